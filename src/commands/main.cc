@@ -1,6 +1,97 @@
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-int main() {
-  std::printf("qb 0.1.0\n");
-  return 0;
+#include "base/command_line.h"
+#include "base/console_output.h"
+#include "base/string_util.h"
+#include "commands/command_table.h"
+#include "commands/switches.h"
+#include "commands/version.h"
+#include "lang/err.h"
+#include "lang/location.h"
+#include "util/main_task_loop.h"
+
+namespace {
+
+constexpr char kHelpCommand[] = "help";
+
+void PrintError(std::string message, std::string help_text) {
+  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
+}
+
+// A --threads value the worker pool cannot honour would otherwise be dropped
+// silently for the default count; reject it before anything runs.
+bool CheckThreadsSwitch(const CommandLine& command_line) {
+  if (!command_line.HasSwitch(kSwitchThreads)) return true;
+  std::string value = command_line.GetSwitchValue(kSwitchThreads);
+  int32_t count = 0;
+  if (ParseInt32(value, &count) && count > 0) return true;
+  PrintError("Invalid value \"" + value + "\" for --threads.",
+             "The number of worker threads must be a positive integer, for "
+             "example --threads=4.");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine::Init(argc, argv);
+  const CommandLine& command_line = *CommandLine::Current();
+  std::vector<std::string> args = command_line.GetArgs();
+
+  // Help wins over everything else and keeps the arguments whole, so
+  // "qb gen --help" asks the help command about gen.
+  bool help_requested =
+      command_line.HasSwitch("help") || command_line.HasSwitch("h");
+  std::string command_name;
+  if (help_requested)
+    command_name = kHelpCommand;
+  else if (!args.empty())
+    command_name = args.front();
+
+  // The help command reads switches as its question ("qb help --threads"),
+  // so only the other paths, --version included, require a usable value.
+  if (command_name != kHelpCommand && !CheckThreadsSwitch(command_line))
+    return 1;
+
+  if (!help_requested) {
+    if (command_line.HasSwitch(kSwitchVersion)) {
+      PrintDecorated(std::string(kQbVersion) + "\n", TextDecoration::Plain);
+      return 0;
+    }
+    if (args.empty()) {
+      PrintError("No command specified.",
+                 "Most commonly you want \"qb gen <out_dir>\" to make a build "
+                 "dir.\nOr try \"qb help\" for more commands.");
+      return 1;
+    }
+    args.erase(args.begin());
+  }
+
+  const CommandTable& commands = GetCommandTable();
+  auto found = commands.find(command_name);
+  if (found == commands.end()) {
+    PrintError("Command \"" + command_name + "\" unknown.", std::string());
+    PrintDecorated(
+        "Available commands (type \"qb help <command>\" for more details):\n",
+        TextDecoration::Plain);
+    for (const auto& [name, info] : commands)
+      PrintHelpSummaryLine(info.help_short, std::string_view());
+    return 1;
+  }
+
+  int result;
+  {
+    // Installed for the main thread while the command runs; tasks still
+    // queued when it returns are dropped unrun.
+    MainTaskLoop loop;
+    result = found->second.runner(args);
+  }
+  // Most runners leave their worker threads idle behind them; the process
+  // ends here, and they with it, after the exit handlers have run.
+  std::exit(result);
 }

@@ -1,0 +1,198 @@
+#include "base/files/file_util.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+#include "base/path_util.h"
+
+namespace {
+
+// Text that names the parent directory however it is padded: only dots and
+// whitespace, with at least two dots in a row.
+bool IsParentReference(const std::string& component) {
+  if (component.find("..") == std::string::npos) return false;
+  return component.find_first_not_of(". \t\n\r") == std::string::npos;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+const char* FileErrorName(FileError error) {
+  switch (error) {
+    case kFileOk:
+      return "FILE_OK";
+    case kFileErrorFailed:
+      return "FILE_ERROR_FAILED";
+    case kFileErrorInUse:
+      return "FILE_ERROR_IN_USE";
+    case kFileErrorExists:
+      return "FILE_ERROR_EXISTS";
+    case kFileErrorNotFound:
+      return "FILE_ERROR_NOT_FOUND";
+    case kFileErrorAccessDenied:
+      return "FILE_ERROR_ACCESS_DENIED";
+    case kFileErrorTooManyOpened:
+      return "FILE_ERROR_TOO_MANY_OPENED";
+    case kFileErrorNoMemory:
+      return "FILE_ERROR_NO_MEMORY";
+    case kFileErrorNoSpace:
+      return "FILE_ERROR_NO_SPACE";
+    case kFileErrorNotADirectory:
+      return "FILE_ERROR_NOT_A_DIRECTORY";
+    case kFileErrorInvalidOperation:
+      return "FILE_ERROR_INVALID_OPERATION";
+    case kFileErrorSecurity:
+      return "FILE_ERROR_SECURITY";
+    case kFileErrorAbort:
+      return "FILE_ERROR_ABORT";
+    case kFileErrorNotAFile:
+      return "FILE_ERROR_NOT_A_FILE";
+    case kFileErrorNotEmpty:
+      return "FILE_ERROR_NOT_EMPTY";
+    case kFileErrorInvalidUrl:
+      return "FILE_ERROR_INVALID_URL";
+    case kFileErrorIo:
+      return "FILE_ERROR_IO";
+  }
+  return "";
+}
+
+FileError FileErrorFromErrno(int error_number) {
+  switch (error_number) {
+    case EPERM:
+    case EACCES:
+    case EISDIR:
+    case EROFS:
+      return kFileErrorAccessDenied;
+    case ENOENT:
+      return kFileErrorNotFound;
+    case EIO:
+      return kFileErrorIo;
+    case ENOMEM:
+      return kFileErrorNoMemory;
+    case EBUSY:
+    case ETXTBSY:
+      return kFileErrorInUse;
+    case EEXIST:
+      return kFileErrorExists;
+    case ENOTDIR:
+      return kFileErrorNotADirectory;
+    case ENFILE:
+    case EMFILE:
+      return kFileErrorTooManyOpened;
+    case ENOSPC:
+      return kFileErrorNoSpace;
+    default:
+      return kFileErrorFailed;
+  }
+}
+
+std::string MakeAbsolutePath(std::string_view path) {
+  std::string input(path);
+  char buffer[PATH_MAX];
+  if (!realpath(input.c_str(), buffer)) return std::string();
+  return std::string(buffer);
+}
+
+bool CreateDirectoryTree(std::string_view path, FileError* error) {
+  std::vector<std::string> levels;
+  levels.emplace_back(path);
+  for (;;) {
+    std::string parent = PathDirName(levels.back());
+    if (parent == levels.back()) break;
+    levels.push_back(std::move(parent));
+  }
+
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    if (IsDirectory(*level)) continue;
+    if (mkdir(level->c_str(), 0700) == 0) continue;
+    int mkdir_error = errno;
+    // Another process may have made it in the meantime.
+    if (IsDirectory(*level)) continue;
+    if (error) *error = FileErrorFromErrno(mkdir_error);
+    return false;
+  }
+  return true;
+}
+
+int32_t WriteFileBytes(std::string_view path, const char* data, int32_t size) {
+  std::string file_name(path);
+  int fd;
+  // Close-on-exec so that a child process started on another thread meanwhile
+  // does not keep the file open.
+  do {
+    fd =
+        open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+
+  int32_t written = 0;
+  while (written < size) {
+    ssize_t result = write(fd, data + written, size - written);
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return -1;
+    }
+    written += static_cast<int32_t>(result);
+  }
+
+  // Linux releases the descriptor even when close is interrupted.
+  if (close(fd) < 0 && errno != EINTR) return -1;
+  return size;
+}
+
+bool ReadWholeFile(std::string_view path, std::string* contents) {
+  if (contents) contents->clear();
+
+  if (path.find("..") != std::string_view::npos) {
+    std::vector<std::string> components;
+    PathComponents(path, &components);
+    for (const std::string& component : components) {
+      if (IsParentReference(component)) return false;
+    }
+  }
+
+  std::string file_name(path);
+  FILE* file;
+  do {
+    file = fopen(file_name.c_str(), "rbe");
+  } while (!file && errno == EINTR);
+  if (!file) return false;
+
+  // The size is only a hint: files such as those of /proc report 0.
+  size_t chunk = 65536;
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
+    chunk = static_cast<size_t>(info.st_size) + 1;
+
+  std::string buffer;
+  size_t length = 0;
+  for (;;) {
+    buffer.resize(length + chunk);
+    size_t got = fread(&buffer[length], 1, chunk, file);
+    length += got;
+    if (got == 0 || feof(file) || ferror(file)) break;
+    chunk = 65536;
+  }
+  bool ok = !ferror(file);
+  fclose(file);
+
+  if (contents) {
+    buffer.resize(length);
+    *contents = std::move(buffer);
+  }
+  return ok;
+}

@@ -1,0 +1,67 @@
+#ifndef BASE_HASH_SLOT_TABLE_H_
+#define BASE_HASH_SLOT_TABLE_H_
+
+#include <cstdint>
+
+// Open-addressing hash table of (hash, payload) slots with linear probing.
+// The caller owns the keys; a slot only carries a key's hash and a nonzero
+// payload that lets the caller find the key (an address, a position + 1).
+// Payload 0 marks an empty slot. The capacity is a power of two: 1 in a
+// fresh table (the inline slot, so no allocation), 8 after the first
+// insertion, then doubling; the table is kept at most three quarters full.
+class HashSlotTable {
+ public:
+  struct Slot {
+    uint64_t hash;
+    uint64_t payload;
+  };
+
+  HashSlotTable() = default;
+  ~HashSlotTable();
+
+  HashSlotTable(const HashSlotTable& other);
+  HashSlotTable& operator=(const HashSlotTable& other);
+  HashSlotTable(HashSlotTable&& other) noexcept;
+  HashSlotTable& operator=(HashSlotTable&& other) noexcept;
+
+  // Returns the used slot whose hash equals `hash` and whose payload
+  // satisfies `key_matches(payload)`, or the empty slot where that key
+  // belongs. The pointer is valid until the next Insert or Grow.
+  template <typename KeyMatches>
+  Slot* Find(uint64_t hash, KeyMatches&& key_matches) {
+    return const_cast<Slot*>(
+        static_cast<const HashSlotTable*>(this)->Find(hash, key_matches));
+  }
+  template <typename KeyMatches>
+  const Slot* Find(uint64_t hash, KeyMatches&& key_matches) const {
+    const Slot* slots = slots_ ? slots_ : &inline_slot_;
+    uint64_t mask = capacity_ - 1;
+    uint64_t index = hash & mask;
+    while (slots[index].payload != 0) {
+      if (slots[index].hash == hash && key_matches(slots[index].payload))
+        return &slots[index];
+      index = (index + 1) & mask;
+    }
+    return &slots[index];
+  }
+
+  // Fills `empty_slot` (the result of a failed Find) and grows the table
+  // when it reaches three quarters full. Invalidates slot pointers.
+  void Insert(Slot* empty_slot, uint64_t hash, uint64_t payload);
+
+  // Doubles the capacity (1 becomes 8), re-placing every slot by its
+  // stored hash.
+  void Grow();
+
+  uint64_t count() const { return count_; }
+  uint64_t capacity() const { return capacity_; }
+
+ private:
+  uint64_t count_ = 0;
+  uint64_t capacity_ = 1;
+  // The heap array, or null while the inline slot serves as the array.
+  Slot* slots_ = nullptr;
+  Slot inline_slot_ = {0, 0};
+};
+
+#endif  // BASE_HASH_SLOT_TABLE_H_

@@ -1,0 +1,81 @@
+#include "base/json/string_escape.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "base/logging.h"
+#include "base/string_util.h"
+
+namespace {
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// Appends the escape of a code point that needs one; false when it is
+// written as itself.
+bool AppendEscape(uint32_t code_point, std::string* out) {
+  switch (code_point) {
+    case '\b':
+      out->append("\\b");
+      return true;
+    case '\t':
+      out->append("\\t");
+      return true;
+    case '\n':
+      out->append("\\n");
+      return true;
+    case '\f':
+      out->append("\\f");
+      return true;
+    case '\r':
+      out->append("\\r");
+      return true;
+    case '"':
+      out->append("\\\"");
+      return true;
+    case '\\':
+      out->append("\\\\");
+      return true;
+    // '<' is escaped so that the text cannot close an HTML script element;
+    // U+2028 and U+2029 end lines in JavaScript.
+    case '<':
+      out->append("\\u003C");
+      return true;
+    case 0x2028:
+      out->append("\\u2028");
+      return true;
+    case 0x2029:
+      out->append("\\u2029");
+      return true;
+    default:
+      if (code_point < 0x20) {
+        AppendFormat(out, "\\u%04X", static_cast<unsigned>(code_point));
+        return true;
+      }
+      return false;
+  }
+}
+
+}  // namespace
+
+bool IsValidJsonCharacter(uint32_t code_point) {
+  return code_point < 0xD800 || (code_point >= 0xE000 && code_point < 0xFDD0) ||
+         (code_point >= 0xFDF0 && code_point <= 0x10FFFF &&
+          (code_point & 0xFFFE) != 0xFFFE);
+}
+
+void AppendJsonEscaped(std::string_view str, bool put_in_quotes,
+                       std::string* out) {
+  CHECK_LE(str.length(),
+           static_cast<size_t>(std::numeric_limits<int32_t>::max()));
+  if (put_in_quotes) out->push_back('"');
+  const int32_t length = static_cast<int32_t>(str.length());
+  for (int32_t i = 0; i < length; ++i) {
+    uint32_t code_point;
+    if (!ReadUtf8CodePoint(str.data(), length, &i, &code_point) ||
+        !IsValidJsonCharacter(code_point)) {
+      code_point = kReplacementCharacter;
+    }
+    if (!AppendEscape(code_point, out)) AppendUtf8CodePoint(code_point, out);
+  }
+  if (put_in_quotes) out->push_back('"');
+}

@@ -1,0 +1,33 @@
+#include "commands/command_table.h"
+
+#include <initializer_list>
+
+#include "base/logging.h"
+
+namespace {
+
+struct CommandEntry {
+  std::string_view name;
+  CommandInfo info;
+};
+
+// Every command of the program, one line each. A command's own header
+// declares its name, its two help texts and its runner, for example
+//   {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
+// and the command joins the program by adding that line here. The map sorts
+// the entries, so the order of the lines does not matter.
+void FillCommandTable(CommandTable* table) {
+  const std::initializer_list<CommandEntry> entries = {};
+  for (const CommandEntry& entry : entries) {
+    bool inserted = table->emplace(entry.name, entry.info).second;
+    CHECK(inserted) << "Command registered twice: " << entry.name;
+  }
+}
+
+}  // namespace
+
+const CommandTable& GetCommandTable() {
+  static CommandTable table;
+  if (table.empty()) FillCommandTable(&table);
+  return table;
+}

@@ -1,0 +1,587 @@
+#include "lang/parser.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "lang/comment_attacher.h"
+#include "lang/err.h"
+
+namespace {
+
+// Precedences of the infix operators; a higher one binds tighter.
+enum Precedence {
+  kPrecedenceAssignment = 1,
+  kPrecedenceOr = 2,
+  kPrecedenceAnd = 3,
+  kPrecedenceEquality = 4,
+  kPrecedenceRelation = 5,
+  kPrecedenceSum = 6,
+  kPrecedencePrefix = 7,
+  kPrecedenceCall = 8,
+  kPrecedenceDot = 9,
+};
+
+bool IsAssignment(const ParseNode* node) {
+  const BinaryNode* binary = node ? node->AsBinary() : nullptr;
+  if (!binary) return false;
+  TokenType type = binary->op().type();
+  return type == TokenType::ASSIGN || type == TokenType::PLUS_ASSIGN ||
+         type == TokenType::MINUS_ASSIGN;
+}
+
+}  // namespace
+
+// clang-format off
+const Parser::ParseRule Parser::kRules[] = {
+    {nullptr, nullptr, -1},                                  // INVALID
+    {&Parser::Literal, nullptr, -1},                         // INTEGER
+    {&Parser::Literal, nullptr, -1},                         // STRING
+    {&Parser::Literal, nullptr, -1},                         // TRUE_LITERAL
+    {&Parser::Literal, nullptr, -1},                         // FALSE_LITERAL
+    {nullptr, &Parser::Assignment, kPrecedenceAssignment},   // ASSIGN
+    {nullptr, &Parser::BinaryOperator, kPrecedenceSum},      // PLUS
+    {nullptr, &Parser::BinaryOperator, kPrecedenceSum},      // MINUS
+    {nullptr, &Parser::Assignment, kPrecedenceAssignment},   // PLUS_ASSIGN
+    {nullptr, &Parser::Assignment, kPrecedenceAssignment},   // MINUS_ASSIGN
+    {nullptr, &Parser::BinaryOperator, kPrecedenceEquality}, // EQUAL
+    {nullptr, &Parser::BinaryOperator, kPrecedenceEquality}, // NOT_EQUAL
+    {nullptr, &Parser::BinaryOperator, kPrecedenceRelation}, // LESS_EQUAL
+    {nullptr, &Parser::BinaryOperator, kPrecedenceRelation}, // GREATER_EQUAL
+    {nullptr, &Parser::BinaryOperator, kPrecedenceRelation}, // LESS
+    {nullptr, &Parser::BinaryOperator, kPrecedenceRelation}, // GREATER
+    {nullptr, &Parser::BinaryOperator, kPrecedenceAnd},      // AND
+    {nullptr, &Parser::BinaryOperator, kPrecedenceOr},       // OR
+    {&Parser::Not, nullptr, -1},                             // NOT
+    {nullptr, &Parser::DotOperator, kPrecedenceDot},         // DOT
+    {&Parser::Group, nullptr, -1},                           // LEFT_PAREN
+    {nullptr, nullptr, -1},                                  // RIGHT_PAREN
+    {&Parser::List, &Parser::Subscript, kPrecedenceCall},    // LEFT_BRACKET
+    {nullptr, nullptr, -1},                                  // RIGHT_BRACKET
+    {&Parser::Block, nullptr, -1},                           // LEFT_BRACE
+    {nullptr, nullptr, -1},                                  // RIGHT_BRACE
+    {nullptr, nullptr, -1},                                  // IF
+    {nullptr, nullptr, -1},                                  // ELSE
+    {&Parser::Name, nullptr, -1},                            // IDENTIFIER
+    {nullptr, nullptr, -1},                                  // COMMA
+    {nullptr, nullptr, -1},                                  // UNCLASSIFIED_COMMENT
+    {nullptr, nullptr, -1},                                  // LINE_COMMENT
+    {nullptr, nullptr, -1},                                  // SUFFIX_COMMENT
+    {&Parser::BlockComment, nullptr, -1},                    // BLOCK_COMMENT
+};
+// clang-format on
+
+class Parser::NestingLevel {
+ public:
+  explicit NestingLevel(Parser* parser) : parser_(parser) { ++parser_->depth_; }
+  ~NestingLevel() { --parser_->depth_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+  bool too_deep() const { return parser_->depth_ > kMaxNestingDepth; }
+
+ private:
+  Parser* parser_;
+};
+
+Parser::Parser(const std::vector<Token>& tokens, Err* err)
+    : tokens_(tokens), err_(err) {
+  static_assert(std::size(kRules) == static_cast<size_t>(TokenType::NUM_TYPES),
+                "one parse rule per token type");
+  last_ = tokens_.size();
+  for (size_t i = tokens_.size(); i > 0; --i) {
+    if (!IsSkippedComment(tokens_[i - 1].type())) {
+      last_ = i - 1;
+      break;
+    }
+  }
+  SkipComments();
+}
+
+void Parser::SkipComments() {
+  for (; cur_ < tokens_.size(); ++cur_) {
+    const Token& token = tokens_[cur_];
+    if (token.type() == TokenType::LINE_COMMENT)
+      line_comment_tokens_.push_back(token);
+    else if (token.type() == TokenType::SUFFIX_COMMENT)
+      suffix_comment_tokens_.push_back(token);
+    else
+      break;
+  }
+}
+
+// static
+bool Parser::IsSkippedComment(TokenType type) {
+  return type == TokenType::LINE_COMMENT || type == TokenType::SUFFIX_COMMENT;
+}
+
+// static
+std::unique_ptr<BlockNode> Parser::ParseFile(const std::vector<Token>& tokens,
+                                             Err* err) {
+  Parser p(tokens, err);
+  return p.ParseFileBlock();
+}
+
+// static
+std::unique_ptr<ParseNode> Parser::ParseSingleExpression(
+    const std::vector<Token>& tokens, Err* err) {
+  Parser p(tokens, err);
+  std::unique_ptr<ParseNode> expr = p.ParseExpression(0);
+  if (!p.at_end() && !p.has_error())
+    p.RecordError(p.cur_token(), "Trailing garbage");
+  if (p.has_error()) return nullptr;
+  return expr;
+}
+
+std::unique_ptr<BlockNode> Parser::ParseFileBlock() {
+  auto file = std::make_unique<BlockNode>(BlockNode::ResultKind::InPlace);
+  while (!at_end()) {
+    std::unique_ptr<ParseNode> statement = ParseStatement();
+    if (!statement) break;
+    file->append_statement(std::move(statement));
+  }
+  if (!at_end() && !has_error())
+    RecordError(cur_token(), "Unexpected here, should be newline.");
+  if (has_error()) return nullptr;
+  AttachComments(file.get(), line_comment_tokens_, suffix_comment_tokens_);
+  return file;
+}
+
+bool Parser::has_error() const { return err_->has_error(); }
+
+// The error helpers build their Err in a frame of their own, so that the
+// frames of the recursive descent stay small and deep input stays far from
+// the end of the stack.
+
+void Parser::RecordError(const Token& token, std::string_view message,
+                         std::string_view help) {
+  if (!too_deep_) *err_ = Err(token, std::string(message), std::string(help));
+}
+
+void Parser::RecordError(const ParseNode* node, std::string_view message,
+                         std::string_view help) {
+  if (!too_deep_) *err_ = Err(node, std::string(message), std::string(help));
+}
+
+void Parser::RecordQuotedError(const Token& token, std::string_view before) {
+  RecordError(token, std::string(before) + std::string(token.value()) + "'");
+}
+
+void Parser::RecordErrorAtCurrent(std::string_view message,
+                                  std::string_view help) {
+  if (!at_end()) {
+    RecordError(cur_token(), message, help);
+  } else if (has_last_token()) {
+    RecordError(last_token(), message, help);
+  } else if (!too_deep_) {
+    *err_ = Err(Location(), std::string(message), std::string(help));
+  }
+}
+
+void Parser::RecordTooDeep(const Token& token) {
+  RecordError(token, "Nesting too deep.",
+              "Expressions, lists, blocks and conditions may nest at most " +
+                  std::to_string(kMaxNestingDepth) +
+                  " levels deep.\nSplit this up, for example with temporary "
+                  "variables.");
+  too_deep_ = true;
+}
+
+template <typename Node>
+std::unique_ptr<Node> Parser::Built(std::unique_ptr<Node> node, int height,
+                                    const Token& token) {
+  if (height > kMaxNestingDepth) {
+    if (!too_deep_) RecordTooDeep(token);
+    height_ = 0;
+    return nullptr;
+  }
+  height_ = height;
+  return node;
+}
+
+int Parser::TakeHeight() {
+  int height = height_;
+  height_ = 0;
+  return height;
+}
+
+bool Parser::LookAhead(TokenType type) const {
+  return !at_end() && cur_token().type() == type;
+}
+
+bool Parser::Match(TokenType type) {
+  if (!LookAhead(type)) return false;
+  Consume();
+  return true;
+}
+
+const Token& Parser::Consume() {
+  const Token& token = tokens_[cur_++];
+  if (cur_ < tokens_.size() && IsSkippedComment(tokens_[cur_].type()))
+    SkipComments();
+  return token;
+}
+
+const Token& Parser::Consume(TokenType type, const char* error_message) {
+  if (has_error()) {
+    // Keep moving so that callers that go on after an error still advance.
+    if (!at_end()) Consume();
+    return invalid_token_;
+  }
+  if (at_end()) {
+    RecordErrorAtCurrent(error_message, "I hit EOF instead.");
+    return invalid_token_;
+  }
+  if (cur_token().type() == type) return Consume();
+  RecordError(cur_token(), error_message);
+  return invalid_token_;
+}
+
+std::unique_ptr<ParseNode> Parser::ParseExpression(int precedence) {
+  height_ = 0;
+  if (at_end() || too_deep_) return nullptr;
+  NestingLevel level(this);
+  if (level.too_deep()) {
+    RecordTooDeep(cur_token());
+    return nullptr;
+  }
+
+  const Token& token = Consume();
+  PrefixFunc prefix = kRules[static_cast<size_t>(token.type())].prefix;
+  if (!prefix) {
+    RecordQuotedError(token, "Unexpected token '");
+    return nullptr;
+  }
+  std::unique_ptr<ParseNode> left = (this->*prefix)(token);
+  if (has_error()) return left;
+
+  while (!at_end()) {
+    const Token& next = cur_token();
+    TokenType type = next.type();
+    if (type == TokenType::LEFT_BRACE || type == TokenType::RIGHT_BRACE ||
+        type == TokenType::IF || type == TokenType::ELSE ||
+        type == TokenType::IDENTIFIER) {
+      break;
+    }
+    const ParseRule& rule = kRules[static_cast<size_t>(type)];
+    if (rule.precedence < precedence) break;
+    const Token& op = Consume();
+    left = (this->*rule.infix)(std::move(left), op);
+    if (has_error()) return left;
+  }
+  return left;
+}
+
+std::unique_ptr<ParseNode> Parser::Literal(const Token& token) {
+  return Built(std::make_unique<LiteralNode>(token), 1, token);
+}
+
+std::unique_ptr<ParseNode> Parser::Not(const Token& token) {
+  std::unique_ptr<ParseNode> operand = ParseExpression(kPrecedenceCall);
+  int operand_height = TakeHeight();
+  if (has_error()) return nullptr;
+  if (!operand) {
+    RecordError(token, "Expected right-hand side for '!'.");
+    return nullptr;
+  }
+  auto unary = std::make_unique<UnaryNode>();
+  unary->set_op(token);
+  unary->set_operand(std::move(operand));
+  return Built(std::move(unary), operand_height + 1, token);
+}
+
+std::unique_ptr<ParseNode> Parser::Group(const Token& token) {
+  std::unique_ptr<ParseNode> expr = ParseExpression(0);
+  int height = TakeHeight();
+  if (has_error()) return nullptr;
+  Consume(TokenType::RIGHT_PAREN, "Expected ')'");
+  // Parentheses make no node of their own.
+  return Built(std::move(expr), height, token);
+}
+
+std::unique_ptr<ParseNode> Parser::List(const Token& token) {
+  std::unique_ptr<ListNode> list =
+      ParseList(token, TokenType::RIGHT_BRACKET, true);
+  int height = TakeHeight();
+  if (!has_error() && !at_end())
+    Consume(TokenType::RIGHT_BRACKET, "Expected ']'");
+  height_ = height;
+  return list;
+}
+
+std::unique_ptr<ParseNode> Parser::Block(const Token& token) {
+  return ParseBlock(token, BlockNode::ResultKind::ScopeValue);
+}
+
+std::unique_ptr<ParseNode> Parser::Name(const Token& token) {
+  if (!LookAhead(TokenType::LEFT_PAREN))
+    return Built(std::make_unique<IdentifierNode>(token), 1, token);
+
+  auto func = std::make_unique<FunctionNode>();
+  func->set_function(token);
+  const Token& paren = Consume();
+  std::unique_ptr<ListNode> args;
+  int height = 0;
+  if (Match(TokenType::RIGHT_PAREN)) {
+    // Without arguments the list has no tokens of its own; the called name
+    // stands in for both ends so the list still has a place.
+    args = std::make_unique<ListNode>();
+    args->set_begin_token(token);
+    args->set_end(std::make_unique<EndNode>(token));
+    height = 2;
+  } else {
+    args = ParseList(paren, TokenType::RIGHT_PAREN, false);
+    height = TakeHeight();
+    if (has_error()) return nullptr;
+    Consume(TokenType::RIGHT_PAREN, "Expected ')' after call");
+  }
+  func->set_args(std::move(args));
+
+  if (LookAhead(TokenType::LEFT_BRACE)) {
+    const Token& brace = Consume();
+    std::unique_ptr<BlockNode> block =
+        ParseBlock(brace, BlockNode::ResultKind::InPlace);
+    height = std::max(height, TakeHeight());
+    if (has_error()) return nullptr;
+    func->set_block(std::move(block));
+  }
+  return Built(std::move(func), height + 1, token);
+}
+
+std::unique_ptr<ParseNode> Parser::BlockComment(const Token& token) {
+  return Built(std::make_unique<BlockCommentNode>(token), 1, token);
+}
+
+std::unique_ptr<ParseNode> Parser::Assignment(std::unique_ptr<ParseNode> left,
+                                              const Token& token) {
+  int left_height = TakeHeight();
+  if (!left->AsIdentifier() && !left->AsAccessor()) {
+    RecordError(left.get(),
+                "The left-hand side of an assignment must be an identifier, "
+                "scope access, or array access.");
+    return nullptr;
+  }
+  // One level below the assignment itself, so that "a = b = c" nests to the
+  // right.
+  std::unique_ptr<ParseNode> value = ParseExpression(kPrecedenceAssignment);
+  int right_height = TakeHeight();
+  if (!value) {
+    if (!has_error())
+      RecordError(token, "Expected right-hand side for assignment.");
+    return nullptr;
+  }
+  auto assign = std::make_unique<BinaryNode>();
+  assign->set_op(token);
+  assign->set_left(std::move(left));
+  assign->set_right(std::move(value));
+  return Built(std::move(assign), std::max(left_height, right_height) + 1,
+               token);
+}
+
+std::unique_ptr<ParseNode> Parser::BinaryOperator(
+    std::unique_ptr<ParseNode> left, const Token& token) {
+  int left_height = TakeHeight();
+  // One above the operator's own precedence, so that operators of equal
+  // precedence group to the left.
+  std::unique_ptr<ParseNode> right =
+      ParseExpression(kRules[static_cast<size_t>(token.type())].precedence + 1);
+  int right_height = TakeHeight();
+  if (!right) {
+    if (!has_error()) {
+      RecordQuotedError(token, "Expected right-hand side for '");
+    }
+    return nullptr;
+  }
+  auto binary = std::make_unique<BinaryNode>();
+  binary->set_op(token);
+  binary->set_left(std::move(left));
+  binary->set_right(std::move(right));
+  // A long chain such as "a + b + c + ..." nests to the left without any
+  // recursion here, so its height is what limits it.
+  return Built(std::move(binary), std::max(left_height, right_height) + 1,
+               token);
+}
+
+std::unique_ptr<ParseNode> Parser::DotOperator(std::unique_ptr<ParseNode> left,
+                                               const Token& token) {
+  const IdentifierNode* left_identifier = left->AsIdentifier();
+  if (!left_identifier) {
+    RecordError(
+        left.get(), "May only use \".\" for identifiers.",
+        "The thing on the left hand side of the dot must be an identifier\n"
+        "and not an expression. If you need this, you'll have to assign the\n"
+        "value to a temporary first. Sorry.");
+    return nullptr;
+  }
+  std::unique_ptr<ParseNode> right = ParseExpression(kPrecedenceDot);
+  if (!right || !right->AsIdentifier()) {
+    RecordError(
+        token, "Expected identifier for right-hand-side of \".\"",
+        "Good: a.cookies\nBad: a.42\nLooks good but still bad: a.cookies()");
+    return nullptr;
+  }
+  auto accessor = std::make_unique<AccessorNode>();
+  accessor->set_base(left_identifier->token());
+  accessor->set_member(std::unique_ptr<IdentifierNode>(
+      static_cast<IdentifierNode*>(right.release())));
+  return Built(std::move(accessor), 2, token);
+}
+
+std::unique_ptr<ParseNode> Parser::Subscript(std::unique_ptr<ParseNode> left,
+                                             const Token& token) {
+  const IdentifierNode* left_identifier = left->AsIdentifier();
+  if (!left_identifier) {
+    RecordError(
+        left.get(), "May only subscript identifiers.",
+        "The thing on the left hand side of the [] must be an identifier\n"
+        "and not an expression. If you need this, you'll have to assign the\n"
+        "value to a temporary before subscripting. Sorry.");
+    return nullptr;
+  }
+  std::unique_ptr<ParseNode> index = ParseExpression(0);
+  int index_height = TakeHeight();
+  Consume(TokenType::RIGHT_BRACKET, "Expecting ']' after subscript.");
+  auto accessor = std::make_unique<AccessorNode>();
+  accessor->set_base(left_identifier->token());
+  accessor->set_subscript(std::move(index));
+  return Built(std::move(accessor), index_height + 1, token);
+}
+
+std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
+                                            TokenType stop_before,
+                                            bool allow_trailing_comma) {
+  // Items gather on a stack shared by all open lists and move into the list
+  // at its end, so each list allocates its contents once.
+  const size_t first_item = pending_items_.size();
+  auto fail = [this, first_item]() -> std::unique_ptr<ListNode> {
+    pending_items_.resize(first_item);
+    height_ = 0;
+    return nullptr;
+  };
+  bool just_got_comma = false;
+  bool need_separator = false;
+  int height = 1;  // The end node.
+  while (true) {
+    if (LookAhead(stop_before)) {
+      if (just_got_comma && !allow_trailing_comma) {
+        RecordError(cur_token(), "Trailing comma");
+        return fail();
+      }
+      auto list = std::make_unique<ListNode>();
+      list->set_begin_token(start_token);
+      auto& contents = list->contents_mutable();
+      contents.reserve(pending_items_.size() - first_item);
+      for (size_t i = first_item; i < pending_items_.size(); ++i)
+        contents.push_back(std::move(pending_items_[i]));
+      pending_items_.resize(first_item);
+      list->set_end(std::make_unique<EndNode>(cur_token()));
+      return Built(std::move(list), height + 1, start_token);
+    }
+    if (need_separator && !just_got_comma) {
+      RecordErrorAtCurrent("Expected comma between items.");
+      return fail();
+    }
+    // Above assignment, so that an assignment cannot be an item.
+    std::unique_ptr<ParseNode> item = ParseExpression(kPrecedenceOr);
+    height = std::max(height, TakeHeight());
+    bool is_block_comment = item && item->AsBlockComment();
+    if (has_error()) return fail();
+    pending_items_.push_back(std::move(item));
+    if (at_end()) {
+      RecordError(last_token(), "Unexpected end of file in list.");
+      return fail();
+    }
+    if (is_block_comment) {
+      // A comment standing between list items needs no comma after it.
+      need_separator = true;
+      just_got_comma = allow_trailing_comma;
+      continue;
+    }
+    need_separator = true;
+    just_got_comma = Match(TokenType::COMMA);
+  }
+}
+
+std::unique_ptr<BlockNode> Parser::ParseBlock(
+    const Token& begin_token, BlockNode::ResultKind result_kind) {
+  height_ = 0;
+  if (has_error()) return nullptr;
+  auto block = std::make_unique<BlockNode>(result_kind);
+  block->set_begin_token(begin_token);
+  int height = 1;  // The end node.
+  while (!LookAhead(TokenType::RIGHT_BRACE)) {
+    std::unique_ptr<ParseNode> statement = ParseStatement();
+    if (!statement) {
+      height_ = 0;
+      return nullptr;
+    }
+    height = std::max(height, TakeHeight());
+    block->append_statement(std::move(statement));
+  }
+  block->set_end(std::make_unique<EndNode>(Consume()));
+  return Built(std::move(block), height + 1, begin_token);
+}
+
+std::unique_ptr<ParseNode> Parser::ParseStatement() {
+  height_ = 0;
+  if (too_deep_) return nullptr;
+  NestingLevel level(this);
+  if (level.too_deep()) {
+    // Only a block can ask for a statement at the end of the tokens.
+    RecordTooDeep(at_end() ? last_token() : cur_token());
+    return nullptr;
+  }
+
+  if (LookAhead(TokenType::BLOCK_COMMENT)) {
+    const Token& token = Consume();
+    return Built(std::make_unique<BlockCommentNode>(token), 1, token);
+  }
+  if (LookAhead(TokenType::IF)) return ParseCondition();
+
+  std::unique_ptr<ParseNode> statement = ParseExpression(0);
+  if (statement && (statement->AsFunction() || IsAssignment(statement.get())))
+    return statement;
+  if (!has_error())
+    RecordErrorAtCurrent("Expecting assignment or function call.");
+  height_ = 0;
+  return nullptr;
+}
+
+std::unique_ptr<ParseNode> Parser::ParseCondition() {
+  auto condition = std::make_unique<ConditionNode>();
+  const Token& if_token = Consume(TokenType::IF, "Expected 'if'");
+  condition->set_if_token(if_token);
+  Consume(TokenType::LEFT_PAREN, "Expected '(' after 'if'.");
+  std::unique_ptr<ParseNode> test = ParseExpression(0);
+  int height = TakeHeight();
+  if (IsAssignment(test.get()))
+    RecordError(test.get(), "Assignment not allowed in 'if'.");
+  condition->set_condition(std::move(test));
+  Consume(TokenType::RIGHT_PAREN, "Expected ')' after condition of 'if'.");
+  const Token& brace =
+      Consume(TokenType::LEFT_BRACE, "Expected '{' to start 'if' block.");
+  condition->set_if_true(ParseBlock(brace, BlockNode::ResultKind::InPlace));
+  height = std::max(height, TakeHeight());
+
+  if (Match(TokenType::ELSE)) {
+    if (LookAhead(TokenType::IF)) {
+      condition->set_if_false(ParseStatement());
+      height = std::max(height, TakeHeight());
+    } else if (LookAhead(TokenType::LEFT_BRACE)) {
+      const Token& else_brace = Consume();
+      condition->set_if_false(
+          ParseBlock(else_brace, BlockNode::ResultKind::InPlace));
+      height = std::max(height, TakeHeight());
+    } else {
+      RecordErrorAtCurrent("Expected '{' or 'if' after 'else'.");
+      height_ = 0;
+      return nullptr;
+    }
+  }
+  if (has_error()) {
+    height_ = 0;
+    return nullptr;
+  }
+  return Built(std::move(condition), height + 1, if_token);
+}

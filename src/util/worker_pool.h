@@ -1,0 +1,51 @@
+#ifndef UTIL_WORKER_POOL_H_
+#define UTIL_WORKER_POOL_H_
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "util/task.h"
+
+// A fixed set of worker threads running tasks from one first-in first-out
+// queue. Tasks start in posting order but may finish in any order.
+class WorkerPool {
+ public:
+  // Starts as many threads as ThreadCount gives for the "threads" switch of
+  // the process command line and the number of configured processors.
+  WorkerPool();
+  // Starts exactly `thread_count` threads (at least one).
+  explicit WorkerPool(int thread_count);
+  // Runs every task still queued, then stops and joins the threads.
+  ~WorkerPool();
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The thread count for a "threads" switch value: the value when it is a
+  // whole decimal number above 0, otherwise max(8, processors / 2 - 1).
+  static int ThreadCount(std::string_view threads_switch, long processors);
+
+  // Queues a task. Callable from any thread, also from a task of this pool;
+  // posting once destruction has begun is a programming error.
+  void PostTask(Task task);
+
+ private:
+  static void* ThreadMain(void* pool);
+  void StartThreads(int thread_count);
+  void RunWorker();
+  // Stops the threads started so far, reports the failure and exits with 1.
+  [[noreturn]] void FailToStart(int index, int thread_count, int error);
+
+  std::vector<pthread_t> threads_;
+  std::deque<Task> queue_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool should_stop_processing_ = false;
+};
+
+#endif  // UTIL_WORKER_POOL_H_

@@ -1,0 +1,230 @@
+#include "util/worker_pool.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "base/command_line.h"
+#include "gtest/gtest.h"
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define QB_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define QB_UNDER_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+TEST(WorkerPoolTest, ThreadCount) {
+  struct Case {
+    const char* threads_switch;
+    long processors;
+    int expected;
+  } cases[] = {
+      {"1", 16, 1},
+      {"3", 64, 3},
+      {"2147483647", 4, 2147483647},
+      // Anything but a whole positive decimal falls back to the processors.
+      {"", 16, 8},
+      {"0", 16, 8},
+      {"-4", 16, 8},
+      {"4x", 16, 8},
+      {" 4", 16, 8},
+      {"4 ", 16, 8},
+      {"2147483648", 16, 8},
+      {"-2147483649", 16, 8},
+      {"abc", 64, 31},
+      // max(8, processors / 2 - 1), rounding the half down.
+      {"", 0, 8},
+      {"", -1, 8},
+      {"", 1, 8},
+      {"", 19, 8},
+      {"", 20, 9},
+      {"", 21, 9},
+      {"", 32, 15},
+      {"", 40, 19},
+      {"", 64, 31},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected,
+              WorkerPool::ThreadCount(c.threads_switch, c.processors))
+        << "threads=\"" << c.threads_switch << "\" processors=" << c.processors;
+  }
+}
+
+TEST(WorkerPoolTest, OneThreadFromTheSwitchRunsEverythingInOrder) {
+  const char* argv[] = {"qb", "--threads=1"};
+  CommandLine::Init(2, argv);
+  ASSERT_NE(nullptr, CommandLine::Current());
+  ASSERT_EQ("1", CommandLine::Current()->GetSwitchValue("threads"));
+
+  std::vector<int> order;
+  std::set<std::thread::id> threads;
+  {
+    WorkerPool pool;
+    for (int i = 0; i < 100; ++i) {
+      // A single worker needs no lock; several would race on the vectors,
+      // which ThreadSanitizer reports.
+      pool.PostTask([&, i] {
+        order.push_back(i);
+        threads.insert(std::this_thread::get_id());
+      });
+    }
+  }
+  ASSERT_EQ(100u, order.size());
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(i, order[i]);
+  EXPECT_EQ(1u, threads.size());
+  EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+}
+
+TEST(WorkerPoolTest, TasksRunConcurrentlyOnAllThreads) {
+  constexpr int kThreads = 4;
+  std::mutex mutex;
+  std::condition_variable cv;
+  int started = 0;
+  std::set<std::thread::id> threads;
+  {
+    WorkerPool pool(kThreads);
+    // Every task waits until all have started, which only happens when each
+    // has a thread of its own.
+    for (int i = 0; i < kThreads; ++i) {
+      pool.PostTask([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        threads.insert(std::this_thread::get_id());
+        cv.notify_all();
+        cv.wait(lock, [&] { return started == kThreads; });
+      });
+    }
+  }
+  EXPECT_EQ(kThreads, started);
+  EXPECT_EQ(static_cast<size_t>(kThreads), threads.size());
+}
+
+TEST(WorkerPoolTest, DestructionRunsEveryQueuedTask) {
+  std::atomic<int> ran{0};
+  auto owned = std::make_shared<int>(0);
+  std::atomic<bool> release{false};
+  std::thread releaser;
+  {
+    WorkerPool pool(3);
+    // Block the workers so the queue is still full when destruction begins.
+    for (int i = 0; i < 3; ++i) {
+      pool.PostTask([&] {
+        while (!release)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    }
+    for (int i = 0; i < 200; ++i) pool.PostTask([&ran, owned] { ++ran; });
+    releaser = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      release = true;
+    });
+  }
+  releaser.join();
+  EXPECT_EQ(200, ran);
+  // Each task was destroyed after running.
+  EXPECT_EQ(1, owned.use_count());
+}
+
+TEST(WorkerPoolTest, DestructionRunsTasksPostedByTasks) {
+  constexpr int kOuter = 50;
+  std::atomic<int> outer_ran{0};
+  std::atomic<int> inner_ran{0};
+  {
+    WorkerPool pool(4);
+    for (int i = 0; i < kOuter; ++i) {
+      pool.PostTask([&] {
+        // Slow children, so some are still queued at destruction.
+        pool.PostTask([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ++inner_ran;
+        });
+        ++outer_ran;
+      });
+    }
+    // Every post from a task happens before destruction begins.
+    while (outer_ran < kOuter)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(kOuter, inner_ran);
+}
+
+TEST(WorkerPoolTest, IdlePoolIsDestroyedPromptly) {
+  auto start = std::chrono::steady_clock::now();
+  { WorkerPool pool(8); }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(WorkerPoolTest, MoveOnlyTasks) {
+  std::atomic<int> value{0};
+  {
+    WorkerPool pool(2);
+    auto owned = std::make_unique<int>(7);
+    pool.PostTask([&value, owned = std::move(owned)] { value = *owned; });
+  }
+  EXPECT_EQ(7, value);
+}
+
+TEST(WorkerPoolDeathTest, PostingDuringDestructionFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* pool = new WorkerPool(1);
+        std::atomic<bool> destroying{false};
+        // The task keeps its worker busy until the destructor has set the
+        // stop flag, then posts.
+        pool->PostTask([&] {
+          while (!destroying)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          pool->PostTask([] {});
+        });
+        destroying = true;
+        delete pool;
+      },
+      "Check failed: !should_stop_processing_");
+}
+
+TEST(WorkerPoolDeathTest, ThreadThatCannotBeCreatedEndsWithMessageAndCode1) {
+#ifdef QB_UNDER_SANITIZER
+  GTEST_SKIP() << "sanitizers need more address space than the limit allows";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // The message goes to standard output; the matcher reads standard
+        // error.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        // Leave room for a few thread stacks only, so a large pool cannot be
+        // created.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max =
+            static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        WorkerPool pool(100000);
+        std::fprintf(stderr, "pool created\n");
+      },
+      testing::ExitedWithCode(1),
+      "ERROR Could not create worker thread [0-9]+ of 100000: "
+      "[^\n]+\\. Try a smaller --threads value\\.\n");
+#endif
+}
+
+}  // namespace
