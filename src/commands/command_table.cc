@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/logging.h"
+#include "commands/command_format.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ struct CommandEntry {
 // and the command joins the program by adding that line here. The map sorts
 // the entries, so the order of the lines does not matter.
 void FillCommandTable(CommandTable* table) {
-  const std::initializer_list<CommandEntry> entries = {};
+  const std::initializer_list<CommandEntry> entries = {
+      {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
+  };
   for (const CommandEntry& entry : entries) {
     bool inserted = table->emplace(entry.name, entry.info).second;
     CHECK(inserted) << "Command registered twice: " << entry.name;

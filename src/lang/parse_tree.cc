@@ -1,12 +1,20 @@
 #include "lang/parse_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "base/json/string_escape.h"
 #include "base/logging.h"
 #include "base/values.h"
+#include "lang/function_dispatch.h"
+#include "lang/operators.h"
+#include "lang/scope.h"
+#include "lang/string_expansion.h"
 
 namespace {
 
@@ -368,6 +376,276 @@ GenericValue UnaryNode::ToJson() const {
   GenericValue::ListStorage* children = AddChildList(&dict);
   if (operand_) children->push_back(operand_->ToJson());
   return dict;
+}
+
+// Evaluation -----------------------------------------------------------------
+
+namespace {
+
+// A decimal integer with an optional sign that fits 64 bits, and nothing
+// else.
+bool ParseDecimalInt64(std::string_view text, int64_t* value) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-'))
+    digits.remove_prefix(1);
+  if (digits.empty() || digits[0] < '0' || digits[0] > '9') return false;
+  // from_chars takes a leading '-' itself but no '+'.
+  const char* begin = text[0] == '+' ? digits.data() : text.data();
+  const char* end = text.data() + text.size();
+  auto [last, error] = std::from_chars(begin, end, *value);
+  return error == std::errc() && last == end;
+}
+
+Value EvaluateIntegerLiteral(const LiteralNode* node, Err* err) {
+  std::string_view text = node->token().value();
+  if (text == "-0") {
+    *err = node->MakeError("Negative zero doesn't make sense");
+    return Value();
+  }
+  if ((text.size() > 1 && text[0] == '0') ||
+      (text.size() > 2 && text[0] == '-' && text[1] == '0')) {
+    *err = node->MakeError("Leading zeros not allowed");
+    return Value();
+  }
+  int64_t value = 0;
+  if (!ParseDecimalInt64(text, &value)) {
+    *err = node->MakeError("This does not look like an integer");
+    return Value();
+  }
+  return Value(node, value);
+}
+
+std::string NoValueNamedMessage(std::string_view name, std::string_view base) {
+  return "No value named \"" + std::string(name) + "\" in scope \"" +
+         std::string(base) + "\"";
+}
+
+// a[b].
+Value EvaluateSubscript(const AccessorNode* node, Scope* scope, Err* err) {
+  std::string_view base = node->base().value();
+  const Value* base_value = scope->LookupValue(base, true);
+  if (!base_value) {
+    *err = node->MakeError("Undefined identifier.");
+    return Value();
+  }
+
+  if (base_value->type() == ValueType::kList) {
+    uint64_t index = 0;
+    if (!node->ResolveListIndex(scope, base_value->list_value().size(), &index,
+                                err))
+      return Value();
+    return base_value->list_value()[index];
+  }
+
+  if (base_value->type() == ValueType::kScope) {
+    Value key = node->subscript()->Evaluate(scope, err);
+    if (err->has_error()) return Value();
+    if (!key.CheckType(ValueType::kString, err)) return Value();
+    const Scope* inner = base_value->scope_value();
+    const Value* found =
+        inner ? inner->FindStoredValue(key.string_value()) : nullptr;
+    if (!found) {
+      *err =
+          Err(node->subscript(), NoValueNamedMessage(key.string_value(), base));
+      return Value();
+    }
+    return *found;
+  }
+
+  *err = node->MakeError(
+      std::string("Expecting either a list or a scope for subscript, got ") +
+      Value::DescribeType(base_value->type()) + ".");
+  return Value();
+}
+
+// a.b.
+Value EvaluateMember(const AccessorNode* node, Scope* scope, Err* err) {
+  std::string_view base = node->base().value();
+  std::string_view member = node->member()->token().value();
+
+  // A base held in this scope or one reached by mutable links is marked used
+  // along with the member read from it.
+  Scope::Record* record = nullptr;
+  for (Scope* s = scope; s && !record; s = s->mutable_containing())
+    record = s->FindOwnValue(base);
+
+  const Value* found = nullptr;
+  if (record) {
+    record->used = true;
+    if (!record->value.CheckType(ValueType::kScope, err)) return Value();
+    Scope* inner = record->value.scope_value();
+    found = inner ? inner->LookupValue(member, true) : nullptr;
+  } else {
+    // Past a read-only link the base may be shared with other threads, so
+    // its scope is only searched, never marked.
+    const Value* base_value = scope->LookupValue(base, true);
+    if (!base_value) {
+      *err = Err(node->base(), "Undefined identifier.");
+      return Value();
+    }
+    if (!base_value->CheckType(ValueType::kScope, err)) return Value();
+    const Scope* inner = base_value->scope_value();
+    found = inner ? inner->FindStoredValue(member) : nullptr;
+  }
+
+  if (!found) {
+    *err = Err(node->member(), NoValueNamedMessage(member, base));
+    return Value();
+  }
+  return *found;
+}
+
+}  // namespace
+
+Value AccessorNode::Evaluate(Scope* scope, Err* err) const {
+  if (subscript_) return EvaluateSubscript(this, scope, err);
+  if (member_) return EvaluateMember(this, scope, err);
+  return Value();
+}
+
+bool AccessorNode::ResolveListIndex(Scope* scope, uint64_t size,
+                                    uint64_t* index, Err* err) const {
+  CHECK(subscript_);
+  Value value = subscript_->Evaluate(scope, err);
+  if (err->has_error()) return false;
+  if (!value.CheckType(ValueType::kInteger, err)) return false;
+
+  int64_t requested = value.int_value();
+  LocationRange range = subscript_->Range();
+  std::string gave = "You gave me " + std::to_string(requested);
+  if (requested < 0) {
+    *err = Err(range, "Negative array subscript.", gave + ".");
+    return false;
+  }
+  if (size == 0) {
+    *err = Err(range, "Array subscript out of range.",
+               gave + " but the array has no elements.");
+    return false;
+  }
+  if (static_cast<uint64_t>(requested) >= size) {
+    *err = Err(range, "Array subscript out of range.",
+               gave + " but I was expecting something from 0 to " +
+                   std::to_string(size - 1) + ", inclusive.");
+    return false;
+  }
+  *index = static_cast<uint64_t>(requested);
+  return true;
+}
+
+Value BinaryNode::Evaluate(Scope* scope, Err* err) const {
+  return ExecuteBinaryOperator(scope, this, left_.get(), right_.get(), err);
+}
+
+Value BlockCommentNode::Evaluate(Scope*, Err*) const { return Value(); }
+
+Value BlockNode::Evaluate(Scope* scope, Err* err) const {
+  std::unique_ptr<Scope> block_scope;
+  Scope* run_scope = scope;
+  if (result_kind_ == ResultKind::ScopeValue) {
+    block_scope = std::make_unique<Scope>(scope);
+    run_scope = block_scope.get();
+  }
+
+  for (const auto& statement : statements_) {
+    if (err->has_error()) break;
+    if (statement->AsList() || statement->AsLiteral() || statement->AsUnary() ||
+        statement->AsIdentifier() || statement->AsBlock()) {
+      *err = statement->MakeError(
+          "This statement has no effect.",
+          "Either delete it or do something with the result.");
+      return Value();
+    }
+    statement->Evaluate(run_scope, err);
+  }
+
+  if (!block_scope) return Value();
+  // The value outlives the scope it ran in; it keeps only what it set.
+  block_scope->DetachFromContaining();
+  return Value(this, std::move(block_scope));
+}
+
+Value ConditionNode::Evaluate(Scope* scope, Err* err) const {
+  Value condition = condition_->Evaluate(scope, err);
+  if (err->has_error()) return Value();
+  if (condition.type() != ValueType::kBoolean) {
+    *err = condition_->MakeError(
+        "Condition does not evaluate to a boolean value.",
+        std::string("This is a value of type \"") +
+            Value::DescribeType(condition.type()) + "\" instead.");
+    err->AppendRange(if_token_.range());
+    return Value();
+  }
+  if (condition.boolean_value())
+    if_true_->Evaluate(scope, err);
+  else if (if_false_)
+    if_false_->Evaluate(scope, err);
+  return Value();
+}
+
+Value EndNode::Evaluate(Scope*, Err*) const { return Value(); }
+
+Value FunctionNode::Evaluate(Scope* scope, Err* err) const {
+  return GetFunctionDispatcher()->RunFunction(scope, this, args_.get(),
+                                              block_.get(), err);
+}
+
+Value IdentifierNode::Evaluate(Scope* scope, Err* err) const {
+  const Scope* found_scope = nullptr;
+  const Value* value = scope->LookupValue(token_.value(), true, &found_scope);
+  if (!value) {
+    *err = MakeError("Undefined identifier");
+    return Value();
+  }
+  if (!GetFunctionDispatcher()->EnsureNotReadingFromSameDeclareArgs(
+          this, scope, found_scope, err))
+    return Value();
+  Value result(*value);
+  result.set_origin(this);
+  return result;
+}
+
+Value ListNode::Evaluate(Scope* scope, Err* err) const {
+  Value result(this, ValueType::kList);
+  std::vector<Value>& items = result.list_value();
+  items.reserve(contents_.size());
+  for (const auto& node : contents_) {
+    if (node->AsBlockComment()) continue;
+    items.push_back(node->Evaluate(scope, err));
+    if (err->has_error()) return Value();
+    if (items.back().type() == ValueType::kNone) {
+      *err = node->MakeError("This does not evaluate to a value.",
+                             "I can't do something with nothing.");
+      return Value();
+    }
+  }
+  return result;
+}
+
+Value LiteralNode::Evaluate(Scope* scope, Err* err) const {
+  switch (token_.type()) {
+    case TokenType::TRUE_LITERAL:
+      return Value(this, true);
+    case TokenType::FALSE_LITERAL:
+      return Value(this, false);
+    case TokenType::INTEGER:
+      return EvaluateIntegerLiteral(this, err);
+    case TokenType::STRING:
+      return ExpandStringLiteral(scope, this, err);
+    default:
+      return Value();
+  }
+}
+
+Value UnaryNode::Evaluate(Scope* scope, Err* err) const {
+  Value operand = operand_->Evaluate(scope, err);
+  if (err->has_error()) return Value();
+  if (operand.type() != ValueType::kBoolean) {
+    *err = Err(this, "Operand of ! operator is not a boolean.",
+               std::string("Type is \"") + Value::DescribeType(operand.type()) +
+                   "\" instead.");
+    return Value();
+  }
+  return Value(this, !operand.boolean_value());
 }
 
 // Text dump ------------------------------------------------------------------

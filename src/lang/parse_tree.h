@@ -11,8 +11,10 @@
 #include "lang/err.h"
 #include "lang/location.h"
 #include "lang/token.h"
+#include "lang/value.h"
 
 class GenericValue;
+class Scope;
 
 class AccessorNode;
 class BinaryNode;
@@ -89,6 +91,11 @@ class ParseNode {
   // The node and its children as a dictionary for the parse-tree dumps.
   virtual GenericValue ToJson() const = 0;
 
+  // Runs the node in `scope`: statements change the scope, expressions yield
+  // their value. On failure sets `err` (which must be empty on entry) and
+  // returns none; callers stop at the first error.
+  virtual Value Evaluate(Scope* scope, Err* err) const = 0;
+
   // Null while no comment is attached.
   const NodeComments* comments() const { return comments_.get(); }
   // Creates the comments on first use.
@@ -109,6 +116,7 @@ class AccessorNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   // The identifier before "[" or ".".
   const Token& base() const { return base_; }
@@ -123,6 +131,12 @@ class AccessorNode : public ParseNode {
   // The identifier after "."; null for a subscript.
   const IdentifierNode* member() const { return member_.get(); }
   void set_member(std::unique_ptr<IdentifierNode> i);
+
+  // Evaluates the subscript as an index into a list of `size` elements.
+  // False with `err` set (over the subscript) when it is not an integer or
+  // out of range.
+  bool ResolveListIndex(Scope* scope, uint64_t size, uint64_t* index,
+                        Err* err) const;
 
  private:
   Token base_;
@@ -141,6 +155,7 @@ class BinaryNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const ParseNode* left() const { return left_.get(); }
   void set_left(std::unique_ptr<ParseNode> left) { left_ = std::move(left); }
@@ -171,6 +186,7 @@ class BlockCommentNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& comment() const { return comment_; }
   void set_comment(const Token& t) { comment_ = t; }
@@ -197,6 +213,7 @@ class BlockNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   ResultKind result_kind() const { return result_kind_; }
 
@@ -233,6 +250,7 @@ class ConditionNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& if_token() const { return if_token_; }
   void set_if_token(const Token& t) { if_token_ = t; }
@@ -268,6 +286,7 @@ class EndNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& token() const { return token_; }
   void set_token(const Token& t) { token_ = t; }
@@ -287,6 +306,7 @@ class FunctionNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   // The called name.
   const Token& function() const { return function_; }
@@ -317,6 +337,7 @@ class IdentifierNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& token() const { return token_; }
   void set_token(const Token& t) { token_ = t; }
@@ -336,6 +357,7 @@ class ListNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   // "[" or "(" (the called name for a call without arguments).
   const Token& begin_token() const { return begin_token_; }
@@ -375,6 +397,7 @@ class LiteralNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& token() const { return token_; }
   void set_token(const Token& t) { token_ = t; }
@@ -394,6 +417,7 @@ class UnaryNode : public ParseNode {
   Err MakeError(const std::string& message,
                 const std::string& help = std::string()) const override;
   GenericValue ToJson() const override;
+  Value Evaluate(Scope* scope, Err* err) const override;
 
   const Token& op() const { return op_; }
   void set_op(const Token& t) { op_ = t; }

@@ -10,8 +10,12 @@
 
 #include "base/json/json_writer.h"
 #include "base/values.h"
+#include "lang/evaluation_test_util.h"
 #include "lang/input_file.h"
+#include "lang/parser.h"
+#include "lang/scope.h"
 #include "lang/tokenizer.h"
+#include "lang/value.h"
 
 namespace {
 
@@ -338,6 +342,337 @@ TEST_F(ParseTreeTest, CommentsAreCreatedOnFirstUse) {
   ASSERT_EQ(2u, node.comments()->suffix().size());
   EXPECT_EQ("# z", node.comments()->suffix()[0].value());
   EXPECT_EQ("# s", node.comments()->suffix()[1].value());
+}
+
+// Evaluation -----------------------------------------------------------------
+
+struct EvalCase {
+  const char* source;
+  const char* expected;  // A value's text form, or an error as described.
+};
+
+using EvaluateTest = EvaluationTest;
+
+TEST_F(EvaluateTest, Literals) {
+  static const EvalCase kCases[] = {
+      {"true", "true"},
+      {"false", "false"},
+      {"0", "0"},
+      {"-1", "-1"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"\"s\"", "\"s\""},
+      {"-0", "Negative zero doesn't make sense\n-0\n^-\n"},
+      {"007", "Leading zeros not allowed\n007\n^--\n"},
+      {"00", "Leading zeros not allowed\n00\n^-\n"},
+      {"-01", "Leading zeros not allowed\n-01\n^--\n"},
+      {"9223372036854775808",
+       "This does not look like an integer\n"
+       "9223372036854775808\n"
+       "^------------------\n"},
+      {"-9223372036854775809",
+       "This does not look like an integer\n"
+       "-9223372036854775809\n"
+       "^-------------------\n"},
+  };
+  for (const EvalCase& c : kCases)
+    EXPECT_EQ(c.expected, Eval(c.source)) << c.source;
+}
+
+TEST_F(EvaluateTest, LiteralOriginsAndOtherTokens) {
+  const ParseNode* node = ParseExpressionText("12");
+  Err err;
+  EXPECT_EQ(node, node->Evaluate(scope(), &err).origin());
+
+  // Only the parser's own literal tokens mean something.
+  std::vector<Token> tokens = Tokenize("x");
+  LiteralNode other(tokens[0]);
+  EXPECT_EQ(ValueType::kNone, other.Evaluate(scope(), &err).type());
+  EXPECT_FALSE(err.has_error());
+}
+
+TEST_F(EvaluateTest, Identifiers) {
+  EXPECT_EQ("Undefined identifier\nx\n^\n", Eval("x"));
+
+  Scope inner(scope());
+  ASSERT_EQ("", Run("x = [1]"));
+  const ParseNode* node = ParseExpressionText("x");
+  Err err;
+  Value value = node->Evaluate(&inner, &err);
+  ASSERT_FALSE(err.has_error());
+  EXPECT_EQ("[1]", value.ToText(true));
+  // A copy, which comes from the identifier; the read is marked.
+  EXPECT_EQ(node, value.origin());
+  EXPECT_TRUE(scope()->FindOwnValue("x")->used);
+  EXPECT_EQ(1, functions().guard_calls);
+  EXPECT_EQ(&inner, functions().guard_current_scope);
+  EXPECT_EQ(scope(), functions().guard_found_scope);
+
+  // A failed declare_args() check fails the read.
+  functions().guarded_name = "x";
+  EXPECT_EQ("Guarded read.\nx\n^\n", Eval("x"));
+}
+
+TEST_F(EvaluateTest, ReadThroughReadOnlyLinkIsNotMarked) {
+  ASSERT_EQ("", Run("x = 1\ns = { v = 1 }"));
+  Scope read_only(static_cast<const Scope*>(scope()));
+  ASSERT_EQ("", Run("y = x\nz = s.v\nw = s[\"v\"]", &read_only));
+  EXPECT_EQ("1", ValueOf("z", &read_only));
+  EXPECT_EQ("1", ValueOf("w", &read_only));
+  EXPECT_FALSE(scope()->FindOwnValue("x")->used);
+  const Scope::Record* s = scope()->FindOwnValue("s");
+  EXPECT_FALSE(s->used);
+  EXPECT_FALSE(s->value.scope_value()->FindOwnValue("v")->used);
+
+  // Through a mutable link the base and the member are marked.
+  Scope inner(scope());
+  ASSERT_EQ("", Run("z = s.v", &inner));
+  EXPECT_TRUE(s->used);
+  EXPECT_TRUE(s->value.scope_value()->FindOwnValue("v")->used);
+}
+
+TEST_F(EvaluateTest, Accessors) {
+  ASSERT_EQ("", Run("a = [1, 2]\n"
+                    "x = []\n"
+                    "s = { v = 1 }\n"
+                    "i = 1\n"));
+  static const EvalCase kCases[] = {
+      {"a[0]", "1"},
+      {"a[1]", "2"},
+      {"a[i]", "2"},
+      {"s[\"v\"]", "1"},
+      {"s.v", "1"},
+      {"a[2]",
+       "Array subscript out of range.\n"
+       "a[2]\n"
+       "  ^\n"
+       "You gave me 2 but I was expecting something from 0 to 1, "
+       "inclusive.\n"},
+      {"a[-1]",
+       "Negative array subscript.\n"
+       "a[-1]\n"
+       "  ^-\n"
+       "You gave me -1.\n"},
+      {"a[-9223372036854775808]",
+       "Negative array subscript.\n"
+       "a[-9223372036854775808]\n"
+       "  ^-------------------\n"
+       "You gave me -9223372036854775808.\n"},
+      {"x[0]",
+       "Array subscript out of range.\n"
+       "x[0]\n"
+       "  ^\n"
+       "You gave me 0 but the array has no elements.\n"},
+      {"x[-1]",
+       "Negative array subscript.\n"
+       "x[-1]\n"
+       "  ^-\n"
+       "You gave me -1.\n"},
+      {"s[\"w\"]",
+       "No value named \"w\" in scope \"s\"\n"
+       "s[\"w\"]\n"
+       "  ^--\n"},
+      {"s.w",
+       "No value named \"w\" in scope \"s\"\n"
+       "s.w\n"
+       "  ^\n"},
+      {"a[\"x\"]",
+       "This is not a integer.\n"
+       "a[\"x\"]\n"
+       "  ^--\n"
+       "Instead I see a string = \"x\"\n"},
+      {"s[0]",
+       "This is not a string.\n"
+       "s[0]\n"
+       "  ^\n"
+       "Instead I see a integer = 0\n"},
+      {"a[undefined]",
+       "Undefined identifier\n"
+       "a[undefined]\n"
+       "  ^--------\n"},
+      {"i[0]",
+       "Expecting either a list or a scope for subscript, got integer.\n"
+       "i[0]\n"
+       "^--\n"},
+      // The type check of the base is placed where its value came from.
+      {"i.v",
+       "This is not a scope.\n"
+       "i = 1\n"
+       "    ^\n"
+       "Instead I see a integer = 1\n"},
+      {"y[0]",
+       "Undefined identifier.\n"
+       "y[0]\n"
+       "^--\n"},
+      {"y.z",
+       "Undefined identifier.\n"
+       "y.z\n"
+       "^\n"},
+  };
+  for (const EvalCase& c : kCases)
+    EXPECT_EQ(c.expected, Eval(c.source)) << c.source;
+
+  // Elements and members keep their origins.
+  Err err;
+  Value element = ParseExpressionText("a[1]")->Evaluate(scope(), &err);
+  EXPECT_EQ(scope()->FindOwnValue("a")->value.list_value()[1].origin(),
+            element.origin());
+  Value member = ParseExpressionText("s.v")->Evaluate(scope(), &err);
+  ASSERT_TRUE(member.origin());
+  EXPECT_TRUE(member.origin()->AsLiteral());
+}
+
+TEST_F(EvaluateTest, MemberOfAnOwnBaseIsFoundInItsScope) {
+  // The member lookup runs in the base value's scope, not the current one.
+  ASSERT_EQ("", Run("v = 2\ns = { w = 1 }"));
+  EXPECT_EQ("No value named \"v\" in scope \"s\"\ns.v\n  ^\n", Eval("s.v"));
+}
+
+TEST_F(EvaluateTest, Conditions) {
+  static const EvalCase kCases[] = {
+      {"if (true) { x = 1 } else { x = 2 }", "1"},
+      {"if (false) { x = 1 } else { x = 2 }", "2"},
+      {"if (false) { x = 1 } else if (true) { x = 3 } else { x = 4 }", "3"},
+      {"if (false) { x = 1 } else if (false) { x = 3 } else { x = 4 }", "4"},
+      {"x = 5\nif (false) { x = 1 }", "5"},
+  };
+  for (const EvalCase& c : kCases) {
+    Scope inner(scope());
+    ASSERT_EQ("", Run(c.source, &inner)) << c.source;
+    EXPECT_EQ(c.expected, ValueOf("x", &inner)) << c.source;
+  }
+
+  EXPECT_EQ(
+      "Condition does not evaluate to a boolean value.\n"
+      "if (1) { }\n"
+      "--  ^\n"
+      "This is a value of type \"integer\" instead.\n",
+      Run("if (1) { }"));
+  // Placed where the condition's node puts its errors: an operator's.
+  EXPECT_EQ(
+      "Condition does not evaluate to a boolean value.\n"
+      "if (1 + 1) { }\n"
+      "--    ^\n"
+      "This is a value of type \"integer\" instead.\n",
+      Run("if (1 + 1) { }"));
+  EXPECT_EQ("Undefined identifier\nif (true) { y = z }\n                ^\n",
+            Run("if (true) { y = z }"));
+}
+
+TEST_F(EvaluateTest, Lists) {
+  static const EvalCase kCases[] = {
+      {"[]", "[]"},
+      {"[1, \"a\", [true], {}]", "[1, \"a\", [true], { }]"},
+      {"[\n  # A comment standing alone.\n\n  1,\n]", "[1]"},
+      {"[1, nothing()]",
+       "This does not evaluate to a value.\n"
+       "[1, nothing()]\n"
+       "    ^------\n"
+       "I can't do something with nothing.\n"},
+      {"[undefined, nothing()]",
+       "Undefined identifier\n"
+       "[undefined, nothing()]\n"
+       " ^--------\n"},
+  };
+  for (const EvalCase& c : kCases)
+    EXPECT_EQ(c.expected, Eval(c.source)) << c.source;
+
+  const ParseNode* node = ParseExpressionText("[1]");
+  Err err;
+  EXPECT_EQ(node, node->Evaluate(scope(), &err).origin());
+}
+
+TEST_F(EvaluateTest, Unary) {
+  EXPECT_EQ("false", Eval("!true"));
+  EXPECT_EQ("true", Eval("!!true"));
+  EXPECT_EQ(
+      "Operand of ! operator is not a boolean.\n"
+      "!1\n"
+      "^-\n"
+      "Type is \"integer\" instead.\n",
+      Eval("!1"));
+  EXPECT_EQ("Undefined identifier\n!x\n ^\n", Eval("!x"));
+  const ParseNode* node = ParseExpressionText("!false");
+  Err err;
+  EXPECT_EQ(node, node->Evaluate(scope(), &err).origin());
+}
+
+TEST_F(EvaluateTest, BlockAsValue) {
+  ASSERT_EQ("", Run("x = 1\ns = { y = x }\nt = {}"));
+  EXPECT_EQ("{\n  y = 1\n}", ValueOf("s"));
+  EXPECT_EQ("{ }", ValueOf("t"));
+  // The scope keeps only what it set: x was read from outside while the
+  // block ran, and is not seen from it afterwards.
+  EXPECT_EQ("No value named \"x\" in scope \"s\"\ns.x\n  ^\n", Eval("s.x"));
+  const Scope* s = scope()->FindOwnValue("s")->value.scope_value();
+  EXPECT_EQ(nullptr, s->containing());
+
+  // On an error inside, the scope is still the result.
+  const ParseNode* block = ParseExpressionText("{ a = 1\n b = undefined }");
+  Err err;
+  Value value = block->Evaluate(scope(), &err);
+  EXPECT_EQ("Undefined identifier", err.message());
+  ASSERT_EQ(ValueType::kScope, value.type());
+  EXPECT_EQ(block, value.origin());
+  EXPECT_TRUE(value.scope_value()->FindOwnValue("a"));
+}
+
+TEST_F(EvaluateTest, StatementsWithoutEffect) {
+  // The parser refuses these, so the blocks are built by hand.
+  static const EvalCase kCases[] = {
+      {"x", "This statement has no effect.\nx\n^\n"},
+      {"1", "This statement has no effect.\n1\n^\n"},
+      {"[1]", "This statement has no effect.\n[1]\n^\n"},
+      {"!true", "This statement has no effect.\n!true\n^\n"},
+      {"{ }", "This statement has no effect.\n{ }\n^--\n"},
+  };
+  for (BlockNode::ResultKind kind :
+       {BlockNode::ResultKind::InPlace, BlockNode::ResultKind::ScopeValue}) {
+    for (const EvalCase& c : kCases) {
+      auto block = std::make_unique<BlockNode>(kind);
+      Err parse_err;
+      block->append_statement(
+          Parser::ParseSingleExpression(Tokenize(c.source), &parse_err));
+      // A statement after it does not run.
+      block->append_statement(
+          Parser::ParseSingleExpression(Tokenize("later = 1"), &parse_err));
+      ASSERT_FALSE(parse_err.has_error());
+      const BlockNode* node = Keep(std::move(block));
+      Err err;
+      Value value = node->Evaluate(scope(), &err);
+      EXPECT_EQ(ValueType::kNone, value.type()) << c.source;
+      EXPECT_EQ(std::string(c.expected) +
+                    "Either delete it or do something with the result.\n",
+                DescribeError(err))
+          << c.source;
+      EXPECT_EQ("<undefined>", ValueOf("later"));
+    }
+  }
+}
+
+TEST_F(EvaluateTest, StatementsThatAreEvaluated) {
+  ASSERT_EQ("", Run("s = { v = 1 }\n"
+                    "seven()\n"
+                    "x = 1\n"
+                    "if (true) { y = 1 }\n"
+                    "# A block comment.\n"
+                    "\n"
+                    "z = 1\n"));
+  EXPECT_EQ("1", ValueOf("x"));
+  EXPECT_EQ("1", ValueOf("y"));
+  EXPECT_EQ("1", ValueOf("z"));
+
+  // The parser refuses an accessor as a statement; evaluation runs it.
+  auto block = std::make_unique<BlockNode>(BlockNode::ResultKind::InPlace);
+  Err err;
+  block->append_statement(Parser::ParseSingleExpression(Tokenize("s.v"), &err));
+  ASSERT_FALSE(err.has_error());
+  Keep(std::move(block))->Evaluate(scope(), &err);
+  EXPECT_FALSE(err.has_error());
+
+  EndNode end(Tokenize("}")[0]);
+  EXPECT_EQ(ValueType::kNone, end.Evaluate(scope(), &err).type());
+  EXPECT_FALSE(err.has_error());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ enum Precedence {
   kPrecedenceEquality = 4,
   kPrecedenceRelation = 5,
   kPrecedenceSum = 6,
-  kPrecedencePrefix = 7,
+  // "!" takes its operand at this level, so that it covers "[" and ".".
   kPrecedenceCall = 8,
   kPrecedenceDot = 9,
 };
@@ -448,17 +448,14 @@ std::unique_ptr<ParseNode> Parser::Subscript(std::unique_ptr<ParseNode> left,
   return Built(std::move(accessor), index_height + 1, token);
 }
 
+// Items and statements gather on one stack shared by every open list and
+// block, and move into their node when it closes: each node then allocates
+// its contents once, and the recursive frames hold no node of their own.
+
 std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
                                             TokenType stop_before,
                                             bool allow_trailing_comma) {
-  // Items gather on a stack shared by all open lists and move into the list
-  // at its end, so each list allocates its contents once.
-  const size_t first_item = pending_items_.size();
-  auto fail = [this, first_item]() -> std::unique_ptr<ListNode> {
-    pending_items_.resize(first_item);
-    height_ = 0;
-    return nullptr;
-  };
+  const size_t first = pending_nodes_.size();
   bool just_got_comma = false;
   bool need_separator = false;
   int height = 1;  // The end node.
@@ -466,33 +463,23 @@ std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
     if (LookAhead(stop_before)) {
       if (just_got_comma && !allow_trailing_comma) {
         RecordError(cur_token(), "Trailing comma");
-        return fail();
+        break;
       }
-      auto list = std::make_unique<ListNode>();
-      list->set_begin_token(start_token);
-      auto& contents = list->contents_mutable();
-      contents.reserve(pending_items_.size() - first_item);
-      for (size_t i = first_item; i < pending_items_.size(); ++i)
-        contents.push_back(std::move(pending_items_[i]));
-      pending_items_.resize(first_item);
-      list->set_end(std::make_unique<EndNode>(cur_token()));
-      return Built(std::move(list), height + 1, start_token);
+      return FinishList(start_token, first, height);
     }
     if (need_separator && !just_got_comma) {
       RecordErrorAtCurrent("Expected comma between items.");
-      return fail();
+      break;
     }
     // Above assignment, so that an assignment cannot be an item.
-    std::unique_ptr<ParseNode> item = ParseExpression(kPrecedenceOr);
+    pending_nodes_.push_back(ParseExpression(kPrecedenceOr));
     height = std::max(height, TakeHeight());
-    bool is_block_comment = item && item->AsBlockComment();
-    if (has_error()) return fail();
-    pending_items_.push_back(std::move(item));
+    if (has_error()) break;
     if (at_end()) {
       RecordError(last_token(), "Unexpected end of file in list.");
-      return fail();
+      break;
     }
-    if (is_block_comment) {
+    if (pending_nodes_.back()->AsBlockComment()) {
       // A comment standing between list items needs no comma after it.
       need_separator = true;
       just_got_comma = allow_trailing_comma;
@@ -501,26 +488,56 @@ std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
     need_separator = true;
     just_got_comma = Match(TokenType::COMMA);
   }
+  DropPending(first);
+  return nullptr;
+}
+
+std::unique_ptr<ListNode> Parser::FinishList(const Token& begin_token,
+                                             size_t first, int height) {
+  auto list = std::make_unique<ListNode>();
+  list->set_begin_token(begin_token);
+  auto& contents = list->contents_mutable();
+  contents.reserve(pending_nodes_.size() - first);
+  for (size_t i = first; i < pending_nodes_.size(); ++i)
+    contents.push_back(std::move(pending_nodes_[i]));
+  pending_nodes_.resize(first);
+  // The closing token stays for the caller to consume.
+  list->set_end(std::make_unique<EndNode>(cur_token()));
+  return Built(std::move(list), height + 1, begin_token);
 }
 
 std::unique_ptr<BlockNode> Parser::ParseBlock(
     const Token& begin_token, BlockNode::ResultKind result_kind) {
   height_ = 0;
   if (has_error()) return nullptr;
-  auto block = std::make_unique<BlockNode>(result_kind);
-  block->set_begin_token(begin_token);
+  const size_t first = pending_nodes_.size();
   int height = 1;  // The end node.
   while (!LookAhead(TokenType::RIGHT_BRACE)) {
-    std::unique_ptr<ParseNode> statement = ParseStatement();
-    if (!statement) {
-      height_ = 0;
+    pending_nodes_.push_back(ParseStatement());
+    if (!pending_nodes_.back()) {
+      DropPending(first);
       return nullptr;
     }
     height = std::max(height, TakeHeight());
-    block->append_statement(std::move(statement));
   }
+  return FinishBlock(begin_token, result_kind, first, height);
+}
+
+std::unique_ptr<BlockNode> Parser::FinishBlock(
+    const Token& begin_token, BlockNode::ResultKind result_kind, size_t first,
+    int height) {
+  auto block = std::make_unique<BlockNode>(result_kind);
+  block->set_begin_token(begin_token);
+  for (size_t i = first; i < pending_nodes_.size(); ++i)
+    block->append_statement(std::move(pending_nodes_[i]));
+  pending_nodes_.resize(first);
   block->set_end(std::make_unique<EndNode>(Consume()));
   return Built(std::move(block), height + 1, begin_token);
+}
+
+void Parser::DropPending(size_t first) {
+  pending_nodes_.resize(first);
+  height_ = 0;
 }
 
 std::unique_ptr<ParseNode> Parser::ParseStatement() {

@@ -62,6 +62,15 @@ class Parser {
                                       bool allow_trailing_comma);
   std::unique_ptr<BlockNode> ParseFileBlock();
 
+  // Build the list or block from the nodes pending since `first`, or drop
+  // them. Out of line, to keep the recursive frames small.
+  [[gnu::noinline]] std::unique_ptr<ListNode> FinishList(
+      const Token& begin_token, size_t first, int height);
+  [[gnu::noinline]] std::unique_ptr<BlockNode> FinishBlock(
+      const Token& begin_token, BlockNode::ResultKind result_kind, size_t first,
+      int height);
+  [[gnu::noinline]] void DropPending(size_t first);
+
   // Prefix handlers.
   std::unique_ptr<ParseNode> Literal(const Token& token);
   std::unique_ptr<ParseNode> Not(const Token& token);
@@ -134,8 +143,9 @@ class Parser {
   size_t cur_ = 0;
   size_t last_ = 0;
 
-  // Items of the lists being parsed, innermost last.
-  std::vector<std::unique_ptr<ParseNode>> pending_items_;
+  // Items and statements of the lists and blocks being parsed, innermost
+  // last.
+  std::vector<std::unique_ptr<ParseNode>> pending_nodes_;
 
   int depth_ = 0;
   int height_ = 0;

@@ -1,0 +1,793 @@
+#include "commands/printer/build_file_printer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+#include "base/json/json_writer.h"
+#include "base/logging.h"
+#include "base/values.h"
+#include "commands/printer/formatter_sorting.h"
+#include "commands/printer/tree_edit.h"
+#include "lang/err.h"
+#include "lang/input_file.h"
+#include "lang/location.h"
+#include "lang/parse_tree.h"
+#include "lang/parser.h"
+#include "lang/tokenizer.h"
+
+namespace {
+
+constexpr int32_t kLineWidth = 80;
+constexpr int32_t kBodyIndent = 2;
+constexpr int32_t kContinuationIndent = 4;
+constexpr int64_t kLineBreakPenalty = 500;
+constexpr int64_t kExcessPenalty = 10000;
+constexpr int64_t kBrokenLinePenalty = 5000;
+constexpr int64_t kOffsetPenalty = 100;
+constexpr size_t kReservedOutput = 102400;
+constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+
+// Shared by every printer; never changed after it is built.
+const std::map<std::string_view, int>& PrecedenceTable() {
+  static const std::map<std::string_view, int> table = {
+      {"=", 1},  {"+=", 1}, {"-=", 1}, {"||", 2}, {"&&", 3}, {"<", 4}, {">", 4},
+      {"==", 4}, {"!=", 4}, {"<=", 4}, {">=", 4}, {"+", 5},  {"-", 5}, {"!", 6},
+  };
+  return table;
+}
+
+std::string_view TrimWhitespace(std::string_view text) {
+  size_t begin = text.find_first_not_of(kWhitespace);
+  if (begin == std::string_view::npos) return std::string_view();
+  size_t end = text.find_last_not_of(kWhitespace);
+  return text.substr(begin, end - begin + 1);
+}
+
+int32_t CountLines(std::string_view text) {
+  return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+bool HasBeforeComments(const ParseNode* node) {
+  return node->comments() && !node->comments()->before().empty();
+}
+
+bool HasSuffixComments(const ParseNode* node) {
+  return node->comments() && !node->comments()->suffix().empty();
+}
+
+bool IsAssignment(std::string_view op) {
+  return op == "=" || op == "+=" || op == "-=";
+}
+
+bool IsEquality(std::string_view op) { return op == "==" || op == "!="; }
+
+bool IsRelation(std::string_view op) {
+  return op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+// The layout table puts all comparisons on one level, but the parser binds
+// "<" and its kin tighter than "==" and "!=": an equality on the left of a
+// relation needs its parentheses to keep its meaning.
+int LeftPrecedence(const BinaryNode* binop, int prec) {
+  const BinaryNode* left = binop->left()->AsBinary();
+  if (left && IsRelation(binop->op().value()) && IsEquality(left->op().value()))
+    return prec + 1;
+  return prec;
+}
+
+// Comment lines standing right before the "{" of a block after a call or
+// condition, or before the "(" of a call, belong to nodes that are printed
+// without the before-comment step of Expr. Handing them to the first node
+// inside (or to the closing token) keeps them in the output.
+void AdoptStrayComments(const ParseNode* node);
+
+void AdoptInto(const ParseNode* holder,
+               const std::vector<std::unique_ptr<ParseNode>>& inner,
+               const EndNode* end) {
+  if (!HasBeforeComments(holder)) return;
+  std::vector<Token> comments = holder->comments()->before();
+  ClearBeforeComments(holder);
+  PrependBeforeComments(
+      inner.empty() ? static_cast<const ParseNode*>(end) : inner.front().get(),
+      comments);
+}
+
+void AdoptStrayCommentsInBlock(const BlockNode* block) {
+  AdoptInto(block, block->statements(), block->end());
+  for (const auto& statement : block->statements())
+    AdoptStrayComments(statement.get());
+}
+
+void AdoptStrayComments(const ParseNode* node) {
+  if (!node) return;
+  if (const AccessorNode* accessor = node->AsAccessor()) {
+    AdoptStrayComments(accessor->subscript());
+  } else if (const BinaryNode* binop = node->AsBinary()) {
+    AdoptStrayComments(binop->left());
+    AdoptStrayComments(binop->right());
+  } else if (const BlockNode* block = node->AsBlock()) {
+    // A scope literal prints its own comments; its statements may not.
+    for (const auto& statement : block->statements())
+      AdoptStrayComments(statement.get());
+  } else if (const ConditionNode* condition = node->AsCondition()) {
+    AdoptStrayComments(condition->condition());
+    AdoptStrayCommentsInBlock(condition->if_true());
+    if (const ParseNode* if_false = condition->if_false()) {
+      if (const BlockNode* else_block = if_false->AsBlock())
+        AdoptStrayCommentsInBlock(else_block);
+      else
+        AdoptStrayComments(if_false);
+    }
+  } else if (const FunctionNode* call = node->AsFunction()) {
+    const ListNode* args = call->args();
+    AdoptInto(args, args->contents(), args->end());
+    for (const auto& arg : args->contents()) AdoptStrayComments(arg.get());
+    if (call->block()) AdoptStrayCommentsInBlock(call->block());
+  } else if (const ListNode* list = node->AsList()) {
+    for (const auto& item : list->contents()) AdoptStrayComments(item.get());
+  } else if (const UnaryNode* unary = node->AsUnary()) {
+    AdoptStrayComments(unary->operand());
+  }
+}
+
+}  // namespace
+
+bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
+                         std::string* output) {
+  InputFile file{std::string()};
+  file.SetContents(std::string(input));
+
+  Err err;
+  std::vector<Token> tokens =
+      Tokenizer::ReadTokens(&file, &err, TokenizerWhitespaceMode::Lenient);
+  if (err.has_error()) {
+    err.Print(false, true);
+    return false;
+  }
+  std::unique_ptr<BlockNode> root = Parser::ParseFile(tokens, &err);
+  if (err.has_error() || !root) {
+    err.Print(false, true);
+    return false;
+  }
+
+  if (dump != DumpTreeFormat::None) {
+    std::string text;
+    if (dump == DumpTreeFormat::Json) {
+      JsonWriter::Options options;
+      options.pretty_print = true;
+      JsonWriter::Write(root->ToJson(), options, &text);
+    } else {
+      std::ostringstream stream;
+      WriteTreeDumpText(root->ToJson(), 0, stream);
+      text = stream.str();
+    }
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+
+  AdoptStrayComments(root.get());
+  BuildFilePrinter printer;
+  printer.PrintFile(root.get());
+  *output = printer.TakeOutput();
+  return true;
+}
+
+int SuffixCommentTreeWalk(const ParseNode* node) {
+  if (!node) return -1;
+  int line = -1;
+  if (const AccessorNode* accessor = node->AsAccessor()) {
+    line = SuffixCommentTreeWalk(accessor->subscript());
+    if (line == -1) line = SuffixCommentTreeWalk(accessor->member());
+  } else if (const BinaryNode* binop = node->AsBinary()) {
+    line = SuffixCommentTreeWalk(binop->right());
+  } else if (const BlockNode* block = node->AsBlock()) {
+    line = SuffixCommentTreeWalk(block->end());
+  } else if (const ConditionNode* condition = node->AsCondition()) {
+    line = SuffixCommentTreeWalk(condition->if_false());
+    if (line == -1) line = SuffixCommentTreeWalk(condition->if_true());
+    if (line == -1) line = SuffixCommentTreeWalk(condition->condition());
+  } else if (const FunctionNode* call = node->AsFunction()) {
+    line = SuffixCommentTreeWalk(call->block());
+    if (line == -1) line = SuffixCommentTreeWalk(call->args());
+  } else if (const ListNode* list = node->AsList()) {
+    line = SuffixCommentTreeWalk(list->end());
+  } else if (const UnaryNode* unary = node->AsUnary()) {
+    line = SuffixCommentTreeWalk(unary->operand());
+  } else if (node->AsIdentifier() || node->AsLiteral() ||
+             node->AsBlockComment() || node->AsEnd()) {
+    // No children.
+  } else {
+    NOTREACHED() << "Unhandled case in SuffixCommentTreeWalk.";
+  }
+  if (line != -1) return line;
+  if (HasSuffixComments(node))
+    return node->comments()->suffix().back().location().line_number();
+  return -1;
+}
+
+bool NeedsBlankLineBetween(const ParseNode* a, const ParseNode* b) {
+  if (b->AsBlockComment()) return true;
+  int a_last = a->Range().end().line_number();
+  int suffix_line = SuffixCommentTreeWalk(a);
+  if (suffix_line != -1 && suffix_line > a_last) a_last = suffix_line;
+  return b->Range().begin().line_number() > a_last + 1;
+}
+
+bool ItemsNeedOwnLines(const std::vector<std::unique_ptr<ParseNode>>& items,
+                       const EndNode* end) {
+  if (items.size() >= 2) return true;
+  if (end && HasBeforeComments(end)) return true;
+  for (const auto& item : items) {
+    if (HasBeforeComments(item.get()) || HasSuffixComments(item.get()))
+      return true;
+  }
+  return !items.empty() && items[0]->AsBlock();
+}
+
+// BuildFilePrinter -----------------------------------------------------------
+
+BuildFilePrinter::BuildFilePrinter()
+    : indent_stack_(1), precedence_(PrecedenceTable()) {
+  output_.reserve(kReservedOutput);
+}
+
+BuildFilePrinter::~BuildFilePrinter() = default;
+
+std::string BuildFilePrinter::TakeOutput() {
+  std::string result = std::move(output_);
+  output_.clear();
+  newline_count_ = 0;
+  return result;
+}
+
+void BuildFilePrinter::Append(std::string_view text) {
+  output_.append(text);
+  newline_count_ +=
+      static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void BuildFilePrinter::AppendTrimmed(std::string_view text) {
+  Append(TrimWhitespace(text));
+}
+
+void BuildFilePrinter::AppendMargin() {
+  output_.append(static_cast<size_t>(indent_stack_.back().margin), ' ');
+}
+
+void BuildFilePrinter::TrimTrailingBlanks() {
+  size_t end = output_.find_last_not_of(' ');
+  output_.resize(end == std::string::npos ? 0 : end + 1);
+}
+
+void BuildFilePrinter::BreakLine() {
+  FlushDeferredComments();
+  TrimTrailingBlanks();
+  Append("\n");
+  AppendMargin();
+}
+
+bool BuildFilePrinter::EndsWithBlankLine() const {
+  size_t end = output_.find_last_not_of(' ');
+  size_t length = end == std::string::npos ? 0 : end + 1;
+  return length > 2 && output_[length - 1] == '\n' &&
+         output_[length - 2] == '\n';
+}
+
+int32_t BuildFilePrinter::Column() const {
+  size_t newline = output_.rfind('\n');
+  size_t column = newline == std::string::npos ? output_.size()
+                                               : output_.size() - newline - 1;
+  return static_cast<int32_t>(column);
+}
+
+void BuildFilePrinter::FlushDeferredComments() {
+  if (deferred_comments_.empty()) return;
+  Append("  ");
+  indent_stack_.push_back({Column(), false, false});
+  AppendCommentLines(deferred_comments_);
+  indent_stack_.pop_back();
+  deferred_comments_.clear();
+}
+
+void BuildFilePrinter::AppendNodeSuffixComments(const ParseNode* node) {
+  if (!HasSuffixComments(node)) return;
+  Append("  ");
+  indent_stack_.push_back({Column(), false, false});
+  AppendCommentLines(node->comments()->suffix());
+  indent_stack_.pop_back();
+}
+
+void BuildFilePrinter::DeferSuffixComments(const ParseNode* node) {
+  if (!HasSuffixComments(node)) return;
+  const std::vector<Token>& suffix = node->comments()->suffix();
+  deferred_comments_.insert(deferred_comments_.end(), suffix.begin(),
+                            suffix.end());
+}
+
+void BuildFilePrinter::AppendCommentLines(const std::vector<Token>& comments) {
+  const int32_t margin = indent_stack_.back().margin;
+  bool fresh_line = true;
+  auto start_next_line = [&] {
+    TrimTrailingBlanks();
+    Append("\n");
+    AppendMargin();
+    fresh_line = true;
+  };
+  for (const Token& comment : comments) {
+    if (!fresh_line) start_next_line();
+    std::string_view text = TrimWhitespace(comment.value());
+    if (margin + static_cast<int64_t>(text.size()) <= kLineWidth) {
+      Append(text);
+      fresh_line = false;
+      continue;
+    }
+    // Too long for the line: wrap at blanks, continuing with "# ".
+    std::vector<std::string_view> words;
+    std::string_view rest = comment.value();
+    while (!rest.empty()) {
+      size_t blank = rest.find(' ');
+      std::string_view word = TrimWhitespace(
+          blank == std::string_view::npos ? rest : rest.substr(0, blank));
+      if (!word.empty()) words.push_back(word);
+      if (blank == std::string_view::npos) break;
+      rest.remove_prefix(blank + 1);
+    }
+    bool continued = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (fresh_line && continued) Append("# ");
+      Append(words[i]);
+      Append(" ");
+      if (words[i] == "#" && fresh_line) continue;
+      fresh_line = false;
+      if (i + 1 < words.size() &&
+          Column() + static_cast<int64_t>(words[i + 1].size()) > kLineWidth) {
+        start_next_line();
+        continued = true;
+      }
+    }
+  }
+}
+
+int64_t BuildFilePrinter::LayoutPenalty(std::string_view text) const {
+  int64_t penalty = 0;
+  int64_t breaks = 0;
+  size_t start = 0;
+  while (true) {
+    size_t newline = text.find('\n', start);
+    size_t length =
+        (newline == std::string_view::npos ? text.size() : newline) - start;
+    if (length > static_cast<size_t>(kLineWidth))
+      penalty += static_cast<int64_t>(length - kLineWidth) * kExcessPenalty;
+    if (newline == std::string_view::npos) break;
+    ++breaks;
+    start = newline + 1;
+  }
+  return penalty + breaks * kLineBreakPenalty * nesting_depth_;
+}
+
+bool BuildFilePrinter::HasOverlongLine(std::string_view text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t newline = text.find('\n', start);
+    std::string_view line = text.substr(start, newline == std::string_view::npos
+                                                   ? std::string_view::npos
+                                                   : newline - start);
+    size_t end = line.find_last_not_of(' ');
+    size_t length = end == std::string_view::npos ? 0 : end + 1;
+    if (length > static_cast<size_t>(kLineWidth)) return true;
+    if (newline == std::string_view::npos) break;
+    start = newline + 1;
+  }
+  return false;
+}
+
+void BuildFilePrinter::PrepareTrial(BuildFilePrinter* trial) const {
+  trial->indent_stack_ = indent_stack_;
+  trial->deferred_comments_ = deferred_comments_;
+  trial->nesting_depth_ = nesting_depth_;
+  trial->Append(std::string(static_cast<size_t>(Column()), 'x'));
+}
+
+void BuildFilePrinter::PrintFile(const BlockNode* file) {
+  if (file->comments()) {
+    for (const Token& comment : file->comments()->before()) {
+      AppendTrimmed(comment.value());
+      BreakLine();
+    }
+  }
+
+  SortImportRuns(file->statements());
+
+  const NodeList& statements = file->statements();
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const ParseNode* statement = statements[i].get();
+    Expr(statement, 0, std::string_view());
+    BreakLine();
+    if (statement->comments()) {
+      for (const Token& comment : statement->comments()->after()) {
+        AppendTrimmed(comment.value());
+        BreakLine();
+      }
+    }
+    if (i + 1 < statements.size() &&
+        NeedsBlankLineBetween(statement, statements[i + 1].get()))
+      BreakLine();
+  }
+
+  if (file->comments()) {
+    // A block comment ending the statements and the comments after it were
+    // separate paragraphs; keep them apart.
+    if (!statements.empty() && statements.back()->AsBlockComment()) BreakLine();
+    for (const Token& comment : file->comments()->after()) {
+      AppendTrimmed(comment.value());
+      BreakLine();
+    }
+  }
+}
+
+int64_t BuildFilePrinter::Expr(const ParseNode* node, int outer_precedence,
+                               std::string_view at_end_text) {
+  std::string at_end(at_end_text);
+  int64_t penalty = 0;
+  ++nesting_depth_;
+
+  // A commented node starts on a line of its own, its comments above it.
+  if (HasBeforeComments(node)) {
+    TrimTrailingBlanks();
+    if (Column() > 0) Append("\n");
+    AppendMargin();
+    for (const Token& comment : node->comments()->before()) {
+      AppendTrimmed(comment.value());
+      BreakLine();
+    }
+  }
+
+  if (const AccessorNode* accessor = node->AsAccessor()) {
+    Append(accessor->base().value());
+    if (accessor->member()) {
+      Append(".");
+      Expr(accessor->member(), 0, std::string_view());
+    } else {
+      CHECK(accessor->subscript());
+      Append("[");
+      Expr(accessor->subscript(), 0, "]");
+    }
+  } else if (const BinaryNode* binop = node->AsBinary()) {
+    penalty = PrintBinary(binop, outer_precedence, &at_end);
+  } else if (const BlockNode* block = node->AsBlock()) {
+    PrintBlockBody(BlockStyle::Open, block);
+  } else if (const ConditionNode* condition = node->AsCondition()) {
+    CHECK(at_end.empty());
+    Append("if (");
+    Expr(condition->condition(), 0, ") {");
+    PrintBlockBody(BlockStyle::Opened, condition->if_true());
+    if (const ParseNode* if_false = condition->if_false()) {
+      Append(" else ");
+      if (const BlockNode* else_block = if_false->AsBlock())
+        PrintBlockBody(BlockStyle::Open, else_block);
+      else
+        Expr(if_false, 0, std::string_view());
+    }
+  } else if (const FunctionNode* call = node->AsFunction()) {
+    penalty = PrintCall(call, &at_end);
+  } else if (const IdentifierNode* identifier = node->AsIdentifier()) {
+    Append(identifier->token().value());
+  } else if (const LiteralNode* literal = node->AsLiteral()) {
+    Append(literal->token().value());
+  } else if (const BlockCommentNode* comment = node->AsBlockComment()) {
+    Append(comment->comment().value());
+  } else if (const EndNode* end = node->AsEnd()) {
+    Append(end->token().value());
+  } else if (const ListNode* list = node->AsList()) {
+    PrintListItems(list->contents(), list->end(), false);
+  } else if (const UnaryNode* unary = node->AsUnary()) {
+    Append(unary->op().value());
+    Expr(unary->operand(), 6, std::string_view());
+  } else {
+    NOTREACHED() << "Unhandled case in Expr.";
+  }
+
+  // Suffix comments wait for the end of the line, after whatever else ends
+  // it.
+  DeferSuffixComments(node);
+  Append(at_end);
+  --nesting_depth_;
+  return penalty;
+}
+
+int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
+                                      int outer_precedence,
+                                      std::string* at_end) {
+  CHECK(precedence_.find(binop->op().value()) != precedence_.end());
+  SortAssignedList(binop);
+
+  const std::string_view op = binop->op().value();
+  const int prec = precedence_.find(op)->second;
+  const IndentEntry current = indent_stack_.back();
+  if (prec < outer_precedence || (op == "&&" && current.inside_or)) {
+    Append("(");
+    at_end->insert(0, ")");
+  }
+
+  const int32_t start_line = LineCount();
+  const int32_t start_column = Column();
+  const bool is_assignment = IsAssignment(op);
+  const ParseNode* right = binop->right();
+  const ListNode* right_list = right->AsList();
+
+  int32_t indent_column = start_column;
+  if (is_assignment) {
+    bool right_keeps_start =
+        (right_list &&
+         ItemsNeedOwnLines(right_list->contents(), right_list->end())) ||
+        right->AsBlock();
+    indent_column =
+        right_keeps_start ? start_column : current.margin + kContinuationIndent;
+  }
+  if (current.continuation_indent) indent_column += kContinuationIndent;
+  indent_stack_.push_back(
+      {indent_column, current.continuation_indent, op == "||"});
+
+  // The left side is printed once, in a trial, and its text reused.
+  BuildFilePrinter left;
+  PrepareTrial(&left);
+  left.Expr(binop->left(), LeftPrecedence(binop, prec), " " + std::string(op));
+  const bool left_is_multiline = left.output_.find('\n') != std::string::npos;
+  Append(
+      std::string_view(left.output_).substr(static_cast<size_t>(start_column)));
+  // The trial started from this printer's deferred comments; what it holds
+  // now is what is still pending after its text, never a second copy.
+  deferred_comments_ = std::move(left.deferred_comments_);
+
+  // A: the right side on the same line.
+  BuildFilePrinter same_line;
+  PrepareTrial(&same_line);
+  same_line.Append(" ");
+  int64_t penalty_same_line = same_line.Expr(right, prec + 1, *at_end);
+  same_line.AppendNodeSuffixComments(binop);
+  same_line.FlushDeferredComments();
+  penalty_same_line += LayoutPenalty(same_line.output_);
+  if (!is_assignment && left_is_multiline) {
+    penalty_same_line +=
+        (CountLines(same_line.output_) - 1) * kBrokenLinePenalty;
+  }
+
+  // B: the right side on the next line.
+  BuildFilePrinter next_line;
+  PrepareTrial(&next_line);
+  next_line.BreakLine();
+  int64_t penalty_next_line = next_line.Expr(right, prec + 1, *at_end);
+  next_line.AppendNodeSuffixComments(binop);
+  next_line.FlushDeferredComments();
+  penalty_next_line += LayoutPenalty(next_line.output_);
+
+  // C: a list that would fit on one line, broken anyway from this line. A
+  // list with comments above it is left out: only Expr prints those.
+  const bool try_broken_list =
+      is_assignment && right_list &&
+      !ItemsNeedOwnLines(right_list->contents(), right_list->end()) &&
+      !HasBeforeComments(right_list);
+  int64_t penalty_broken_list = 0;
+  bool broken_list_too_wide = true;
+  if (try_broken_list) {
+    BuildFilePrinter broken_list;
+    PrepareTrial(&broken_list);
+    broken_list.Append(" ");
+    broken_list.indent_stack_.push_back({start_column, false, false});
+    broken_list.PrintListItems(right_list->contents(), right_list->end(), true);
+    broken_list.AppendNodeSuffixComments(binop);
+    broken_list.FlushDeferredComments();
+    broken_list.indent_stack_.pop_back();
+    penalty_broken_list = LayoutPenalty(broken_list.output_);
+    broken_list_too_wide = HasOverlongLine(broken_list.output_);
+  }
+
+  // When every layout is too wide, breaking would not make it readable.
+  const bool too_wide_everywhere = HasOverlongLine(same_line.output_) &&
+                                   HasOverlongLine(next_line.output_) &&
+                                   broken_list_too_wide;
+
+  int64_t offset = 0;
+  if (penalty_same_line < penalty_next_line || too_wide_everywhere) {
+    Append(" ");
+    Expr(right, prec + 1, *at_end);
+    at_end->clear();
+  } else if (try_broken_list && penalty_broken_list < penalty_next_line) {
+    Append(" ");
+    indent_stack_.push_back({start_column, false, false});
+    PrintListItems(right_list->contents(), right_list->end(), true);
+    indent_stack_.pop_back();
+  } else {
+    BreakLine();
+    offset = std::abs(Column() - start_column) * kOffsetPenalty;
+    Expr(right, prec + 1, *at_end);
+    at_end->clear();
+  }
+
+  indent_stack_.pop_back();
+  return static_cast<int64_t>(LineCount() - start_line) * nesting_depth_ *
+             kLineBreakPenalty +
+         offset;
+}
+
+int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
+                                    std::string* at_end) {
+  const int32_t start_line = LineCount();
+  const int32_t start_column = Column();
+  Append(call->function().value());
+  Append("(");
+
+  const NodeList& args = call->args()->contents();
+  const EndNode* end = call->args()->end();
+
+  bool force_broken = HasBeforeComments(end);
+  for (const auto& arg : args) {
+    if (HasBeforeComments(arg.get())) force_broken = true;
+  }
+
+  std::string terminator = ")";
+  if (call->block()) terminator += " {";
+  terminator += *at_end;
+
+  // One binary argument (a long condition, say) needs no extra indent.
+  const bool continuation_indent = !(args.size() == 1 && args[0]->AsBinary());
+
+  // 1: all arguments on this line.
+  BuildFilePrinter one_line;
+  PrepareTrial(&one_line);
+  one_line.indent_stack_.push_back(
+      {one_line.Column(), continuation_indent, false});
+  int64_t penalty_one_line = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    penalty_one_line += one_line.Expr(
+        args[i].get(), 0, i + 1 < args.size() ? ", " : std::string_view());
+  }
+  one_line.Append(terminator);
+  penalty_one_line += LayoutPenalty(one_line.output_) +
+                      (CountLines(one_line.output_) - 1) * kBrokenLinePenalty;
+
+  // 2: starting on this line, one argument per line.
+  BuildFilePrinter same_line;
+  PrepareTrial(&same_line);
+  same_line.indent_stack_.push_back(
+      {same_line.Column(), continuation_indent, false});
+  int64_t penalty_same_line = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    penalty_same_line += same_line.Expr(
+        args[i].get(), 0, i + 1 < args.size() ? "," : std::string_view());
+    if (i + 1 < args.size()) same_line.BreakLine();
+  }
+  same_line.Append(terminator);
+  penalty_same_line += LayoutPenalty(same_line.output_);
+
+  // 3: starting on the next line, one argument per line.
+  BuildFilePrinter next_line;
+  PrepareTrial(&next_line);
+  next_line.indent_stack_.push_back(
+      {indent_stack_.back().margin + kContinuationIndent, continuation_indent,
+       false});
+  next_line.BreakLine();
+  int64_t penalty_next_line = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i == 0) {
+      penalty_next_line +=
+          std::abs(next_line.Column() - start_column) * kOffsetPenalty;
+    }
+    penalty_next_line += next_line.Expr(
+        args[i].get(), 0, i + 1 < args.size() ? "," : std::string_view());
+    if (i + 1 < args.size()) next_line.BreakLine();
+  }
+  next_line.Append(terminator);
+  penalty_next_line += LayoutPenalty(next_line.output_);
+
+  int64_t penalty = penalty_next_line;
+  bool stays_on_one_line = false;
+  if (penalty_one_line < penalty_next_line ||
+      penalty_same_line < penalty_next_line) {
+    penalty = std::min(penalty_one_line, penalty_same_line);
+    stays_on_one_line = !force_broken && penalty_one_line <= penalty_same_line;
+  }
+
+  if (!(stays_on_one_line && args.empty())) {
+    if (penalty_next_line < penalty_same_line) {
+      indent_stack_.push_back(
+          {indent_stack_.back().margin + kContinuationIndent,
+           continuation_indent, false});
+      BreakLine();
+    } else {
+      indent_stack_.push_back({Column(), continuation_indent, false});
+    }
+
+    for (size_t i = 0; i < args.size(); ++i) {
+      const ParseNode* x = args[i].get();
+      const bool is_last = i + 1 == args.size();
+      if (i > 0) {
+        if (stays_on_one_line)
+          Append(" ");
+        else
+          BreakLine();
+      }
+      Expr(x, 0, is_last || x->AsBlockComment() ? std::string_view() : ",");
+      CHECK(!x->comments() || x->comments()->after().empty());
+      if (x->AsBlockComment() && !is_last) BreakLine();
+    }
+
+    if (HasBeforeComments(end)) {
+      if (!args.empty()) BreakLine();
+      for (const Token& comment : end->comments()->before()) {
+        BreakLine();
+        AppendTrimmed(comment.value());
+      }
+      BreakLine();
+    }
+    indent_stack_.pop_back();
+  }
+
+  DeferSuffixComments(end);
+  Append(")");
+  // Whatever ends the call follows its block, so that "f() { }," inside a
+  // list keeps the block attached to the call.
+  if (call->block()) {
+    Append(" ");
+    PrintBlockBody(BlockStyle::Open, call->block());
+  }
+  Append(*at_end);
+  at_end->clear();
+
+  return static_cast<int64_t>(LineCount() - start_line) * nesting_depth_ *
+             kLineBreakPenalty +
+         penalty;
+}
+
+void BuildFilePrinter::PrintListItems(const NodeList& items, const EndNode* end,
+                                      bool force_broken) {
+  Append("[");
+  const bool broken = force_broken || ItemsNeedOwnLines(items, end);
+  if (items.size() == 1 && !broken) {
+    Append(" ");
+    Expr(items[0].get(), 0, std::string_view());
+    const auto& list = items;
+    CHECK(!list[0]->comments() || list[0]->comments()->after().empty());
+    Append(" ");
+  } else if (broken) {
+    PrintBrokenItems(items, end, true);
+  }
+  DeferSuffixComments(end);
+  Append("]");
+}
+
+void BuildFilePrinter::PrintBlockBody(BlockStyle style,
+                                      const BlockNode* block) {
+  if (style == BlockStyle::Open) Append("{");
+  SortImportRuns(block->statements());
+  PrintBrokenItems(block->statements(), block->end(), false);
+  DeferSuffixComments(block->end());
+  Append("}");
+}
+
+void BuildFilePrinter::PrintBrokenItems(const NodeList& items,
+                                        const EndNode* end, bool with_commas) {
+  indent_stack_.push_back(
+      {indent_stack_.back().margin + kBodyIndent, with_commas, false});
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ParseNode* x = items[i].get();
+    BreakLine();
+    if (i > 0 && HasBeforeComments(x) && !EndsWithBlankLine()) BreakLine();
+    Expr(x, 0, with_commas && !x->AsBlockComment() ? "," : std::string_view());
+    CHECK(!x->comments() || x->comments()->after().empty());
+    if (i + 1 < items.size() && NeedsBlankLineBetween(x, items[i + 1].get()))
+      BreakLine();
+  }
+  if (end && HasBeforeComments(end)) {
+    if (items.size() >= 2) BreakLine();
+    for (const Token& comment : end->comments()->before()) {
+      BreakLine();
+      AppendTrimmed(comment.value());
+    }
+  }
+  indent_stack_.pop_back();
+  BreakLine();
+}

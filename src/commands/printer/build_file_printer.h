@@ -1,0 +1,126 @@
+#ifndef COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_
+#define COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/token.h"
+
+class BlockNode;
+class BinaryNode;
+class EndNode;
+class FunctionNode;
+class ParseNode;
+
+// What FormatBuildFileText dumps of the parse tree, to standard error, before
+// it prints the formatted text.
+enum class DumpTreeFormat : int32_t {
+  None = 0,
+  Text = 1,
+  Json = 2,
+};
+
+// Lays out build-file text canonically. False after a tokenizer or parser
+// error, which has been printed; `output` is then left unchanged.
+bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
+                         std::string* output);
+
+// Line of the suffix comment that ends the subtree of `node`, or -1.
+int SuffixCommentTreeWalk(const ParseNode* node);
+
+// Whether a blank line separates two neighbouring statements or list items.
+bool NeedsBlankLineBetween(const ParseNode* a, const ParseNode* b);
+
+// Whether a bracketed list must be broken, one item per line.
+bool ItemsNeedOwnLines(const std::vector<std::unique_ptr<ParseNode>>& items,
+                       const EndNode* end);
+
+// One entry of the printer's indent stack.
+struct IndentEntry {
+  // Column at which every new line of the current construct starts.
+  int32_t margin = 0;
+  // Binary expressions begun here indent their continuation 4 more.
+  bool continuation_indent = false;
+  // Inside the operands of "||": an "&&" here gets parentheses.
+  bool inside_or = false;
+};
+
+// The state of printing one parse tree. Layouts are chosen by printing
+// alternatives into trial printers and comparing their penalties.
+class BuildFilePrinter {
+ public:
+  BuildFilePrinter();
+  ~BuildFilePrinter();
+
+  BuildFilePrinter(const BuildFilePrinter&) = delete;
+  BuildFilePrinter& operator=(const BuildFilePrinter&) = delete;
+
+  // Prints a whole file; the printer sorts lists and import runs of the tree
+  // in place while it prints.
+  void PrintFile(const BlockNode* file);
+
+  // The text printed so far.
+  const std::string& output() const { return output_; }
+  std::string TakeOutput();
+
+ private:
+  enum class BlockStyle {
+    Open,    // The "{" is still to be printed.
+    Opened,  // The "{" is already printed.
+  };
+  using NodeList = std::vector<std::unique_ptr<ParseNode>>;
+
+  // Output primitives.
+  void Append(std::string_view text);
+  void AppendTrimmed(std::string_view text);
+  void AppendMargin();
+  void TrimTrailingBlanks();
+  void BreakLine();
+  bool EndsWithBlankLine() const;
+  int32_t Column() const;
+  int32_t LineCount() const { return newline_count_ + 1; }
+
+  // Comments.
+  void FlushDeferredComments();
+  void AppendNodeSuffixComments(const ParseNode* node);
+  void AppendCommentLines(const std::vector<Token>& comments);
+  void DeferSuffixComments(const ParseNode* node);
+
+  // Penalties.
+  int64_t LayoutPenalty(std::string_view text) const;
+  static bool HasOverlongLine(std::string_view text);
+  void PrepareTrial(BuildFilePrinter* trial) const;
+
+  // Layout. Expr prints one expression or statement followed by `at_end` and
+  // returns its penalty.
+  int64_t Expr(const ParseNode* node, int outer_precedence,
+               std::string_view at_end);
+  int64_t PrintBinary(const BinaryNode* binop, int outer_precedence,
+                      std::string* at_end);
+  int64_t PrintCall(const FunctionNode* call, std::string* at_end);
+  void PrintListItems(const NodeList& items, const EndNode* end,
+                      bool force_broken);
+  void PrintBlockBody(BlockStyle style, const BlockNode* block);
+  // The broken body shared by lists and blocks: one item per line at the
+  // margin + 2, then the end node's comments and the closing line break.
+  void PrintBrokenItems(const NodeList& items, const EndNode* end,
+                        bool with_commas);
+
+  std::string output_;
+  // Newlines in output_, kept so the line count costs nothing.
+  int32_t newline_count_ = 0;
+  // Comment tokens waiting for the end of the current line.
+  std::vector<Token> deferred_comments_;
+  // Expressions being printed, the current one included.
+  int32_t nesting_depth_ = 0;
+  // Never empty; the top entry is the current one.
+  std::vector<IndentEntry> indent_stack_;
+  // Operator text to precedence; one table shared by all printers.
+  const std::map<std::string_view, int>& precedence_;
+};
+
+#endif  // COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_

@@ -1,0 +1,254 @@
+#include "commands/printer/build_file_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/console_output.h"
+
+namespace {
+
+struct FormatCase {
+  const char* name;
+  const char* input;
+  const char* expected;
+};
+
+// Formats `input`, expecting success, and checks that formatting the result
+// again changes nothing.
+std::string FormatIdempotent(const std::string& input) {
+  std::string output;
+  EXPECT_TRUE(FormatBuildFileText(input, DumpTreeFormat::None, &output));
+  std::string again;
+  EXPECT_TRUE(FormatBuildFileText(output, DumpTreeFormat::None, &again));
+  EXPECT_EQ(output, again) << "formatting is not idempotent";
+  return output;
+}
+
+void RunCases(const FormatCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(cases[i].expected, FormatIdempotent(cases[i].input));
+  }
+}
+
+TEST(BuildFilePrinterTest, LayoutOfStatementsAndLists) {
+  const FormatCase cases[] = {
+      {"empty", "", ""},
+      {"only blanks", "  \n\n \n", ""},
+      {"blanks around operator", "x=1", "x = 1\n"},
+      {"blank lines fold to one, neighbours stay",
+       "a = 1\n\n\n\nb = 2\nc = 3\n", "a = 1\n\nb = 2\nc = 3\n"},
+      {"several statements on one line", "a = 1 b = 2\n", "a = 1\nb = 2\n"},
+      {"empty list", "a = [ ]\n", "a = []\n"},
+      {"one item stays inside the brackets", "a = [1]\n", "a = [ 1 ]\n"},
+      {"two items are broken with commas", "a = [1,2]\n",
+       "a = [\n  1,\n  2,\n]\n"},
+      {"trailing comma accepted", "a = [1,]\n", "a = [ 1 ]\n"},
+      {"one item with a suffix comment is broken", "a = [\n  1,  # one\n]\n",
+       "a = [\n  1,  # one\n]\n"},
+      {"suffix comment after a one-line list", "a = [ 1 ]  # c\n",
+       "a = [ 1 ]  # c\n"},
+      {"scope literal", "s = { a = 1 b = 2 }\n",
+       "s = {\n  a = 1\n  b = 2\n}\n"},
+      {"blank lines inside a block fold", "s = {\n  a = 1\n\n\n  b = 2\n}\n",
+       "s = {\n  a = 1\n\n  b = 2\n}\n"},
+      {"list of scopes", "a = [ { x = 1 } ]\n",
+       "a = [\n  {\n    x = 1\n  },\n]\n"},
+      {"accessors", "a=b[0]\nb[1]=c.d\n", "a = b[0]\nb[1] = c.d\n"},
+      {"plus-assign and minus-assign", "a+=[1]\nb-=[ 2 ]\n",
+       "a += [ 1 ]\nb -= [ 2 ]\n"},
+      {"tabs between tokens are blanks", "a\t=\t1\n\tb = \"x\ty\"  #\tc\n",
+       "a = 1\nb = \"x\ty\"  #\tc\n"},
+      {"long string stays on the line when nothing fits",
+       "x = \"a very long string that is longer than the eighty column line "
+       "width of the printer\"\n",
+       "x = \"a very long string that is longer than the eighty column line "
+       "width of the printer\"\n"},
+      {"long one-item list goes to the next line",
+       "sources = [ "
+       "\"a_very_long_file_name_that_nearly_fills_the_line_all_by_itself_ok."
+       "cc\" ]\n",
+       "sources =\n    [ "
+       "\"a_very_long_file_name_that_nearly_fills_the_line_all_by_itself_ok."
+       "cc\" ]\n"},
+      {"long one-item list is broken when that fits better",
+       "inputs = [ \"a_file_name_that_is_long_enough_to_overflow_even_on_the_"
+       "next_line_xxxxx\" ]\n",
+       "inputs = [\n  "
+       "\"a_file_name_that_is_long_enough_to_overflow_even_on_the_"
+       "next_line_xxxxx\",\n]\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
+TEST(BuildFilePrinterTest, ConditionsCallsAndOperators) {
+  const FormatCase cases[] = {
+      {"empty blocks and an else-if chain", "if(a){}else if(b){x=1}else{}\n",
+       "if (a) {\n} else if (b) {\n  x = 1\n} else {\n}\n"},
+      {"call without arguments and a block", "foo(){}\n", "foo() {\n}\n"},
+      {"call that fits", "foo(a,b,  c)\n", "foo(a, b, c)\n"},
+      {"call broken after the parenthesis",
+       "foo(aaaaaaaaaaaaaaaaaaaaaa, bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb, "
+       "cccccccccccccccccccccccccc)\n",
+       "foo(aaaaaaaaaaaaaaaaaaaaaa,\n"
+       "    bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb,\n"
+       "    cccccccccccccccccccccccccc)\n"},
+      {"call arguments on the next line",
+       "a_really_long_function_name_that_takes_most_of_the_line_width_x("
+       "\"argument_one_long\", \"argument_two\")\n",
+       "a_really_long_function_name_that_takes_most_of_the_line_width_x(\n"
+       "    \"argument_one_long\",\n    \"argument_two\")\n"},
+      {"comment before an argument forces breaks", "bar(\n  # first\n  x, y)\n",
+       "bar(\n    # first\n    x,\n    y)\n"},
+      {"comment before the closing parenthesis", "foo(a\n# end\n)\n",
+       "foo(a\n\n    # end\n    )\n"},
+      {"long condition broken at the operator",
+       "if (current_os == \"linux\" || current_os == \"android\" || "
+       "current_os == \"chromeos\" || current_os == \"fuchsia\") {\n  x = 1\n"
+       "}\n",
+       "if (current_os == \"linux\" || current_os == \"android\" ||\n"
+       "    current_os == \"chromeos\" || current_os == \"fuchsia\") {\n"
+       "  x = 1\n}\n"},
+      {"long right side continues 4 in",
+       "value = some_function_name(argument_number_one) + "
+       "another_function_name(argument_two)\n",
+       "value = some_function_name(argument_number_one) +\n"
+       "        another_function_name(argument_two)\n"},
+      {"and inside or gets parentheses", "a = b || c && d\n",
+       "a = b || (c && d)\n"},
+      {"needed parentheses are kept",
+       "a = (b || c) && d\nb = !(c && d)\nc = d - (e - f)\nd = e + (f == g)\n",
+       "a = (b || c) && d\nb = !(c && d)\nc = d - (e - f)\nd = e + (f == g)\n"},
+      {"redundant parentheses are dropped",
+       "a = (b - c) - d\nb = (c == d) == e\nc = (!d)\nd = ((e))\n",
+       "a = b - c - d\nb = c == d == e\nc = !d\nd = e\n"},
+      {"lower precedence on the right", "a = b == (c || d)\n",
+       "a = b == (c || d)\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
+TEST(BuildFilePrinterTest, Comments) {
+  const FormatCase cases[] = {
+      {"comments at the top, between and at the end",
+       "# top\na = 1\n# about b\nb = 2  # after b\n# the end\n",
+       "# top\na = 1\n\n# about b\nb = 2  # after b\n# the end\n"},
+      {"only comments", "# one\n# two\n", "# one\n# two\n"},
+      {"block comment gets blank lines", "a = 1\n# block\n\nb = 2\n",
+       "a = 1\n\n# block\n\nb = 2\n"},
+      {"block comment at the end stays apart from trailing comments",
+       "a = 1\n\n# block\n\n# end\n", "a = 1\n\n# block\n\n# end\n"},
+      {"aligned suffix comments continue, the next line stays close",
+       "a = 1  # one\n       # two\nb = 2\n",
+       "a = 1  # one\n       # two\nb = 2\n"},
+      {"comment before a closing bracket", "a = [\n  1,\n  # trailing\n]\n",
+       "a = [\n  1,\n  # trailing\n]\n"},
+      {"comment before a closing brace", "if (a) {\n  b = 1\n  # end\n}\n",
+       "if (a) {\n  b = 1\n  # end\n}\n"},
+      {"comment in an empty block", "if (a) {\n  # nothing yet\n}\n",
+       "if (a) {\n  # nothing yet\n}\n"},
+      {"comment before a list item gets a blank line",
+       "a = [\n  1,\n  # two\n  2,\n]\n", "a = [\n  1,\n\n  # two\n  2,\n]\n"},
+      {"comment above a right side", "x =\n  # c\n  5\n",
+       "x =\n    # c\n    5\n"},
+      {"long suffix comment is wrapped",
+       "x = 1  # This is a very long suffix comment that definitely goes on "
+       "past the eighty column limit.\n",
+       "x = 1  # This is a very long suffix comment that definitely goes on "
+       "past the\n       # eighty column limit.\n"},
+      {"long line comments are not wrapped",
+       "# This is a very long comment line that definitely goes on past the "
+       "eighty column limit.\nx = 1\n",
+       "# This is a very long comment line that definitely goes on past the "
+       "eighty column limit.\nx = 1\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
+// Layouts that would lose, repeat or rebind text if printed naively.
+TEST(BuildFilePrinterTest, KeepsEveryTokenAndComment) {
+  const FormatCase cases[] = {
+      {"pending suffix comment before a binary argument is printed once",
+       "foo(a,  # c\n    b == c)\n", "foo(a, b == c)  # c\n"},
+      {"comment above a long one-item list is kept",
+       "x =\n  # c\n  [ \"123456789012345678901234567890123456789012345678901"
+       "2345678901234567890123\" ]\n",
+       "x =\n    # c\n    [ \"1234567890123456789012345678901234567890123456789"
+       "012345678901234567890123\" ]\n"},
+      {"comment between a call and its block", "foo(x)\n# c\n{\n  a = 1\n}\n",
+       "foo(x) {\n  # c\n  a = 1\n}\n"},
+      {"comment between a condition and its empty block", "if (a)\n# e\n{\n}\n",
+       "if (a) {\n  # e\n}\n"},
+      {"comment between a call name and its arguments", "bar\n# d\n(y)\n",
+       "bar(\n    # d\n    y)\n"},
+      {"an equality on the left of a relation keeps its parentheses",
+       "x = (a == b) < c\ny = (a < b) == c\n",
+       "x = (a == b) < c\ny = a < b == c\n"},
+      {"a call with a block stays one list item",
+       "x = [ foo(a) { b = 1 }, c ]\n",
+       "x = [\n  foo(a) {\n    b = 1\n  },\n  c,\n]\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
+TEST(BuildFilePrinterTest, SyntaxErrorIsPrintedAndOutputKept) {
+  std::string printed;
+  SetConsoleOutputForTesting(ConsoleMode(), &printed);
+  std::string output = "unchanged";
+  EXPECT_FALSE(
+      FormatBuildFileText("a = 1\nb = 2 2\n", DumpTreeFormat::None, &output));
+  EXPECT_FALSE(FormatBuildFileText("a = \"x\n", DumpTreeFormat::None, &output));
+  SetConsoleOutputForTesting(ConsoleMode(), nullptr);
+  EXPECT_EQ("unchanged", output);
+  EXPECT_EQ(
+      "ERROR at :2:7: Expecting assignment or function call.\n"
+      "b = 2 2\n"
+      "      ^\n"
+      "ERROR at :1:5: Unterminated string literal.\n"
+      "a = \"x\n"
+      "    ^-\n"
+      "Don't leave me hanging like this!\n",
+      printed);
+}
+
+TEST(BuildFilePrinterTest, DumpsGoToStandardErrorOnly) {
+  struct DumpCase {
+    DumpTreeFormat format;
+    const char* expected_dump;
+  };
+  const DumpCase cases[] = {
+      {DumpTreeFormat::Text,
+       "BLOCK\n BINARY(=)\n  +SUFFIX_COMMENT(\"# c\")\n  IDENTIFIER(x)\n"
+       "  ACCESSOR\n   a\n   LITERAL(0)\n"},
+      {DumpTreeFormat::Json,
+       "{\n"
+       "   \"child\": [ {\n"
+       "      \"child\": [ {\n"
+       "         \"type\": \"IDENTIFIER\",\n"
+       "         \"value\": \"x\"\n"
+       "      }, {\n"
+       "         \"child\": [ {\n"
+       "            \"type\": \"LITERAL\",\n"
+       "            \"value\": \"0\"\n"
+       "         } ],\n"
+       "         \"type\": \"ACCESSOR\",\n"
+       "         \"value\": \"a\"\n"
+       "      } ],\n"
+       "      \"suffix_comment\": [ \"# c\" ],\n"
+       "      \"type\": \"BINARY\",\n"
+       "      \"value\": \"=\"\n"
+       "   } ],\n"
+       "   \"type\": \"BLOCK\"\n"
+       "}\n"},
+  };
+  for (const DumpCase& c : cases) {
+    testing::internal::CaptureStderr();
+    std::string output;
+    EXPECT_TRUE(FormatBuildFileText("x=a[0] # c\n", c.format, &output));
+    EXPECT_EQ(c.expected_dump, testing::internal::GetCapturedStderr());
+    EXPECT_EQ("x = a[0]  # c\n", output);
+  }
+}
+
+}  // namespace

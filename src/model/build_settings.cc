@@ -1,0 +1,7 @@
+#include "model/build_settings.h"
+
+#include "model/item.h"
+
+BuildSettings::BuildSettings() = default;
+
+BuildSettings::~BuildSettings() = default;
