@@ -55,6 +55,11 @@ class UniqueVector {
   // The elements in insertion order.
   const std::vector<T>& vector() const { return elements_; }
 
+  // Mutable access for filling in parts of an element that its hash and
+  // equality do not look at (a resolved pointer beside a label, say).
+  // Changing what they do look at breaks the index.
+  T& mutable_at(size_t i) { return elements_[i]; }
+
  private:
   const HashSlotTable::Slot* FindSlot(uint64_t hash, const T& value) const {
     return index_.Find(hash, [this, &value](uint64_t payload) {

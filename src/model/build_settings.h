@@ -12,6 +12,7 @@
 #include "lang/source_file.h"
 #include "model/label.h"
 
+class Args;
 class Item;
 
 // What all toolchains of a run share. Owned by the run's set-up, filled while
@@ -105,6 +106,12 @@ class BuildSettings {
     print_callback_ = std::move(callback);
   }
 
+  // The run's build arguments (run/args.h), owned by the run's set-up,
+  // which outlives these settings; null until installed. Internally
+  // synchronized, so handed out mutable from const settings.
+  Args* args() const { return args_; }
+  void set_args(Args* args) { args_ = args; }
+
  private:
   Label root_target_label_;
   std::string dotfile_name_;
@@ -118,6 +125,7 @@ class BuildSettings {
   std::vector<SourceFile> build_args_dependency_files_;
   ItemDefinedCallback item_defined_callback_;
   PrintCallback print_callback_;
+  Args* args_ = nullptr;
 };
 
 #endif  // MODEL_BUILD_SETTINGS_H_

@@ -1,0 +1,56 @@
+#ifndef MODEL_CONFIG_H_
+#define MODEL_CONFIG_H_
+
+#include <set>
+
+#include "base/unique_vector.h"
+#include "lang/source_file.h"
+#include "model/config_values.h"
+#include "model/item.h"
+#include "model/value_extractors.h"
+
+class Err;
+class Label;
+class Settings;
+
+// A named set of compiler and linker settings, defined by config(), that
+// includes the settings of its sub-configs. Filled on a worker thread,
+// resolved on the main thread after its sub-configs, read-only after that.
+class Config final : public Item {
+ public:
+  Config(const Settings* settings, const Label& label,
+         const std::set<SourceFile>& build_dependency_files);
+  ~Config() override;
+
+  Config* AsConfig() override;
+  const Config* AsConfig() const override;
+
+  // Merges the sub-configs' values into resolved_values(); cannot fail.
+  bool OnResolved(Err* err) override;
+
+  // The values the config's block sets.
+  const ConfigValues& own_values() const { return own_values_; }
+  ConfigValues& own_values() { return own_values_; }
+
+  // What every reader of the config's values uses: its own values when it
+  // has no sub-configs, else its own followed by each sub-config's resolved
+  // values in order.
+  const ConfigValues& resolved_values() const {
+    return configs_.empty() ? own_values_ : composite_values_;
+  }
+
+  // The sub-configs in the order the block lists them; the builder fills in
+  // each one's config before the config is resolved.
+  const UniqueVector<LabelConfigPair>& configs() const { return configs_; }
+  UniqueVector<LabelConfigPair>& configs() { return configs_; }
+
+  bool resolved() const { return resolved_; }
+
+ private:
+  ConfigValues own_values_;
+  bool resolved_ = false;
+  ConfigValues composite_values_;
+  UniqueVector<LabelConfigPair> configs_;
+};
+
+#endif  // MODEL_CONFIG_H_

@@ -1,0 +1,117 @@
+#include "model/config.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/err.h"
+#include "model/label.h"
+
+namespace {
+
+class ConfigTest : public testing::Test {
+ protected:
+  // A config "//c:<name>" with the given cflags.
+  Config* MakeConfig(const std::string& name, std::vector<std::string> cflags) {
+    configs_.push_back(std::make_unique<Config>(
+        nullptr, Label(SourceDir("//c/"), name), std::set<SourceFile>()));
+    configs_.back()->own_values().cflags() = std::move(cflags);
+    return configs_.back().get();
+  }
+
+  // Adds `sub` to `config`'s sub-configs, already resolved as the builder
+  // leaves it.
+  static void AddSubConfig(Config* config, const Config* sub) {
+    LabelConfigPair pair(sub->label());
+    pair.ptr = sub;
+    config->configs().PushBack(pair);
+  }
+
+  static void Resolve(Config* config) {
+    Err err;
+    EXPECT_TRUE(config->OnResolved(&err));
+    EXPECT_FALSE(err.has_error());
+    EXPECT_TRUE(config->resolved());
+  }
+
+  std::vector<std::unique_ptr<Config>> configs_;
+};
+
+TEST_F(ConfigTest, FlattensSubConfigsDepthFirst) {
+  Config* a = MakeConfig("a", {"-a"});
+  Config* b = MakeConfig("b", {"-b"});
+  Config* c = MakeConfig("c", {"-a"});
+  Config* d = MakeConfig("d", {"-d"});
+  AddSubConfig(b, d);
+  AddSubConfig(a, b);
+  AddSubConfig(a, c);
+  for (Config* config : {d, b, c, a}) Resolve(config);
+
+  const std::vector<std::string> kExpected = {"-a", "-b", "-d", "-a"};
+  EXPECT_EQ(kExpected, a->resolved_values().cflags());
+  const std::vector<std::string> kOwn = {"-a"};
+  EXPECT_EQ(kOwn, a->own_values().cflags());
+  const std::vector<std::string> kB = {"-b", "-d"};
+  EXPECT_EQ(kB, b->resolved_values().cflags());
+}
+
+TEST_F(ConfigTest, WithoutSubConfigsAnswersOwnValues) {
+  Config* a = MakeConfig("a", {"-a"});
+  EXPECT_EQ(&a->own_values(), &a->resolved_values());
+  Resolve(a);
+  EXPECT_EQ(&a->own_values(), &a->resolved_values());
+  const Item* item = a;
+  EXPECT_EQ(a, item->AsConfig());
+  EXPECT_EQ(nullptr, item->AsToolchain());
+}
+
+TEST_F(ConfigTest, EveryListIsMergedWithItsElementType) {
+  Config* a = MakeConfig("a", {});
+  Config* b = MakeConfig("b", {});
+  a->own_values().libs().push_back(LibFile("z"));
+  b->own_values().libs().push_back(LibFile(SourceFile("//lib/libb.a")));
+  b->own_values().externs().push_back({"krate", LibFile("krate")});
+  b->own_values().include_dirs().push_back(SourceDir("//inc/"));
+  b->own_values().inputs().push_back(SourceFile("//in.txt"));
+  AddSubConfig(a, b);
+  Resolve(b);
+  Resolve(a);
+
+  const ConfigValues& merged = a->resolved_values();
+  ASSERT_EQ(2u, merged.libs().size());
+  EXPECT_EQ("z", merged.libs()[0].name());
+  EXPECT_TRUE(merged.libs()[1].is_source_file());
+  EXPECT_EQ(SourceFile("//lib/libb.a"), merged.libs()[1].source_file());
+  ASSERT_EQ(1u, merged.externs().size());
+  EXPECT_EQ("krate", merged.externs()[0].first);
+  EXPECT_EQ(std::vector<SourceDir>{SourceDir("//inc/")}, merged.include_dirs());
+  EXPECT_EQ(std::vector<SourceFile>{SourceFile("//in.txt")}, merged.inputs());
+}
+
+TEST_F(ConfigTest, PrecompiledHeaderFromFirstSubConfigThatHasOne) {
+  Config* none = MakeConfig("none", {});
+  Config* first = MakeConfig("first", {});
+  first->own_values().set_precompiled_header("first.h");
+  first->own_values().set_precompiled_source(SourceFile("//first.cc"));
+  Config* second = MakeConfig("second", {});
+  second->own_values().set_precompiled_header("second.h");
+  Config* composite = MakeConfig("composite", {});
+  Config* own = MakeConfig("own", {});
+  own->own_values().set_precompiled_header("own.h");
+  for (Config* parent : {composite, own}) {
+    AddSubConfig(parent, none);
+    AddSubConfig(parent, first);
+    AddSubConfig(parent, second);
+  }
+  for (Config* config : {none, first, second, composite, own}) Resolve(config);
+
+  EXPECT_EQ("first.h", composite->resolved_values().precompiled_header());
+  EXPECT_EQ(SourceFile("//first.cc"),
+            composite->resolved_values().precompiled_source());
+  EXPECT_EQ("own.h", own->resolved_values().precompiled_header());
+  EXPECT_TRUE(own->resolved_values().precompiled_source().is_null());
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "model/inherited_libraries.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/target.h"
+#include "model/test_with_scope.h"
+
+namespace {
+
+using Flagged = std::vector<std::pair<const Target*, bool>>;
+
+class InheritedLibrariesTest : public testing::Test {
+ protected:
+  InheritedLibrariesTest()
+      : a_(setup_.MakeTarget("//a/", "a", OutputType::StaticLibrary)),
+        b_(setup_.MakeTarget("//b/", "b", OutputType::StaticLibrary)),
+        c_(setup_.MakeTarget("//c/", "c", OutputType::SharedLibrary)) {}
+
+  TestWithScope setup_;
+  std::unique_ptr<Target> a_;
+  std::unique_ptr<Target> b_;
+  std::unique_ptr<Target> c_;
+};
+
+TEST_F(InheritedLibrariesTest, RepeatsOnlyTurnPublic) {
+  InheritedLibraries libs;
+  libs.Append(a_.get(), false);
+  libs.Append(b_.get(), true);
+  libs.Append(a_.get(), true);
+  libs.Append(b_.get(), false);
+  EXPECT_EQ((Flagged{{a_.get(), true}, {b_.get(), true}}),
+            libs.GetOrderedWithFlags());
+  EXPECT_EQ((std::vector<const Target*>{a_.get(), b_.get()}),
+            libs.GetOrdered());
+}
+
+TEST_F(InheritedLibrariesTest, AppendInheritedCombinesFlags) {
+  InheritedLibraries other;
+  other.Append(a_.get(), true);
+  other.Append(b_.get(), false);
+  other.Append(c_.get(), true);
+
+  InheritedLibraries through_private;
+  through_private.AppendInherited(other, false);
+  EXPECT_EQ((Flagged{{a_.get(), false}, {b_.get(), false}, {c_.get(), false}}),
+            through_private.GetOrderedWithFlags());
+
+  // An entry already present keeps its place and only ever turns public.
+  InheritedLibraries through_public;
+  through_public.Append(c_.get(), false);
+  through_public.Append(b_.get(), true);
+  through_public.AppendInherited(other, true);
+  EXPECT_EQ((Flagged{{c_.get(), true}, {b_.get(), true}, {a_.get(), true}}),
+            through_public.GetOrderedWithFlags());
+}
+
+}  // namespace

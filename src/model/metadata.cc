@@ -1,0 +1,204 @@
+#include "model/metadata.h"
+
+#include <iterator>
+#include <memory>
+
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/scope.h"
+#include "model/build_settings.h"
+#include "model/label.h"
+#include "model/settings.h"
+#include "model/target.h"
+
+Metadata::Metadata() = default;
+Metadata::~Metadata() = default;
+
+bool Metadata::WalkStep(const BuildSettings* build_settings,
+                        const std::vector<std::string>& data_keys,
+                        const std::vector<std::string>& walk_keys,
+                        const SourceDir& rebase_dir,
+                        std::vector<Value>* next_walk_keys,
+                        std::vector<Value>* result, Err* err) const {
+  // A target without metadata cannot steer the walk, so it lets the walk
+  // through into all of its dependencies.
+  if (contents_.empty()) {
+    next_walk_keys->emplace_back(nullptr, "");
+    return true;
+  }
+
+  for (const std::string& key : data_keys) {
+    auto found = contents_.find(key);
+    if (found == contents_.end()) continue;
+    const std::vector<Value>& list = found->second.list_value();
+    if (rebase_dir.is_null()) {
+      result->insert(result->end(), list.begin(), list.end());
+      continue;
+    }
+    for (const Value& element : list) {
+      Value rebased;
+      if (!RebaseMetadataValue(*this, build_settings, rebase_dir, element,
+                               &rebased, err)) {
+        return false;
+      }
+      result->push_back(std::move(rebased));
+    }
+  }
+
+  // A walk key that is present, even with an empty list, takes the choice
+  // of dependencies away from the default of walking them all.
+  bool found_walk_key = false;
+  for (const std::string& key : walk_keys) {
+    auto found = contents_.find(key);
+    if (found == contents_.end()) continue;
+    found_walk_key = true;
+    for (const Value& element : found->second.list_value()) {
+      if (!element.CheckType(ValueType::kString, err)) return false;
+      next_walk_keys->push_back(element);
+    }
+  }
+  if (!found_walk_key) next_walk_keys->emplace_back(nullptr, "");
+  return true;
+}
+
+bool RebaseMetadataValue(const Metadata& metadata,
+                         const BuildSettings* build_settings,
+                         const SourceDir& rebase_dir, const Value& value,
+                         Value* out, Err* err) {
+  switch (value.type()) {
+    case ValueType::kString: {
+      const std::string& path = value.string_value();
+      if (!CheckPathInput(true, value, path, err)) return false;
+      std::string resolved =
+          ResolveAgainstDir(path, metadata.source_dir().value(), true,
+                            build_settings->root_path());
+      *out = Value(
+          value.origin(),
+          RebasePathString(resolved, rebase_dir, build_settings->root_path()));
+      return true;
+    }
+    case ValueType::kList: {
+      Value list(value.origin(), ValueType::kList);
+      list.list_value().reserve(value.list_value().size());
+      for (const Value& element : value.list_value()) {
+        Value rebased;
+        if (!RebaseMetadataValue(metadata, build_settings, rebase_dir, element,
+                                 &rebased, err)) {
+          return false;
+        }
+        list.list_value().push_back(std::move(rebased));
+      }
+      *out = std::move(list);
+      return true;
+    }
+    case ValueType::kScope: {
+      Value copy = value;
+      Scope* scope = copy.scope_value();
+      if (scope) {
+        // GetOwnValues() is ordered by name, so the first failure reported
+        // does not depend on hashing.
+        for (const auto& [name, member] : scope->GetOwnValues()) {
+          Value rebased;
+          if (!RebaseMetadataValue(metadata, build_settings, rebase_dir, member,
+                                   &rebased, err)) {
+            return false;
+          }
+          scope->SetValue(name, std::move(rebased), value.origin());
+        }
+      }
+      *out = std::move(copy);
+      return true;
+    }
+    default:
+      *out = value;
+      return true;
+  }
+}
+
+namespace {
+
+// Walks `dep` unless an earlier part of the walk has reached it already.
+bool WalkDependency(const Target* dep,
+                    const std::vector<std::string>& data_keys,
+                    const std::vector<std::string>& walk_keys,
+                    const SourceDir& rebase_dir, std::vector<Value>* result,
+                    std::set<const Target*>* visited, Err* err) {
+  if (!visited->insert(dep).second) return true;
+  return WalkTargetMetadata(dep, data_keys, walk_keys, rebase_dir, false,
+                            result, visited, err);
+}
+
+}  // namespace
+
+bool WalkTargetMetadata(const Target* target,
+                        const std::vector<std::string>& data_keys,
+                        const std::vector<std::string>& walk_keys,
+                        const SourceDir& rebase_dir, bool deps_only,
+                        std::vector<Value>* result,
+                        std::set<const Target*>* visited, Err* err) {
+  const BuildSettings* build_settings = target->settings()->build_settings();
+
+  std::vector<Value> next_walk_keys;
+  std::vector<Value> own_values;
+  if (deps_only) {
+    next_walk_keys.emplace_back(nullptr, "");
+  } else if (!target->metadata().WalkStep(build_settings, data_keys, walk_keys,
+                                          rebase_dir, &next_walk_keys,
+                                          &own_values, err)) {
+    return false;
+  }
+
+  const LabelTargetVector* all_deps[] = {
+      &target->public_deps(), &target->private_deps(), &target->data_deps()};
+  for (const Value& key : next_walk_keys) {
+    if (key.string_value().empty()) {
+      for (const LabelTargetVector* deps : all_deps) {
+        for (const LabelTargetPair& dep : *deps) {
+          if (!WalkDependency(dep.ptr, data_keys, walk_keys, rebase_dir, result,
+                              visited, err)) {
+            return false;
+          }
+        }
+      }
+      // Every dependency has been walked; later keys could add nothing.
+      break;
+    }
+
+    Err resolve_err;
+    Label label = Label::Resolve(
+        target->label().dir(), build_settings->root_path(),
+        target->settings()->toolchain_label(), key, &resolve_err);
+    if (label.is_null()) {
+      *err = Err(key, "Failed to canonicalize " + key.string_value() + ".");
+      return false;
+    }
+
+    std::string name = label.GetUserVisibleName(true);
+    const Target* found = nullptr;
+    for (const LabelTargetVector* deps : all_deps) {
+      for (const LabelTargetPair& dep : *deps) {
+        if (dep.label.GetUserVisibleName(true) == name) {
+          found = dep.ptr;
+          break;
+        }
+      }
+      if (found) break;
+    }
+    if (!found) {
+      *err = Err(key, "I was expecting " + name + " to be a dependency of " +
+                          target->label().GetUserVisibleName(true) +
+                          ". Make sure it's included in the deps or "
+                          "data_deps, and that you've specified the "
+                          "appropriate toolchain.");
+      return false;
+    }
+    if (!WalkDependency(found, data_keys, walk_keys, rebase_dir, result,
+                        visited, err)) {
+      return false;
+    }
+  }
+
+  result->insert(result->end(), std::make_move_iterator(own_values.begin()),
+                 std::make_move_iterator(own_values.end()));
+  return true;
+}

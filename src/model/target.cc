@@ -1,0 +1,561 @@
+#include "model/target.h"
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/err.h"
+#include "model/build_settings.h"
+#include "model/config.h"
+#include "model/resolution_services.h"
+#include "model/settings.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+
+namespace {
+
+// Indexed by OutputType.
+const char* const kOutputTypeNames[] = {
+    "unknown",         "group",          "executable",      "shared_library",
+    "loadable_module", "static_library", "source_set",      "copy",
+    "action",          "action_foreach", "bundle_data",     "create_bundle",
+    "generated_file",  "rust_library",   "rust_proc_macro",
+};
+
+std::string UserName(const Label& label) {
+  return label.GetUserVisibleName(false);
+}
+
+// Whether `dep` hands its public and all-dependent configs to a target built
+// with `toolchain`.
+bool SharesConfigsWith(const Target* dep, const Toolchain* toolchain) {
+  return dep->toolchain() == toolchain ||
+         (dep->toolchain() && dep->toolchain()->propagates_configs());
+}
+
+// Whether a dependency of this type keeps its library settings to itself.
+bool StopsLibrarySettings(OutputType type) {
+  switch (type) {
+    case OutputType::Executable:
+    case OutputType::SharedLibrary:
+    case OutputType::LoadableModule:
+    case OutputType::Copy:
+    case OutputType::Action:
+    case OutputType::ActionForeach:
+    case OutputType::CreateBundle:
+    case OutputType::RustProcMacro:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsRustLibraryType(OutputType type) {
+  return type == OutputType::RustLibrary || type == OutputType::RustProcMacro;
+}
+
+bool MatchesAny(const std::vector<LabelPattern>& patterns, const Label& label) {
+  for (const LabelPattern& pattern : patterns) {
+    if (pattern.Matches(label)) return true;
+  }
+  return false;
+}
+
+// Calls `visit` with each linked dependency: public ones, then private ones.
+template <typename Visit>
+void ForEachLinkedDep(const Target* target, Visit visit) {
+  for (const LabelTargetPair& pair : target->public_deps()) visit(pair.ptr);
+  for (const LabelTargetPair& pair : target->private_deps()) visit(pair.ptr);
+}
+
+// Calls `visit` with every dependency: public, private, then data ones.
+// Stops when `visit` returns false, and returns false then.
+template <typename Visit>
+bool AllDepsWhile(const Target* target, Visit visit) {
+  for (const LabelTargetVector* deps :
+       {&target->public_deps(), &target->private_deps(),
+        &target->data_deps()}) {
+    for (const LabelTargetPair& pair : *deps) {
+      if (!visit(pair.ptr)) return false;
+    }
+  }
+  return true;
+}
+
+// The values of `pair`'s resolved config; null when it has none.
+const ConfigValues* ResolvedValues(const LabelConfigPair& pair) {
+  return pair.ptr ? &pair.ptr->resolved_values() : nullptr;
+}
+
+}  // namespace
+
+const char* OutputTypeName(OutputType type) {
+  auto index = static_cast<int32_t>(type);
+  if (index < 0 || index >= static_cast<int32_t>(std::size(kOutputTypeNames)))
+    return "";
+  return kOutputTypeNames[index];
+}
+
+bool IsBinaryOutputType(OutputType type) {
+  switch (type) {
+    case OutputType::Executable:
+    case OutputType::SharedLibrary:
+    case OutputType::LoadableModule:
+    case OutputType::StaticLibrary:
+    case OutputType::SourceSet:
+    case OutputType::RustLibrary:
+    case OutputType::RustProcMacro:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLinkedOutputType(OutputType type) {
+  return IsBinaryOutputType(type) && type != OutputType::SourceSet;
+}
+
+bool HasPerSourceOutputs(OutputType type) {
+  return type == OutputType::Copy || type == OutputType::ActionForeach;
+}
+
+bool HasDeclaredOutputs(OutputType type) {
+  return type == OutputType::Copy || type == OutputType::Action ||
+         type == OutputType::ActionForeach || type == OutputType::GeneratedFile;
+}
+
+bool IsHardDependencyOutputType(OutputType type) {
+  switch (type) {
+    case OutputType::Copy:
+    case OutputType::Action:
+    case OutputType::ActionForeach:
+    case OutputType::BundleData:
+    case OutputType::CreateBundle:
+    case OutputType::GeneratedFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Target::Target(const Settings* settings, const Label& label,
+               const std::set<SourceFile>& build_dependency_files)
+    : Item(settings, label, build_dependency_files) {}
+
+Target::~Target() = default;
+
+Target* Target::AsTarget() { return this; }
+
+const Target* Target::AsTarget() const { return this; }
+
+bool Target::IsFinal() const {
+  switch (output_type_) {
+    case OutputType::Executable:
+    case OutputType::SharedLibrary:
+    case OutputType::LoadableModule:
+    case OutputType::Copy:
+    case OutputType::Action:
+    case OutputType::ActionForeach:
+    case OutputType::CreateBundle:
+    case OutputType::RustProcMacro:
+      return true;
+    case OutputType::StaticLibrary:
+      return complete_static_lib_ ||
+             source_types_used_.Get(SourceFileKind::Rust);
+    default:
+      return false;
+  }
+}
+
+bool Target::SetToolchain(const Toolchain* toolchain, Err* err) {
+  toolchain_ = toolchain;
+  const char* tool_name = FinalToolName(this);
+  if (toolchain->GetTool(tool_name)) return true;
+  if (err) {
+    *err = Err(defined_from(), "This target uses an undefined tool.",
+               "The target " + UserName(label()) + "\nof type \"" +
+                   OutputTypeName(output_type_) + "\"\nuses toolchain " +
+                   UserName(label().GetToolchainLabel()) +
+                   "\nwhich doesn't have the tool \"" + tool_name +
+                   "\" defined.\n\nAlas, I can not continue.");
+  }
+  return false;
+}
+
+bool Target::OnResolved(Err* err) {
+  ResolutionServices* services = GetResolutionServices();
+  // Ends with this step, whichever way it returns.
+  std::unique_ptr<ResolutionServices::Trace> trace;
+  if (services) {
+    trace = services->BeginOnResolvedTrace(label());
+    if (trace) trace->SetToolchain(UserName(settings()->toolchain_label()));
+  }
+
+  PullDependentTargetConfigs();
+
+  // Library settings of the target's own values come before any that a
+  // dependency passes on.
+  auto add_library_settings = [this](const ConfigValues& values) {
+    all_lib_dirs_.Append(values.lib_dirs());
+    all_libs_.Append(values.libs());
+    all_framework_dirs_.Append(values.framework_dirs());
+    all_frameworks_.Append(values.frameworks());
+  };
+  add_library_settings(config_values_);
+  for (const LabelConfigPair& pair : configs_) {
+    if (const ConfigValues* values = ResolvedValues(pair))
+      add_library_settings(*values);
+  }
+
+  PullRecursiveBundleData();
+  bundle_data_.OnTargetResolved(this);
+  PullDependentTargetLibs();
+  PullRecursiveHardDeps();
+  if (!ResolvePrecompiledHeaders(err)) return false;
+  if (!ComputeOutputFiles(err)) return false;
+  if (!CheckVisibility(err)) return false;
+  if (!CheckTestonly(err)) return false;
+  if (!CheckAssertNoDeps(err)) return false;
+  CheckSourcesGenerated();
+  RegisterWithRun();
+  return true;
+}
+
+void Target::PullDependentTargetConfigs() {
+  for (const LabelConfigPair& pair : all_dependent_configs_)
+    configs_.PushBack(pair);
+  for (const LabelConfigPair& pair : public_configs_) configs_.PushBack(pair);
+
+  // All-dependent configs of every sharing dependency go first, then their
+  // public configs, so the order does not depend on which kind a dependency
+  // lists a config under.
+  ForEachLinkedDep(this, [this](const Target* dep) {
+    if (!SharesConfigsWith(dep, toolchain_)) return;
+    for (const LabelConfigPair& pair : dep->all_dependent_configs()) {
+      all_dependent_configs_.PushBack(pair);
+      configs_.PushBack(pair);
+    }
+  });
+  ForEachLinkedDep(this, [this](const Target* dep) {
+    if (!SharesConfigsWith(dep, toolchain_)) return;
+    for (const LabelConfigPair& pair : dep->public_configs())
+      configs_.PushBack(pair);
+  });
+  for (const LabelTargetPair& dep : public_deps_) {
+    if (!SharesConfigsWith(dep.ptr, toolchain_)) continue;
+    for (const LabelConfigPair& pair : dep.ptr->public_configs())
+      public_configs_.PushBack(pair);
+  }
+}
+
+void Target::PullRecursiveBundleData() {
+  const std::vector<LabelPattern>& filter = bundle_data_.bundle_deps_filter();
+  ForEachLinkedDep(this, [this, &filter](const Target* dep) {
+    // Bundles take their own bundle_data along, and bundle files never
+    // cross toolchains.
+    if (dep->output_type() == OutputType::CreateBundle ||
+        dep->toolchain() != toolchain_)
+      return;
+    if (dep->output_type() == OutputType::BundleData &&
+        !MatchesAny(filter, dep->label()))
+      bundle_data_.bundle_deps().PushBack(dep);
+    for (const Target* bundle_dep : dep->bundle_data().bundle_deps()) {
+      if (!MatchesAny(filter, bundle_dep->label()))
+        bundle_data_.bundle_deps().PushBack(bundle_dep);
+    }
+  });
+}
+
+void Target::PullDependentTargetLibs() {
+  for (const LabelTargetPair& dep : public_deps_)
+    InheritLibrariesFrom(dep.ptr, true);
+  for (const LabelTargetPair& dep : private_deps_)
+    InheritLibrariesFrom(dep.ptr, false);
+}
+
+void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
+  const OutputType type = dep->output_type();
+
+  if (type == OutputType::StaticLibrary || type == OutputType::SharedLibrary) {
+    inherited_libraries_.Append(dep, is_public);
+    rust_transitive_libraries_.Append(dep, is_public);
+  }
+  if (type == OutputType::RustLibrary || type == OutputType::RustProcMacro ||
+      type == OutputType::SourceSet ||
+      (type == OutputType::CreateBundle &&
+       dep->bundle_data().product_type() ==
+           "com.apple.product-type.framework")) {
+    inherited_libraries_.Append(dep, is_public);
+  }
+
+  if (type == OutputType::SharedLibrary) {
+    // A shared library links everything below it itself and passes on only
+    // the shared libraries its users must load along with it.
+    for (const auto& [lib, lib_public] :
+         dep->inherited_libraries().GetOrderedWithFlags()) {
+      if (lib->output_type() == OutputType::SharedLibrary && lib_public)
+        inherited_libraries_.Append(lib, is_public);
+    }
+  } else if (IsRustLibraryType(type)) {
+    rust_transitive_libraries_.Append(dep, is_public);
+    rust_transitive_libraries_.AppendInherited(dep->rust_transitive_libraries(),
+                                               is_public);
+    // Rust crates are linked through their own metadata; what the linker
+    // needs are the non-Rust libraries they pulled in.
+    for (const auto& [lib, lib_public] :
+         rust_transitive_libraries_.GetOrderedWithFlags()) {
+      if (!IsRustLibraryType(lib->output_type()))
+        inherited_libraries_.Append(lib, is_public && lib_public);
+    }
+  } else if (dep->IsFinal()) {
+    // A complete static library has linked in everything that is not final
+    // and passes on only what is.
+    if (dep->complete_static_lib()) {
+      for (const auto& [lib, lib_public] :
+           dep->inherited_libraries().GetOrderedWithFlags()) {
+        if (lib->IsFinal())
+          inherited_libraries_.Append(lib, is_public && lib_public);
+      }
+    }
+  } else {
+    inherited_libraries_.AppendInherited(dep->inherited_libraries(), is_public);
+    rust_transitive_libraries_.AppendInherited(dep->rust_transitive_libraries(),
+                                               is_public);
+  }
+
+  if (!StopsLibrarySettings(type)) {
+    all_lib_dirs_.Append(dep->all_lib_dirs());
+    all_libs_.Append(dep->all_libs());
+    all_framework_dirs_.Append(dep->all_framework_dirs());
+    all_frameworks_.Append(dep->all_frameworks());
+  }
+}
+
+void Target::PullRecursiveHardDeps() {
+  ForEachLinkedDep(this, [this](const Target* dep) {
+    if (IsHardDependency() || dep->IsHardDependency()) {
+      recursive_hard_deps_.insert(dep);
+      return;
+    }
+    // Hard dependencies matter to compiling against a dependency's headers;
+    // a binary that exposes none passes none on.
+    if (dep->IsBinary() && !dep->all_headers_public() &&
+        dep->public_headers().empty())
+      return;
+    recursive_hard_deps_.insert(dep->recursive_hard_deps().begin(),
+                                dep->recursive_hard_deps().end());
+  });
+}
+
+bool Target::ResolvePrecompiledHeaders(Err* err) {
+  // The first setting met wins; `from` names where it came from.
+  Label from;
+  if (!config_values_.precompiled_header().empty() ||
+      !config_values_.precompiled_source().is_null())
+    from = label();
+
+  for (const LabelConfigPair& pair : configs_) {
+    const ConfigValues* values = ResolvedValues(pair);
+    if (!values) continue;
+    const std::string& header = values->precompiled_header();
+    const SourceFile& source = values->precompiled_source();
+    if (header.empty() && source.is_null()) continue;
+
+    if (config_values_.precompiled_header().empty() &&
+        config_values_.precompiled_source().is_null()) {
+      config_values_.set_precompiled_header(header);
+      config_values_.set_precompiled_source(source);
+      from = pair.label;
+    } else if (config_values_.precompiled_header() != header ||
+               config_values_.precompiled_source() != source) {
+      *err =
+          Err(defined_from(), "Precompiled header setting conflict.",
+              "The target " + UserName(label()) +
+                  "\nhas conflicting precompiled header settings.\n\nFrom " +
+                  UserName(from) +
+                  "\n  header: " + config_values_.precompiled_header() +
+                  "\n  source: " + config_values_.precompiled_source().value() +
+                  "\n\nFrom " + UserName(pair.label) + "\n  header: " + header +
+                  "\n  source: " + source.value());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Target::CheckVisibility(Err* err) const {
+  return AllDepsWhile(this, [this, err](const Target* dep) {
+    if (dep->visibility().CanSeeMe(label())) return true;
+    std::string dep_name = UserName(dep->label());
+    *err = Err(defined_from(), "Dependency not allowed.",
+               "The item " + UserName(label()) + "\ncan not depend on " +
+                   dep_name + "\nbecause it is not in " + dep_name +
+                   "'s visibility list: " + dep->visibility().Describe(0));
+    return false;
+  });
+}
+
+bool Target::CheckTestonly(Err* err) const {
+  if (testonly_) return true;
+  return AllDepsWhile(this, [this, err](const Target* dep) {
+    if (!dep->testonly()) return true;
+    *err = Err(defined_from(), "Test-only dependency not allowed.",
+               UserName(label()) +
+                   "\nwhich is NOT marked testonly can't depend on\n" +
+                   UserName(dep->label()) +
+                   "\nwhich is marked testonly. Only targets with "
+                   "\"testonly = true\"\ncan depend on other test-only "
+                   "targets.\n\nEither mark it test-only or don't do this "
+                   "dependency.");
+    return false;
+  });
+}
+
+bool Target::CheckAssertNoDeps(Err* err) const {
+  if (assert_no_deps_.empty()) return true;
+  std::set<const Target*> visited;
+  std::string failure_path;
+  const LabelPattern* failure_pattern = nullptr;
+  if (FindAssertNoDepsViolation(this, false, assert_no_deps_, &visited,
+                                &failure_path, &failure_pattern))
+    return true;
+  *err = Err(defined_from(), "assert_no_deps failed.",
+             UserName(label()) + " has an assert_no_deps entry:\n  " +
+                 failure_pattern->Describe() +
+                 "\nwhich fails for the dependency path:\n" + failure_path);
+  return false;
+}
+
+void Target::CheckSourcesGenerated() const {
+  for (const SourceFile& file : sources_) CheckGeneratedInput(file);
+  for (const SourceFile& file : config_values_.inputs())
+    CheckGeneratedInput(file);
+  for (const LabelConfigPair& pair : configs_) {
+    if (const ConfigValues* values = ResolvedValues(pair)) {
+      for (const SourceFile& file : values->inputs()) CheckGeneratedInput(file);
+    }
+  }
+}
+
+void Target::CheckGeneratedInput(const SourceFile& file) const {
+  const BuildSettings* build_settings = settings()->build_settings();
+  const SourceDir& build_dir = build_settings->build_dir();
+  if (!file.value().starts_with(build_dir.value())) return;
+
+  OutputFile output(build_dir, build_settings->root_path(), file);
+  std::set<const Target*> visited;
+  if (IsGeneratedByDependency(this, output, true, false, false, &visited))
+    return;
+
+  // Not a declared output of any dependency. The slower search through
+  // object files (and data dependencies, for runtime-deps files) is worth it
+  // only for files some target is known to write.
+  ResolutionServices* services = GetResolutionServices();
+  bool known_generated =
+      services && (services->IsFileGeneratedByWriteRuntimeDeps(output) ||
+                   services->IsFileGeneratedByTarget(file));
+  visited.clear();
+  if (IsGeneratedByDependency(this, output, true, !known_generated,
+                              known_generated, &visited))
+    return;
+
+  if (services) services->AddUnknownGeneratedInput(this, file);
+}
+
+void Target::RegisterWithRun() const {
+  ResolutionServices* services = GetResolutionServices();
+  if (!services) return;
+  if (!write_runtime_deps_output_.value().empty())
+    services->AddWriteRuntimeDepsTarget(this);
+  if (output_type_ == OutputType::GeneratedFile && !computed_outputs_.empty()) {
+    services->AddGeneratedFile(
+        SourceFile(settings()->build_settings()->build_dir().value() +
+                   computed_outputs_[0].value()));
+  }
+}
+
+bool Target::WalkMetadata(const std::vector<std::string>& data_keys,
+                          const std::vector<std::string>& walk_keys,
+                          const SourceDir& rebase_dir, bool deps_only,
+                          std::vector<Value>* result,
+                          std::set<const Target*>* visited, Err* err) const {
+  return WalkTargetMetadata(this, data_keys, walk_keys, rebase_dir, deps_only,
+                            result, visited, err);
+}
+
+bool IsGeneratedByDependency(const Target* target, const OutputFile& file,
+                             bool is_exported, bool consider_object_files,
+                             bool check_data_deps,
+                             std::set<const Target*>* visited) {
+  if (!visited->insert(target).second) return false;
+
+  for (const OutputFile& output : target->computed_outputs()) {
+    if (output == file) return true;
+  }
+  if (file == target->write_runtime_deps_output()) return true;
+
+  if (consider_object_files && target->IsBinary()) {
+    std::vector<OutputFile> outputs;
+    for (const SourceFile& source : target->sources()) {
+      const char* tool = Tool::kToolNone;
+      if (!target->GetOutputFilesForSource(source, &tool, &outputs)) continue;
+      for (const OutputFile& output : outputs) {
+        if (output == file) return true;
+      }
+    }
+  }
+
+  // Below the first level only public dependencies are searched.
+  auto search = [&](const Target* dep) {
+    return IsGeneratedByDependency(dep, file, false, consider_object_files,
+                                   false, visited);
+  };
+  if (check_data_deps) {
+    for (const LabelTargetPair& dep : target->data_deps()) {
+      if (search(dep.ptr)) return true;
+    }
+  }
+  for (const LabelTargetPair& dep : target->public_deps()) {
+    if (search(dep.ptr)) return true;
+  }
+  if (!is_exported) return false;
+  for (const LabelTargetPair& dep : target->private_deps()) {
+    if (search(dep.ptr)) return true;
+  }
+  if (target->output_type() == OutputType::CreateBundle) {
+    for (const Target* dep : target->bundle_data().bundle_deps()) {
+      if (search(dep)) return true;
+    }
+  }
+  return false;
+}
+
+bool FindAssertNoDepsViolation(const Target* target, bool check_this,
+                               const std::vector<LabelPattern>& patterns,
+                               std::set<const Target*>* visited,
+                               std::string* failure_path,
+                               const LabelPattern** failure_pattern) {
+  if (!visited->insert(target).second) return true;
+
+  if (check_this) {
+    for (const LabelPattern& pattern : patterns) {
+      if (pattern.Matches(target->label())) {
+        *failure_pattern = &pattern;
+        *failure_path = "  " + UserName(target->label());
+        return false;
+      }
+    }
+  }
+
+  // Executables are separate programs: what they link is not part of the
+  // target.
+  return AllDepsWhile(target, [&](const Target* dep) {
+    if (dep->output_type() == OutputType::Executable) return true;
+    if (FindAssertNoDepsViolation(dep, true, patterns, visited, failure_path,
+                                  failure_pattern))
+      return true;
+    failure_path->insert(0, "  " + UserName(target->label()) + " ->\n");
+    return false;
+  });
+}

@@ -1,0 +1,754 @@
+#include "model/target.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lang/err.h"
+#include "model/config.h"
+#include "model/resolution_services.h"
+#include "model/test_with_scope.h"
+
+namespace {
+
+// Stands in for the run's scheduler and trace while targets resolve.
+class FakeResolutionServices : public ResolutionServices {
+ public:
+  class FakeTrace : public Trace {
+   public:
+    FakeTrace(FakeResolutionServices* owner, std::string name)
+        : owner_(owner), name_(std::move(name)) {}
+    ~FakeTrace() override { owner_->traces.push_back(name_ + toolchain_); }
+    void SetToolchain(std::string_view toolchain) override {
+      toolchain_ = " in " + std::string(toolchain);
+    }
+
+   private:
+    FakeResolutionServices* owner_;
+    std::string name_;
+    std::string toolchain_;
+  };
+
+  std::unique_ptr<Trace> BeginOnResolvedTrace(const Label& label) override {
+    return std::make_unique<FakeTrace>(this, label.GetUserVisibleName(false));
+  }
+  void AddWriteRuntimeDepsTarget(const Target* target) override {
+    runtime_deps_targets.push_back(target);
+  }
+  bool IsFileGeneratedByWriteRuntimeDeps(
+      const OutputFile& file) const override {
+    return runtime_deps_files.count(file) != 0;
+  }
+  void AddGeneratedFile(const SourceFile& file) override {
+    generated.insert(file);
+  }
+  bool IsFileGeneratedByTarget(const SourceFile& file) const override {
+    return generated.count(file) != 0;
+  }
+  void AddUnknownGeneratedInput(const Target* target,
+                                const SourceFile& file) override {
+    unknown_inputs.emplace(file, target);
+  }
+
+  std::vector<std::string> traces;
+  std::vector<const Target*> runtime_deps_targets;
+  std::set<OutputFile> runtime_deps_files;
+  std::set<SourceFile> generated;
+  std::multimap<SourceFile, const Target*> unknown_inputs;
+};
+
+// A small graph resolved by hand in dependency order, as the builder would.
+class TargetTest : public testing::Test {
+ protected:
+  TargetTest() { SetResolutionServices(&services_); }
+  ~TargetTest() override { SetResolutionServices(nullptr); }
+
+  Target* Add(std::string_view dir, std::string_view name, OutputType type) {
+    targets_.push_back(setup_.MakeTarget(dir, name, type));
+    return targets_.back().get();
+  }
+
+  // A resolved config with its own values set by `fill`.
+  template <typename Fill>
+  LabelConfigPair AddConfig(std::string_view name, Fill fill) {
+    auto config = std::make_unique<Config>(setup_.settings(),
+                                           setup_.MakeLabel("//cfg/", name),
+                                           std::set<SourceFile>());
+    fill(&config->own_values());
+    Err err;
+    EXPECT_TRUE(config->OnResolved(&err));
+    LabelConfigPair pair(config->label());
+    pair.ptr = config.get();
+    configs_.push_back(std::move(config));
+    return pair;
+  }
+  LabelConfigPair AddConfig(std::string_view name) {
+    return AddConfig(name, [](ConfigValues*) {});
+  }
+
+  // Resolves `target` in the fixture's toolchain; errors fail the test.
+  void Resolve(Target* target) { ResolveIn(target, setup_.toolchain()); }
+  void ResolveIn(Target* target, const Toolchain* toolchain) {
+    Err err;
+    ASSERT_TRUE(target->SetToolchain(toolchain, &err)) << err.message();
+    ASSERT_TRUE(target->OnResolved(&err)) << err.message() << "\n"
+                                          << err.help_text();
+  }
+
+  // The error of resolving `target`, which must fail.
+  Err ResolveError(Target* target) {
+    Err err;
+    EXPECT_TRUE(target->SetToolchain(setup_.toolchain(), &err));
+    EXPECT_FALSE(target->OnResolved(&err));
+    EXPECT_TRUE(err.has_error());
+    return err;
+  }
+
+  static std::vector<std::string> Labels(
+      const UniqueVector<LabelConfigPair>& configs) {
+    std::vector<std::string> names;
+    for (const LabelConfigPair& pair : configs)
+      names.push_back(pair.label.name());
+    return names;
+  }
+  static std::vector<std::string> Names(
+      const std::vector<const Target*>& targets) {
+    std::vector<std::string> names;
+    for (const Target* target : targets)
+      names.push_back(target->label().name());
+    return names;
+  }
+
+  FakeResolutionServices services_;
+  TestWithScope setup_;
+  std::vector<std::unique_ptr<Config>> configs_;
+  std::vector<std::unique_ptr<Target>> targets_;
+};
+
+TEST_F(TargetTest, Defaults) {
+  Target* target = Add("//a/", "a", OutputType::Unknown);
+  EXPECT_EQ(OutputType::Unknown, target->output_type());
+  EXPECT_TRUE(target->check_includes());
+  EXPECT_TRUE(target->all_headers_public());
+  EXPECT_FALSE(target->testonly());
+  EXPECT_FALSE(target->complete_static_lib());
+  EXPECT_EQ(RustCrateType::Auto, target->rust_values().crate_type);
+  EXPECT_TRUE(target->source_types_used().empty());
+  EXPECT_EQ(nullptr, target->toolchain());
+  EXPECT_EQ(target, target->AsTarget());
+  EXPECT_EQ(nullptr, target->AsConfig());
+
+  EXPECT_FALSE(target->output_extension_set());
+  target->set_output_extension("");
+  EXPECT_TRUE(target->output_extension().empty());
+  EXPECT_TRUE(target->output_extension_set());
+}
+
+TEST_F(TargetTest, OutputTypeNamesAndGroups) {
+  EXPECT_STREQ("unknown", OutputTypeName(OutputType::Unknown));
+  EXPECT_STREQ("rust_proc_macro", OutputTypeName(OutputType::RustProcMacro));
+  EXPECT_STREQ("action_foreach", OutputTypeName(OutputType::ActionForeach));
+  EXPECT_STREQ("", OutputTypeName(static_cast<OutputType>(15)));
+  EXPECT_STREQ("", OutputTypeName(static_cast<OutputType>(-1)));
+
+  EXPECT_TRUE(IsBinaryOutputType(OutputType::SourceSet));
+  EXPECT_FALSE(IsLinkedOutputType(OutputType::SourceSet));
+  EXPECT_TRUE(IsLinkedOutputType(OutputType::RustLibrary));
+  EXPECT_FALSE(IsBinaryOutputType(OutputType::Group));
+  EXPECT_TRUE(IsHardDependencyOutputType(OutputType::GeneratedFile));
+  EXPECT_FALSE(IsHardDependencyOutputType(OutputType::Group));
+
+  // A static library is final only when complete or with Rust sources.
+  Target* lib = Add("//a/", "lib", OutputType::StaticLibrary);
+  EXPECT_FALSE(lib->IsFinal());
+  lib->set_complete_static_lib(true);
+  EXPECT_TRUE(lib->IsFinal());
+  Target* rust_lib = Add("//a/", "rust", OutputType::StaticLibrary);
+  rust_lib->source_types_used().Set(SourceFileKind::Rust);
+  EXPECT_TRUE(rust_lib->IsFinal());
+  EXPECT_TRUE(Add("//a/", "exe", OutputType::Executable)->IsFinal());
+  EXPECT_FALSE(Add("//a/", "rlib", OutputType::RustLibrary)->IsFinal());
+}
+
+TEST_F(TargetTest, SetToolchainNeedsTheFinalTool) {
+  // A rust_library without Rust sources has no final tool at all.
+  Target* rust = Add("//foo/", "bar", OutputType::RustLibrary);
+  Err err;
+  EXPECT_FALSE(rust->SetToolchain(setup_.toolchain(), &err));
+  EXPECT_EQ(setup_.toolchain(), rust->toolchain());
+  EXPECT_EQ("This target uses an undefined tool.", err.message());
+  EXPECT_EQ(
+      "The target //foo:bar\nof type \"rust_library\"\nuses toolchain "
+      "//toolchain:default\nwhich doesn't have the tool \"\" defined.\n\n"
+      "Alas, I can not continue.",
+      err.help_text());
+  EXPECT_FALSE(rust->SetToolchain(setup_.toolchain(), nullptr));
+
+  Toolchain empty(setup_.settings(), Label(SourceDir("//tc/"), "empty"), {});
+  empty.ToolchainSetupComplete();
+  Target* exe = Add("//foo/", "exe", OutputType::Executable);
+  err = Err();
+  EXPECT_FALSE(exe->SetToolchain(&empty, &err));
+  EXPECT_NE(std::string::npos,
+            err.help_text().find("doesn't have the tool \"link\" defined."));
+  EXPECT_TRUE(exe->SetToolchain(setup_.toolchain(), &err));
+}
+
+TEST_F(TargetTest, TracesTheResolution) {
+  Target* target = Add("//foo/", "bar", OutputType::Group);
+  Resolve(target);
+  EXPECT_EQ(std::vector<std::string>{"//foo:bar in //toolchain:default"},
+            services_.traces);
+}
+
+TEST_F(TargetTest, ConfigsPulledInDependencyOrder) {
+  LabelConfigPair own = AddConfig("own");
+  LabelConfigPair own_all = AddConfig("own_all");
+  LabelConfigPair own_pub = AddConfig("own_pub");
+  LabelConfigPair a_all = AddConfig("a_all");
+  LabelConfigPair a_pub = AddConfig("a_pub");
+  LabelConfigPair b_all = AddConfig("b_all");
+  LabelConfigPair b_pub = AddConfig("b_pub");
+  LabelConfigPair c_all = AddConfig("c_all");
+  LabelConfigPair c_pub = AddConfig("c_pub");
+
+  // c is below b, so b passes c's all-dependent config on but not its
+  // public one.
+  Target* c = Add("//c/", "c", OutputType::StaticLibrary);
+  c->all_dependent_configs().PushBack(c_all);
+  c->public_configs().PushBack(c_pub);
+  Resolve(c);
+  Target* b = Add("//b/", "b", OutputType::SourceSet);
+  b->all_dependent_configs().PushBack(b_all);
+  b->public_configs().PushBack(b_pub);
+  b->private_deps().push_back(TestDep(c));
+  Resolve(b);
+  Target* a = Add("//a/", "a", OutputType::SourceSet);
+  a->all_dependent_configs().PushBack(a_all);
+  a->public_configs().PushBack(a_pub);
+  Resolve(a);
+  // Data dependencies give no configs.
+  Target* data = Add("//d/", "d", OutputType::SourceSet);
+  data->public_configs().PushBack(AddConfig("data_pub"));
+  Resolve(data);
+
+  Target* target = Add("//t/", "t", OutputType::Executable);
+  target->configs().PushBack(own);
+  // Listed by the target itself first: kept once, at its first position.
+  target->configs().PushBack(b_pub);
+  target->all_dependent_configs().PushBack(own_all);
+  target->public_configs().PushBack(own_pub);
+  target->public_deps().push_back(TestDep(a));
+  target->private_deps().push_back(TestDep(b));
+  target->data_deps().push_back(TestDep(data));
+  Resolve(target);
+
+  EXPECT_EQ((std::vector<std::string>{"own", "b_pub", "own_all", "own_pub",
+                                      "a_all", "b_all", "c_all", "a_pub"}),
+            Labels(target->configs()));
+  EXPECT_EQ((std::vector<std::string>{"own_all", "a_all", "b_all", "c_all"}),
+            Labels(target->all_dependent_configs()));
+  // Only public dependencies forward their public configs.
+  EXPECT_EQ((std::vector<std::string>{"own_pub", "a_pub"}),
+            Labels(target->public_configs()));
+}
+
+TEST_F(TargetTest, ConfigsCrossToolchainsOnlyWhenPropagated) {
+  Toolchain other(setup_.settings(), Label(SourceDir("//tc/"), "other"), {});
+  TestWithScope::SetUpToolchain(&other);
+  other.ToolchainSetupComplete();
+  Toolchain propagating(setup_.settings(), Label(SourceDir("//tc/"), "prop"),
+                        {});
+  TestWithScope::SetUpToolchain(&propagating);
+  propagating.set_propagates_configs(true);
+  propagating.ToolchainSetupComplete();
+
+  Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
+  lib->public_configs().PushBack(AddConfig("lib_pub"));
+  lib->all_dependent_configs().PushBack(AddConfig("lib_all"));
+  lib->config_values().lib_dirs().push_back(SourceDir("//libdir/"));
+  ResolveIn(lib, &other);
+  Target* action = Add("//gen/", "gen", OutputType::Action);
+  action->action_values().outputs = ParseTestList({"//out/Debug/gen.h"});
+  ResolveIn(action, &other);
+  Target* prop = Add("//prop/", "prop", OutputType::SourceSet);
+  prop->public_configs().PushBack(AddConfig("prop_pub"));
+  ResolveIn(prop, &propagating);
+
+  Target* group = Add("//g/", "g", OutputType::Group);
+  group->public_deps().push_back(TestDep(lib));
+  group->public_deps().push_back(TestDep(action));
+  group->public_deps().push_back(TestDep(prop));
+  Resolve(group);
+
+  EXPECT_EQ(std::vector<std::string>{"prop_pub"}, Labels(group->configs()));
+  EXPECT_EQ(std::vector<std::string>{"prop_pub"},
+            Labels(group->public_configs()));
+  EXPECT_TRUE(group->all_dependent_configs().empty());
+  // Libraries and hard dependencies still cross.
+  EXPECT_EQ((std::vector<std::string>{"lib", "prop"}),
+            Names(group->inherited_libraries().GetOrdered()));
+  EXPECT_EQ(std::set<const Target*>{action}, group->recursive_hard_deps());
+  ASSERT_EQ(1u, group->all_lib_dirs().size());
+  EXPECT_EQ(SourceDir("//libdir/"), group->all_lib_dirs()[0]);
+}
+
+TEST_F(TargetTest, LibraryInheritance) {
+  using Flagged = std::vector<std::pair<std::string, bool>>;
+  auto flagged = [](const Target* target) {
+    Flagged result;
+    for (const auto& [lib, is_public] :
+         target->inherited_libraries().GetOrderedWithFlags())
+      result.emplace_back(lib->label().name(), is_public);
+    return result;
+  };
+
+  // A shared library passes on only the shared libraries it depends on
+  // publicly.
+  Target* p = Add("//p/", "p", OutputType::SharedLibrary);
+  Resolve(p);
+  Target* q = Add("//q/", "q", OutputType::SharedLibrary);
+  Resolve(q);
+  Target* s = Add("//s/", "s", OutputType::SharedLibrary);
+  s->public_deps().push_back(TestDep(p));
+  s->private_deps().push_back(TestDep(q));
+  Resolve(s);
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->private_deps().push_back(TestDep(s));
+  Resolve(exe);
+  EXPECT_EQ((Flagged{{"s", false}, {"p", false}}), flagged(exe));
+
+  // A source set collects the static library below it; a binary gets both.
+  Target* st = Add("//st/", "st", OutputType::StaticLibrary);
+  Resolve(st);
+  Target* ss = Add("//ss/", "ss", OutputType::SourceSet);
+  ss->public_deps().push_back(TestDep(st));
+  Resolve(ss);
+  EXPECT_EQ((Flagged{{"st", true}}), flagged(ss));
+  Target* user = Add("//u/", "u", OutputType::SharedLibrary);
+  user->public_deps().push_back(TestDep(ss));
+  Resolve(user);
+  EXPECT_EQ((Flagged{{"ss", true}, {"st", true}}), flagged(user));
+
+  // A complete static library has linked in its source set and plain static
+  // library and passes on only what is final.
+  Target* complete = Add("//c/", "complete", OutputType::StaticLibrary);
+  complete->set_complete_static_lib(true);
+  complete->public_deps().push_back(TestDep(ss));
+  complete->public_deps().push_back(TestDep(q));
+  Resolve(complete);
+  EXPECT_EQ((Flagged{{"ss", true}, {"st", true}, {"q", true}}),
+            flagged(complete));
+  Target* above = Add("//c/", "above", OutputType::Executable);
+  above->public_deps().push_back(TestDep(complete));
+  Resolve(above);
+  EXPECT_EQ((Flagged{{"complete", true}, {"q", true}}), flagged(above));
+
+  // A group passes everything on, the public flags combined.
+  Target* group = Add("//g/", "g", OutputType::Group);
+  group->public_deps().push_back(TestDep(st));
+  group->private_deps().push_back(TestDep(ss));
+  Resolve(group);
+  Target* linker = Add("//g/", "linker", OutputType::Executable);
+  linker->public_deps().push_back(TestDep(group));
+  Resolve(linker);
+  EXPECT_EQ((Flagged{{"st", true}, {"ss", false}}), flagged(linker));
+
+  // Data dependencies give no libraries.
+  Target* data_user = Add("//d/", "d", OutputType::Executable);
+  data_user->data_deps().push_back(TestDep(st));
+  Resolve(data_user);
+  EXPECT_TRUE(data_user->inherited_libraries().empty());
+}
+
+TEST_F(TargetTest, RustCratesPassOnTheirNativeLibraries) {
+  Target* native = Add("//n/", "native", OutputType::StaticLibrary);
+  Resolve(native);
+  Target* crate = Add("//r/", "crate", OutputType::RustLibrary);
+  crate->source_types_used().Set(SourceFileKind::Rust);
+  crate->rust_values().crate_name = "crate";
+  crate->private_deps().push_back(TestDep(native));
+  Resolve(crate);
+
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->source_types_used().Set(SourceFileKind::Rust);
+  exe->rust_values().crate_name = "e";
+  exe->public_deps().push_back(TestDep(crate));
+  Resolve(exe);
+  EXPECT_EQ((std::vector<const Target*>{crate, native}),
+            exe->rust_transitive_libraries().GetOrdered());
+  EXPECT_EQ((std::vector<const Target*>{crate, native}),
+            exe->inherited_libraries().GetOrdered());
+}
+
+TEST_F(TargetTest, LibrarySettingsInOrderOnce) {
+  LabelConfigPair first = AddConfig("first", [](ConfigValues* values) {
+    values->lib_dirs() = {SourceDir("//b/"), SourceDir("//c/")};
+    values->libs() = {LibFile("m"), LibFile(SourceFile("//x/libx.a"))};
+    values->frameworks() = {"Foo.framework"};
+  });
+  LabelConfigPair second = AddConfig("second", [](ConfigValues* values) {
+    values->lib_dirs() = {SourceDir("//c/"), SourceDir("//a/")};
+    values->libs() = {LibFile("z"), LibFile("m")};
+    values->framework_dirs() = {SourceDir("//fw/")};
+  });
+
+  Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
+  lib->configs().PushBack(second);
+  lib->config_values().lib_dirs() = {SourceDir("//d/")};
+  Resolve(lib);
+  // An executable keeps its library settings to itself.
+  Target* tool = Add("//tool/", "tool", OutputType::Executable);
+  tool->config_values().lib_dirs() = {SourceDir("//tool/")};
+  Resolve(tool);
+
+  Target* target = Add("//t/", "t", OutputType::SharedLibrary);
+  target->config_values().lib_dirs() = {SourceDir("//a/")};
+  target->configs().PushBack(first);
+  target->private_deps().push_back(TestDep(tool));
+  target->private_deps().push_back(TestDep(lib));
+  Resolve(target);
+
+  std::vector<SourceDir> lib_dirs(target->all_lib_dirs().begin(),
+                                  target->all_lib_dirs().end());
+  EXPECT_EQ((std::vector<SourceDir>{SourceDir("//a/"), SourceDir("//b/"),
+                                    SourceDir("//c/"), SourceDir("//d/")}),
+            lib_dirs);
+  std::vector<std::string> libs;
+  for (const LibFile& lib_file : target->all_libs())
+    libs.push_back(lib_file.value());
+  EXPECT_EQ((std::vector<std::string>{"m", "//x/libx.a", "z"}), libs);
+  EXPECT_EQ(1u, target->all_frameworks().size());
+  EXPECT_EQ(1u, target->all_framework_dirs().size());
+}
+
+TEST_F(TargetTest, HardDependencies) {
+  Target* action = Add("//a/", "action", OutputType::Action);
+  action->action_values().outputs = ParseTestList({"//out/Debug/a.h"});
+  Resolve(action);
+
+  // A group is not binary, so it passes the action on.
+  Target* group = Add("//g/", "group", OutputType::Group);
+  group->public_deps().push_back(TestDep(action));
+  Resolve(group);
+  EXPECT_EQ(std::set<const Target*>{action}, group->recursive_hard_deps());
+  Target* exe = Add("//e/", "exe", OutputType::Executable);
+  exe->private_deps().push_back(TestDep(group));
+  Resolve(exe);
+  EXPECT_EQ(std::set<const Target*>{action}, exe->recursive_hard_deps());
+
+  // A library exposing no headers keeps its hard dependencies.
+  Target* hidden = Add("//h/", "hidden", OutputType::StaticLibrary);
+  hidden->set_all_headers_public(false);
+  hidden->public_deps().push_back(TestDep(action));
+  Resolve(hidden);
+  EXPECT_EQ(std::set<const Target*>{action}, hidden->recursive_hard_deps());
+  Target* above_hidden = Add("//h/", "above", OutputType::Executable);
+  above_hidden->public_deps().push_back(TestDep(hidden));
+  Resolve(above_hidden);
+  EXPECT_TRUE(above_hidden->recursive_hard_deps().empty());
+
+  // An action takes its dependencies themselves, not what is below them.
+  Target* copy = Add("//c/", "copy", OutputType::Copy);
+  copy->sources().push_back(SourceFile("//c/in.txt"));
+  copy->action_values().outputs =
+      ParseTestList({"{{source_gen_dir}}/{{source_file_part}}"});
+  copy->public_deps().push_back(TestDep(group));
+  Resolve(copy);
+  EXPECT_EQ(std::set<const Target*>{group}, copy->recursive_hard_deps());
+}
+
+TEST_F(TargetTest, BundleDependencies) {
+  Toolchain other(setup_.settings(), Label(SourceDir("//tc/"), "other"), {});
+  TestWithScope::SetUpToolchain(&other);
+  other.set_propagates_configs(true);
+  other.ToolchainSetupComplete();
+
+  auto add_bundle_data = [this](std::string_view name) {
+    Target* data = Add("//b/", name, OutputType::BundleData);
+    data->sources().push_back(SourceFile("//b/" + std::string(name) + ".png"));
+    data->action_values().outputs =
+        ParseTestList({"{{bundle_resources_dir}}/{{source_file_part}}"});
+    return data;
+  };
+  Target* kept = add_bundle_data("kept");
+  Resolve(kept);
+  Target* filtered = add_bundle_data("filtered");
+  Resolve(filtered);
+  Target* below = add_bundle_data("below");
+  Resolve(below);
+  Target* below_filtered = add_bundle_data("below_filtered");
+  Resolve(below_filtered);
+  Target* elsewhere = add_bundle_data("elsewhere");
+  ResolveIn(elsewhere, &other);
+
+  Target* set = Add("//s/", "set", OutputType::SourceSet);
+  set->public_deps().push_back(TestDep(below));
+  set->public_deps().push_back(TestDep(below_filtered));
+  Resolve(set);
+  EXPECT_EQ((std::vector<const Target*>{below, below_filtered}),
+            set->bundle_data().bundle_deps().vector());
+
+  Target* group = Add("//g/", "g", OutputType::Group);
+  group->bundle_data().bundle_deps_filter().push_back(LabelPattern(
+      LabelPatternType::Match, SourceDir("//b/"), "filtered", Label()));
+  group->bundle_data().bundle_deps_filter().push_back(LabelPattern(
+      LabelPatternType::Match, SourceDir("//b/"), "below_filtered", Label()));
+  group->public_deps().push_back(TestDep(kept));
+  group->public_deps().push_back(TestDep(filtered));
+  group->private_deps().push_back(TestDep(set));
+  group->private_deps().push_back(TestDep(elsewhere));
+  group->private_deps().push_back(TestDep(kept));
+  Resolve(group);
+  EXPECT_EQ((std::vector<const Target*>{kept, below}),
+            group->bundle_data().bundle_deps().vector());
+}
+
+TEST_F(TargetTest, PrecompiledHeaders) {
+  struct Setting {
+    const char* header;
+    const char* source;
+  };
+  struct Case {
+    Setting own;
+    Setting first;
+    Setting second;
+    bool ok;
+    Setting result;
+  };
+  const Case kCases[] = {
+      // Two configs agreeing do not conflict.
+      {{"", ""},
+       {"pch.h", "//p/pch.cc"},
+       {"pch.h", "//p/pch.cc"},
+       true,
+       {"pch.h", "//p/pch.cc"}},
+      // Configs without a setting are skipped.
+      {{"", ""},
+       {"", ""},
+       {"pch.h", "//p/pch.cc"},
+       true,
+       {"pch.h", "//p/pch.cc"}},
+      {{"own.h", "//p/own.cc"},
+       {"", ""},
+       {"", ""},
+       true,
+       {"own.h", "//p/own.cc"}},
+      // A config setting only a different source conflicts.
+      {{"", ""}, {"pch.h", "//p/pch.cc"}, {"", "//p/other.cc"}, false, {}},
+      {{"own.h", "//p/own.cc"}, {"pch.h", "//p/own.cc"}, {"", ""}, false, {}},
+  };
+  auto file = [](const char* path) {
+    return *path ? SourceFile(path) : SourceFile();
+  };
+  int index = 0;
+  for (const Case& c : kCases) {
+    std::string n = std::to_string(index++);
+    auto set = [&file](const Setting& setting) {
+      return [setting, &file](ConfigValues* values) {
+        values->set_precompiled_header(setting.header);
+        values->set_precompiled_source(file(setting.source));
+      };
+    };
+    Target* target = Add("//t/", "t" + n, OutputType::SourceSet);
+    set(c.own)(&target->config_values());
+    target->configs().PushBack(AddConfig("first" + n, set(c.first)));
+    target->configs().PushBack(AddConfig("second" + n, set(c.second)));
+    Err err;
+    ASSERT_TRUE(target->SetToolchain(setup_.toolchain(), &err));
+    EXPECT_EQ(c.ok, target->OnResolved(&err)) << n;
+    if (c.ok) {
+      EXPECT_EQ(c.result.header, target->config_values().precompiled_header())
+          << n;
+      EXPECT_EQ(file(c.result.source),
+                target->config_values().precompiled_source())
+          << n;
+    } else {
+      EXPECT_EQ("Precompiled header setting conflict.", err.message()) << n;
+    }
+  }
+
+  Target* target = Add("//t/", "conflict", OutputType::SourceSet);
+  target->configs().PushBack(AddConfig("a", [](ConfigValues* values) {
+    values->set_precompiled_header("a.h");
+    values->set_precompiled_source(SourceFile("//p/a.cc"));
+  }));
+  target->configs().PushBack(AddConfig("b", [](ConfigValues* values) {
+    values->set_precompiled_header("b.h");
+  }));
+  Err err = ResolveError(target);
+  EXPECT_EQ(
+      "The target //t:conflict\nhas conflicting precompiled header "
+      "settings.\n\nFrom //cfg:a\n  header: a.h\n  source: //p/a.cc\n\n"
+      "From //cfg:b\n  header: b.h\n  source: ",
+      err.help_text());
+}
+
+TEST_F(TargetTest, VisibilityNamesTheFirstHiddenDependency) {
+  Target* visible = Add("//v/", "visible", OutputType::Group);
+  Resolve(visible);
+  Target* hidden_private = Add("//h/", "private", OutputType::Group);
+  hidden_private->visibility() = Visibility();
+  Resolve(hidden_private);
+  Target* hidden_data = Add("//h/", "data", OutputType::Group);
+  hidden_data->visibility() = Visibility();
+  Resolve(hidden_data);
+
+  Target* target = Add("//t/", "t", OutputType::Group);
+  target->data_deps().push_back(TestDep(hidden_data));
+  target->private_deps().push_back(TestDep(hidden_private));
+  target->public_deps().push_back(TestDep(visible));
+  Err err = ResolveError(target);
+  EXPECT_EQ("Dependency not allowed.", err.message());
+  EXPECT_EQ(
+      "The item //t:t\ncan not depend on //h:private\nbecause it is not in "
+      "//h:private's visibility list: [] (no visibility)\n",
+      err.help_text());
+
+  Target* data_only = Add("//t/", "data_only", OutputType::Group);
+  data_only->data_deps().push_back(TestDep(hidden_data));
+  EXPECT_NE(std::string::npos,
+            ResolveError(data_only).help_text().find("on //h:data\n"));
+}
+
+TEST_F(TargetTest, Testonly) {
+  Target* test_lib = Add("//t/", "test_lib", OutputType::SourceSet);
+  test_lib->set_testonly(true);
+  Resolve(test_lib);
+
+  Target* test = Add("//t/", "test", OutputType::Executable);
+  test->set_testonly(true);
+  test->private_deps().push_back(TestDep(test_lib));
+  Resolve(test);
+
+  // Also through a data dependency.
+  Target* product = Add("//p/", "product", OutputType::Executable);
+  product->data_deps().push_back(TestDep(test_lib));
+  Err err = ResolveError(product);
+  EXPECT_EQ("Test-only dependency not allowed.", err.message());
+  EXPECT_EQ(
+      "//p:product\nwhich is NOT marked testonly can't depend on\n"
+      "//t:test_lib\nwhich is marked testonly. Only targets with "
+      "\"testonly = true\"\ncan depend on other test-only targets.\n\n"
+      "Either mark it test-only or don't do this dependency.",
+      err.help_text());
+}
+
+TEST_F(TargetTest, AssertNoDeps) {
+  LabelPattern forbidden(LabelPatternType::Directory, SourceDir("//bad/"), "",
+                         Label());
+
+  Target* bad = Add("//bad/", "bad", OutputType::StaticLibrary);
+  Resolve(bad);
+  Target* tool = Add("//bad/", "tool", OutputType::Executable);
+  Resolve(tool);
+  Target* behind_tool = Add("//ok/", "runner", OutputType::Group);
+  behind_tool->data_deps().push_back(TestDep(tool));
+  Resolve(behind_tool);
+  Target* middle = Add("//mid/", "mid", OutputType::SourceSet);
+  middle->private_deps().push_back(TestDep(bad));
+  Resolve(middle);
+
+  // Neither the target itself nor an executable is tested, and the search
+  // does not go through executables.
+  Target* self = Add("//bad/", "self", OutputType::Group);
+  self->assert_no_deps().push_back(forbidden);
+  self->data_deps().push_back(TestDep(behind_tool));
+  Resolve(self);
+
+  Target* target = Add("//t/", "t", OutputType::Group);
+  target->assert_no_deps().push_back(forbidden);
+  target->public_deps().push_back(TestDep(behind_tool));
+  target->private_deps().push_back(TestDep(middle));
+  Err err = ResolveError(target);
+  EXPECT_EQ("assert_no_deps failed.", err.message());
+  EXPECT_EQ(
+      "//t:t has an assert_no_deps entry:\n  //bad:*\nwhich fails for the "
+      "dependency path:\n  //t:t ->\n  //mid:mid ->\n  //bad:bad",
+      err.help_text());
+}
+
+TEST_F(TargetTest, GeneratedInputs) {
+  // Declared outputs of a dependency's public dependency count.
+  Target* gen = Add("//gen/", "gen", OutputType::Action);
+  gen->action_values().outputs = ParseTestList({"//out/Debug/gen/a.h"});
+  Resolve(gen);
+  Target* exporter = Add("//ex/", "exporter", OutputType::Group);
+  exporter->public_deps().push_back(TestDep(gen));
+  Resolve(exporter);
+  // Below the first level a private dependency is not searched.
+  Target* hidden_gen = Add("//gen/", "hidden", OutputType::Action);
+  hidden_gen->action_values().outputs =
+      ParseTestList({"//out/Debug/gen/private.h"});
+  Resolve(hidden_gen);
+  Target* hider = Add("//hi/", "hider", OutputType::Group);
+  hider->private_deps().push_back(TestDep(hidden_gen));
+  Resolve(hider);
+
+  // An object file of a dependency's source, found by the second pass.
+  Target* objects = Add("//obj/", "objects", OutputType::SourceSet);
+  objects->sources().push_back(SourceFile("//obj/x.cc"));
+  Resolve(objects);
+
+  // The runtime-deps file of a data dependency, which the run knows of.
+  Target* runner = Add("//run/", "runner", OutputType::Executable);
+  runner->set_write_runtime_deps_output(OutputFile("runner.runtime_deps"));
+  Resolve(runner);
+  EXPECT_EQ(std::vector<const Target*>{runner}, services_.runtime_deps_targets);
+  services_.runtime_deps_files.insert(OutputFile("runner.runtime_deps"));
+
+  Target* target = Add("//t/", "t", OutputType::SourceSet);
+  target->sources() = {
+      SourceFile("//t/plain.cc"),
+      SourceFile("//out/Debug/gen/a.h"),
+      SourceFile("//out/Debug/gen/private.h"),
+      SourceFile("//out/Debug/unknown.h"),
+  };
+  target->config_values().inputs() = {
+      SourceFile("//out/Debug/obj/obj/objects.x.o"),
+      SourceFile("//out/Debug/runner.runtime_deps"),
+  };
+  target->configs().PushBack(AddConfig("inputs", [](ConfigValues* values) {
+    values->inputs() = {SourceFile("//out/Debug/from_config.txt")};
+  }));
+  target->public_deps().push_back(TestDep(exporter));
+  target->public_deps().push_back(TestDep(hider));
+  target->private_deps().push_back(TestDep(objects));
+  target->data_deps().push_back(TestDep(runner));
+  Resolve(target);
+
+  std::vector<std::string> unknown;
+  for (const auto& [file, owner] : services_.unknown_inputs) {
+    EXPECT_EQ(target, owner);
+    unknown.push_back(file.value());
+  }
+  EXPECT_EQ((std::vector<std::string>{"//out/Debug/from_config.txt",
+                                      "//out/Debug/gen/private.h",
+                                      "//out/Debug/unknown.h"}),
+            unknown);
+}
+
+TEST_F(TargetTest, GeneratedFileIsRegistered) {
+  Target* target = Add("//g/", "g", OutputType::GeneratedFile);
+  target->action_values().outputs = ParseTestList({"//out/Debug/g/out.txt"});
+  Resolve(target);
+  EXPECT_EQ(std::set<SourceFile>{SourceFile("//out/Debug/g/out.txt")},
+            services_.generated);
+  EXPECT_TRUE(services_.runtime_deps_targets.empty());
+}
+
+TEST_F(TargetTest, ResolvesWithoutServices) {
+  SetResolutionServices(nullptr);
+  Target* target = Add("//g/", "g", OutputType::GeneratedFile);
+  target->action_values().outputs = ParseTestList({"//out/Debug/g/out.txt"});
+  target->sources().push_back(SourceFile("//out/Debug/unknown.txt"));
+  Resolve(target);
+  EXPECT_TRUE(services_.traces.empty());
+}
+
+}  // namespace
