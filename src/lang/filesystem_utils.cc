@@ -407,7 +407,12 @@ SourceDir BuildDirForScope(const BuildAreaContext& context, const Scope* scope,
 
 bool CheckInOutputDir(std::string_view build_dir, std::string_view path,
                       const ParseNode* origin, Err* err) {
-  if (path.starts_with(build_dir)) return true;
+  // Compare the normalised form: "//out/Debug/../../x" starts with the build
+  // directory's text but names a file outside it, and some callers write
+  // such files during generation.
+  std::string normalized(path);
+  NormalizePathInPlace(&normalized);
+  if (std::string_view(normalized).starts_with(build_dir)) return true;
   *err = Err(origin, "File is not inside output directory.",
              "The given file should be in the output directory. Normally you "
              "would specify\n\"$target_out_dir/foo\" or "

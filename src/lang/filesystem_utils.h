@@ -104,8 +104,8 @@ SourceDir BuildDirRelativeToSourceDir(std::string_view rel,
 SourceDir BuildDirForScope(const BuildAreaContext& context, const Scope* scope,
                            BuildAreaKind kind);
 
-// True when `path` lies in `build_dir`; otherwise sets `err` at `origin` and
-// returns false.
+// True when `path`, with "." and ".." resolved, lies in `build_dir`;
+// otherwise sets `err` at `origin` and returns false.
 bool CheckInOutputDir(std::string_view build_dir, std::string_view path,
                       const ParseNode* origin, Err* err);
 

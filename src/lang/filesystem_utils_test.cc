@@ -327,7 +327,9 @@ TEST(FilesystemUtilsTest, CheckInOutputDir) {
       CheckInOutputDir("//out/Debug/", "//out/Debug/gen/a.h", nullptr, &err));
   EXPECT_FALSE(err.has_error());
 
-  for (const char* path : {"//src/a.h", "//out/Debug"}) {
+  for (const char* path :
+       {"//src/a.h", "//out/Debug", "//out/Debug/../../BUILD.qb",
+        "//out/Debug/./../Release/a.h"}) {
     Err bad;
     EXPECT_FALSE(CheckInOutputDir("//out/Debug/", path, nullptr, &bad));
     EXPECT_EQ("File is not inside output directory.", bad.message());

@@ -1,0 +1,97 @@
+#ifndef RUN_BUILDER_H_
+#define RUN_BUILDER_H_
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "model/item.h"
+#include "model/label.h"
+#include "run/builder_record.h"
+
+class Err;
+class Loader;
+class ParseNode;
+class Target;
+class Toolchain;
+
+// Turns the items build files define into a resolved graph: one record per
+// label, dependencies recorded as items arrive, the build files of wanted
+// dependencies requested from the loader, and each item resolved once
+// everything it depends on is. Main thread only.
+class Builder {
+ public:
+  // Called once for each record that is both to be generated and resolved.
+  using ResolvedCallback = std::function<void(const BuilderRecord*)>;
+  using RecordMap = std::map<Label, std::unique_ptr<BuilderRecord>>;
+
+  // `loader` is not owned and must outlive the builder's use of it.
+  explicit Builder(Loader* loader);
+  ~Builder();
+
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+
+  // Files a newly defined item, taking ownership. Errors go to g_scheduler;
+  // at the end it gives back the unit of work that posting it took.
+  void ItemDefined(std::unique_ptr<Item> item);
+
+  // The toolchain defined under `label`, or null.
+  const Toolchain* GetToolchain(const Label& label) const;
+
+  // Every defined, to-be-generated item (resolved or not), in label order.
+  std::vector<const Item*> GetAllGeneratedItems() const;
+  // The same, targets only.
+  std::vector<const Target*> GetAllGeneratedTargets() const;
+
+  // The record of `label`, or null.
+  const BuilderRecord* GetRecord(const Label& label) const;
+  // Every record, in label order.
+  const RecordMap& records() const { return records_; }
+
+  // Depth-first search from `record` over unresolved dependencies. True
+  // when one is found: `path` then begins and ends with the same record.
+  bool CheckForCycle(const BuilderRecord* record,
+                     std::vector<const BuilderRecord*>* path) const;
+
+  void set_resolved_callback(ResolvedCallback callback) {
+    resolved_callback_ = std::move(callback);
+  }
+
+  // The steps below are public for the post-run checks and tests.
+
+  // The record of `label`, made with `kind` when new; null with "Item type
+  // does not match." when it was seen as another kind.
+  BuilderRecord* GetOrCreateRecord(const Label& label,
+                                   const ParseNode* request_from, ItemType kind,
+                                   Err* err);
+
+  // Marks `record` and, transitively, what it depends on as to be
+  // generated, loading their build files.
+  void SetShouldGenerate(BuilderRecord* record, bool force);
+
+  // Resolves a record that can_resolve(), then every waiter that becomes
+  // resolvable.
+  bool ResolveItem(BuilderRecord* record, Err* err);
+
+  // The defined record of `label` whose item is of `kind`; null with `err`
+  // set at `origin` otherwise.
+  const BuilderRecord* GetResolvedRecordOfType(const Label& label,
+                                               const ParseNode* origin,
+                                               ItemType kind, Err* err) const;
+
+ private:
+  // Records the dependencies of the item just filed in `record`.
+  bool AddDeps(BuilderRecord* record, Err* err);
+  // Fills the resolved pointers of `record`'s item.
+  bool ResolveDeps(BuilderRecord* record, Err* err);
+  // Asks the loader for the build file that defines `record`'s label.
+  void RequestBuildFile(const BuilderRecord* record);
+
+  Loader* loader_;
+  RecordMap records_;
+  ResolvedCallback resolved_callback_;
+};
+
+#endif  // RUN_BUILDER_H_

@@ -1,0 +1,46 @@
+#include "run/builder_record.h"
+
+#include <utility>
+
+const char* ItemTypeName(ItemType type) {
+  switch (type) {
+    case ItemType::Target:
+      return "target";
+    case ItemType::Config:
+      return "config";
+    case ItemType::Toolchain:
+      return "toolchain";
+    case ItemType::Pool:
+      return "pool";
+    case ItemType::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+ItemType ItemTypeOf(const Item* item) {
+  if (item->AsTarget()) return ItemType::Target;
+  if (item->AsConfig()) return ItemType::Config;
+  if (item->AsToolchain()) return ItemType::Toolchain;
+  if (item->AsPool()) return ItemType::Pool;
+  return ItemType::Unknown;
+}
+
+bool BuilderRecordLess::operator()(const BuilderRecord* a,
+                                   const BuilderRecord* b) const {
+  return a->label() < b->label();
+}
+
+BuilderRecord::BuilderRecord(ItemType kind, const Label& label,
+                             const ParseNode* first_reference)
+    : kind_(kind), label_(label), first_reference_(first_reference) {}
+
+BuilderRecord::~BuilderRecord() = default;
+
+void BuilderRecord::AddDep(BuilderRecord* record) {
+  all_deps_.insert(record);
+  if (!record->resolved()) {
+    unresolved_deps_.insert(record);
+    record->waiting_on_resolution_.insert(this);
+  }
+}

@@ -1,0 +1,90 @@
+#ifndef RUN_BUILDER_RECORD_H_
+#define RUN_BUILDER_RECORD_H_
+
+#include <memory>
+#include <set>
+
+#include "model/item.h"
+#include "model/label.h"
+
+class ParseNode;
+
+// The kind of item a label names.
+enum class ItemType : int {
+  Unknown = 0,
+  Target = 1,
+  Config = 2,
+  Toolchain = 3,
+  Pool = 4,
+};
+
+// "target", "config", "toolchain", "pool"; "unknown" for anything else.
+const char* ItemTypeName(ItemType type);
+
+// The kind of `item` by its casts (target, config, toolchain, pool).
+ItemType ItemTypeOf(const Item* item);
+
+class BuilderRecord;
+
+// Orders records by label, so that walks over them (such as the cycle
+// search) do not depend on where records happen to be allocated.
+struct BuilderRecordLess {
+  bool operator()(const BuilderRecord* a, const BuilderRecord* b) const;
+};
+using BuilderRecordSet = std::set<BuilderRecord*, BuilderRecordLess>;
+
+// The builder's bookkeeping of one label: the item once defined, what it
+// depends on, what still blocks it and who waits for it. Main thread only.
+class BuilderRecord {
+ public:
+  BuilderRecord(ItemType kind, const Label& label,
+                const ParseNode* first_reference);
+  ~BuilderRecord();
+
+  BuilderRecord(const BuilderRecord&) = delete;
+  BuilderRecord& operator=(const BuilderRecord&) = delete;
+
+  ItemType kind() const { return kind_; }
+  const Label& label() const { return label_; }
+
+  // Null until the item is defined.
+  Item* item() { return item_.get(); }
+  const Item* item() const { return item_.get(); }
+  void set_item(std::unique_ptr<Item> item) { item_ = std::move(item); }
+
+  // The first request for this label; not owned, may be null.
+  const ParseNode* first_reference() const { return first_reference_; }
+
+  bool should_generate() const { return should_generate_; }
+  void set_should_generate(bool value) { should_generate_ = value; }
+
+  bool resolved() const { return resolved_; }
+  void set_resolved(bool value) { resolved_ = value; }
+
+  // Defined, and nothing it depends on is unresolved.
+  bool can_resolve() const { return item_ && unresolved_deps_.empty(); }
+
+  const BuilderRecordSet& all_deps() const { return all_deps_; }
+  BuilderRecordSet& unresolved_deps() { return unresolved_deps_; }
+  const BuilderRecordSet& unresolved_deps() const { return unresolved_deps_; }
+  BuilderRecordSet& waiting_on_resolution() { return waiting_on_resolution_; }
+  const BuilderRecordSet& waiting_on_resolution() const {
+    return waiting_on_resolution_;
+  }
+
+  // Records that this depends on `record`; an unresolved one blocks this.
+  void AddDep(BuilderRecord* record);
+
+ private:
+  ItemType kind_;
+  Label label_;
+  std::unique_ptr<Item> item_;
+  const ParseNode* first_reference_;
+  bool should_generate_ = false;
+  bool resolved_ = false;
+  BuilderRecordSet all_deps_;
+  BuilderRecordSet unresolved_deps_;
+  BuilderRecordSet waiting_on_resolution_;
+};
+
+#endif  // RUN_BUILDER_RECORD_H_

@@ -1,0 +1,291 @@
+#include "run/builder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lang/err.h"
+#include "lang/parse_tree.h"
+#include "lang/token.h"
+#include "model/settings.h"
+#include "model/target.h"
+#include "model/test_with_scope.h"
+#include "model/toolchain.h"
+#include "run/loader.h"
+
+namespace {
+
+// Records what the builder asks of the loader.
+class FakeLoader : public Loader {
+ public:
+  void Load(const SourceFile& file, const LocationRange&,
+            const Label& toolchain) override {
+    loads.push_back(file.value() + " " + toolchain.GetUserVisibleName(false));
+  }
+  void ToolchainLoaded(const Toolchain* toolchain) override {
+    toolchains_loaded.push_back(toolchain->label().GetUserVisibleName(false));
+  }
+  Label GetDefaultToolchain() const override { return Label(); }
+  const Settings* GetToolchainSettings(const Label&) const override {
+    return nullptr;
+  }
+
+  std::vector<std::string> loads;
+  std::vector<std::string> toolchains_loaded;
+};
+
+class BuilderTest : public testing::Test {
+ protected:
+  BuilderTest()
+      : builder_(&loader_), other_settings_(setup_.build_settings(), "other/") {
+    other_settings_.set_toolchain_label(OtherToolchainLabel());
+    other_settings_.set_default_toolchain_label(setup_.toolchain_label());
+    builder_.set_resolved_callback([this](const BuilderRecord* record) {
+      resolved_.push_back(record->label().GetUserVisibleName(false));
+    });
+  }
+
+  static Label OtherToolchainLabel() {
+    return Label(SourceDir("//toolchain/"), "other");
+  }
+
+  Label LabelIn(const Settings& settings, const char* dir, const char* name) {
+    const Label& toolchain = settings.toolchain_label();
+    return Label(SourceDir(dir), name, toolchain.dir(), toolchain.name());
+  }
+
+  std::unique_ptr<Toolchain> MakeToolchain(const Settings& settings,
+                                           const Label& label) {
+    auto toolchain =
+        std::make_unique<Toolchain>(&settings, label, std::set<SourceFile>());
+    TestWithScope::SetUpToolchain(toolchain.get());
+    toolchain->ToolchainSetupComplete();
+    return toolchain;
+  }
+
+  std::unique_ptr<Target> MakeGroup(const Settings& settings, const char* dir,
+                                    const char* name,
+                                    std::vector<Label> deps = {}) {
+    auto target = std::make_unique<Target>(
+        &settings, LabelIn(settings, dir, name), std::set<SourceFile>());
+    target->set_output_type(OutputType::Group);
+    target->visibility().SetPublic();
+    for (Label& dep : deps) target->private_deps().emplace_back(dep);
+    return target;
+  }
+
+  BuilderRecord* Record(const Label& label, ItemType kind) {
+    Err err;
+    BuilderRecord* record =
+        builder_.GetOrCreateRecord(label, nullptr, kind, &err);
+    EXPECT_FALSE(err.has_error()) << err.message();
+    return record;
+  }
+
+  TestWithScope setup_;
+  FakeLoader loader_;
+  Builder builder_;
+  Settings other_settings_;
+  std::vector<std::string> resolved_;
+};
+
+TEST_F(BuilderTest, ItemTypeNames) {
+  const std::pair<ItemType, const char*> kNames[] = {
+      {ItemType::Unknown, "unknown"}, {ItemType::Target, "target"},
+      {ItemType::Config, "config"},   {ItemType::Toolchain, "toolchain"},
+      {ItemType::Pool, "pool"},       {static_cast<ItemType>(9), "unknown"},
+  };
+  for (const auto& [type, name] : kNames)
+    EXPECT_STREQ(name, ItemTypeName(type));
+}
+
+TEST_F(BuilderTest, RecordOfAnotherKind) {
+  Label label(SourceDir("//foo/"), "bar");
+  Err first_err;
+  // A node to stand for the first reference: any parse node will do.
+  IdentifierNode first_node(Token(Location(), TokenType::IDENTIFIER, "bar"));
+  BuilderRecord* record = builder_.GetOrCreateRecord(
+      label, &first_node, ItemType::Config, &first_err);
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(record, builder_.GetOrCreateRecord(label, nullptr, ItemType::Config,
+                                               &first_err));
+  EXPECT_EQ(&first_node, record->first_reference());
+
+  Err err;
+  EXPECT_EQ(nullptr,
+            builder_.GetOrCreateRecord(label, nullptr, ItemType::Target, &err));
+  EXPECT_EQ("Item type does not match.", err.message());
+  EXPECT_EQ(
+      "The type of //foo:bar\nhere is a target but was previously seen as a "
+      "config.\n\nThe most common cause is that the label of a config was put "
+      "in the\nin the deps section of a target (or vice-versa).",
+      err.help_text());
+  ASSERT_EQ(1u, err.sub_errs().size());
+  EXPECT_EQ("", err.sub_errs()[0].message());
+}
+
+TEST_F(BuilderTest, ResolvedRecordLookupErrors) {
+  Label missing(SourceDir("//a/"), "missing");
+  Label undefined(SourceDir("//a/"), "undefined");
+  Label target_label = LabelIn(*setup_.settings(), "//a/", "t");
+  Record(undefined, ItemType::Target);
+  Record(target_label, ItemType::Target)
+      ->set_item(MakeGroup(*setup_.settings(), "//a/", "t"));
+
+  struct Case {
+    Label label;
+    ItemType kind;
+    const char* message;
+    const char* help;
+  };
+  const Case kCases[] = {
+      {missing, ItemType::Target, "Item not found",
+       "\"//a:missing\" doesn't\nrefer to an existent thing."},
+      {undefined, ItemType::Target, "Item not resolved.",
+       "\"//a:undefined\" hasn't been resolved.\n"},
+      {target_label, ItemType::Config, "This is not a config",
+       "\"//a:t\" refers to a target instead of a config."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    Err err;
+    EXPECT_EQ(nullptr,
+              builder_.GetResolvedRecordOfType(c.label, nullptr, c.kind, &err));
+    EXPECT_EQ(c.message, err.message());
+    EXPECT_EQ(c.help, err.help_text());
+  }
+  Err err;
+  EXPECT_NE(nullptr, builder_.GetResolvedRecordOfType(target_label, nullptr,
+                                                      ItemType::Target, &err));
+  EXPECT_FALSE(err.has_error());
+}
+
+TEST_F(BuilderTest, ShouldGenerateLoadsDependencyFiles) {
+  BuilderRecord* a =
+      Record(LabelIn(*setup_.settings(), "//a/", "a"), ItemType::Target);
+  BuilderRecord* b =
+      Record(LabelIn(other_settings_, "//b/", "b"), ItemType::Target);
+  BuilderRecord* c =
+      Record(LabelIn(*setup_.settings(), "//c/", "c"), ItemType::Target);
+  a->AddDep(b);
+  b->AddDep(c);
+
+  builder_.SetShouldGenerate(a, false);
+  EXPECT_TRUE(b->should_generate());
+  EXPECT_TRUE(c->should_generate());
+  EXPECT_EQ((std::vector<std::string>{"//b/BUILD.qb //toolchain:other",
+                                      "//c/BUILD.qb //toolchain:default"}),
+            loader_.loads);
+
+  // Already wanted, not forced: nothing more to do.
+  BuilderRecord* d =
+      Record(LabelIn(*setup_.settings(), "//d/", "d"), ItemType::Target);
+  a->AddDep(d);
+  builder_.SetShouldGenerate(a, false);
+  EXPECT_FALSE(d->should_generate());
+  // Forced, as when the item is defined after it was wanted.
+  builder_.SetShouldGenerate(a, true);
+  EXPECT_TRUE(d->should_generate());
+  EXPECT_EQ(3u, loader_.loads.size());
+}
+
+// The resolved callback runs once for every record that is both wanted and
+// resolved, whichever of the two comes second.
+TEST_F(BuilderTest, ResolvedCallbackWhicheverComesSecond) {
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), setup_.toolchain_label()));
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), OtherToolchainLabel()));
+  EXPECT_EQ(
+      (std::vector<std::string>{"//toolchain:default", "//toolchain:other"}),
+      loader_.toolchains_loaded);
+  EXPECT_EQ(std::vector<std::string>{"//toolchain:default"}, resolved_);
+
+  // Resolved in the other toolchain, but nothing wants it yet.
+  builder_.ItemDefined(MakeGroup(other_settings_, "//b/", "b"));
+  const BuilderRecord* b =
+      builder_.GetRecord(LabelIn(other_settings_, "//b/", "b"));
+  ASSERT_NE(nullptr, b);
+  EXPECT_TRUE(b->resolved());
+  EXPECT_EQ(1u, resolved_.size());
+
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//a/", "a",
+                                 {LabelIn(other_settings_, "//b/", "b")}));
+  // Wanting a wants b, then b's own dependencies (its toolchain).
+  EXPECT_EQ((std::vector<std::string>{"//toolchain:default", "//b:b",
+                                      "//toolchain:other", "//a:a"}),
+            resolved_);
+  const BuilderRecord* a =
+      builder_.GetRecord(LabelIn(*setup_.settings(), "//a/", "a"));
+  ASSERT_NE(nullptr, a);
+  ASSERT_TRUE(a->resolved());
+  const Target* target = a->item()->AsTarget();
+  EXPECT_EQ(b->item(), target->private_deps()[0].ptr);
+  EXPECT_EQ(builder_.GetToolchain(setup_.toolchain_label()),
+            target->toolchain());
+}
+
+TEST_F(BuilderTest, TargetWithoutToolchain) {
+  BuilderRecord* record =
+      Record(LabelIn(*setup_.settings(), "//a/", "a"), ItemType::Target);
+  record->set_item(MakeGroup(*setup_.settings(), "//a/", "a"));
+  Err err;
+  EXPECT_FALSE(builder_.ResolveItem(record, &err));
+  EXPECT_EQ("Toolchain for target not defined.", err.message());
+  EXPECT_EQ("I was hoping to find a toolchain //toolchain:default",
+            err.help_text());
+}
+
+TEST_F(BuilderTest, CheckForCycle) {
+  auto label = [](const char* name) { return Label(SourceDir("//"), name); };
+  BuilderRecord* a = Record(label("a"), ItemType::Target);
+  BuilderRecord* b = Record(label("b"), ItemType::Target);
+  BuilderRecord* c = Record(label("c"), ItemType::Target);
+  BuilderRecord* d = Record(label("d"), ItemType::Target);
+  a->AddDep(b);
+  a->AddDep(d);
+  b->AddDep(c);
+  c->AddDep(b);
+
+  std::vector<const BuilderRecord*> path;
+  ASSERT_TRUE(builder_.CheckForCycle(a, &path));
+  EXPECT_EQ((std::vector<const BuilderRecord*>{b, c, b}), path);
+  path.clear();
+  EXPECT_FALSE(builder_.CheckForCycle(d, &path));
+  EXPECT_TRUE(path.empty());
+}
+
+// Every target of a tall lattice waits for one missing dependency at the
+// bottom. Searching it path by path would take 2^40 steps.
+TEST_F(BuilderTest, CheckForCycleInLargeUnresolvedGraph) {
+  constexpr int kLayers = 40;
+  std::vector<BuilderRecord*> above;
+  BuilderRecord* top = Record(Label(SourceDir("//"), "top"), ItemType::Target);
+  above.push_back(top);
+  for (int layer = 0; layer < kLayers; ++layer) {
+    std::vector<BuilderRecord*> current;
+    for (int i = 0; i < 2; ++i) {
+      current.push_back(
+          Record(Label(SourceDir("//"),
+                       "n" + std::to_string(layer) + "_" + std::to_string(i)),
+                 ItemType::Target));
+    }
+    for (BuilderRecord* upper : above) {
+      for (BuilderRecord* lower : current) upper->AddDep(lower);
+    }
+    above = current;
+  }
+  BuilderRecord* missing =
+      Record(Label(SourceDir("//"), "missing"), ItemType::Target);
+  for (BuilderRecord* upper : above) upper->AddDep(missing);
+
+  auto start = std::chrono::steady_clock::now();
+  std::vector<const BuilderRecord*> path;
+  EXPECT_FALSE(builder_.CheckForCycle(top, &path));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
