@@ -112,8 +112,9 @@ bool ExecProcess(const CommandLine& command_line, std::string_view startup_dir,
       if (flags >= 0 && (flags & FD_CLOEXEC))
         fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
     }
-    // A directory that cannot be entered leaves the child in ours.
-    [[maybe_unused]] int ignored = chdir(directory.c_str());
+    // Running in some other directory than the one asked for could make the
+    // program read or write the wrong files, so it is not started at all.
+    if (chdir(directory.c_str()) != 0) _exit(127);
     execvp(exec_argv[0], exec_argv.data());
     _exit(127);
   }

@@ -39,8 +39,9 @@ bool PerformInjectiveMultimapDestructive(std::vector<FdRemapEntry>* entries,
 // it writes to standard output and standard error to |std_out| and
 // |std_err|, and waits for it. True when it was started, waited for and
 // ended normally; |exit_code| then holds its status (127 when it could not
-// be started). False, with |exit_code| 1, for a pipe, fork or wait failure
-// or a child killed by a signal.
+// be started, also when |startup_dir| cannot be entered). False, with
+// |exit_code| 1, for a pipe, fork or wait failure or a child killed by a
+// signal.
 bool ExecProcess(const CommandLine& command_line, std::string_view startup_dir,
                  std::string* std_out, std::string* std_err,
                  int32_t* exit_code);

@@ -237,11 +237,14 @@ TEST(ExecProcessTest, StartupDirectory) {
   ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
 
   EXPECT_EQ(std::string(real) + "\n", RunChild(Shell("pwd -P"), pattern).out);
-  // A directory that cannot be entered leaves the child in ours.
+  // A directory that cannot be entered starts nothing: the child ends with
+  // 127 instead of running in our directory.
   std::string missing = std::string(pattern) + "/missing";
-  Result result = RunChild(Shell("pwd -P"), missing);
+  Result result = RunChild(Shell("pwd -P; echo ran >&2"), missing);
   EXPECT_TRUE(result.ok);
-  EXPECT_EQ(std::string(cwd) + "\n", result.out);
+  EXPECT_EQ(127, result.exit_code);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("", result.err);
   // Our own directory is untouched.
   char after[PATH_MAX];
   ASSERT_NE(nullptr, getcwd(after, sizeof(after)));

@@ -4,6 +4,7 @@
 
 #include "base/logging.h"
 #include "commands/command_format.h"
+#include "commands/command_gen.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct CommandEntry {
 void FillCommandTable(CommandTable* table) {
   const std::initializer_list<CommandEntry> entries = {
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
+      {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
   };
   for (const CommandEntry& entry : entries) {
     bool inserted = table->emplace(entry.name, entry.info).second;

@@ -11,6 +11,7 @@
 #include "commands/command_table.h"
 #include "commands/switches.h"
 #include "commands/version.h"
+#include "functions/install.h"
 #include "lang/err.h"
 #include "lang/location.h"
 #include "util/main_task_loop.h"
@@ -40,6 +41,7 @@ bool CheckThreadsSwitch(const CommandLine& command_line) {
 
 int main(int argc, char** argv) {
   CommandLine::Init(argc, argv);
+  InstallBuiltinFunctions();
   const CommandLine& command_line = *CommandLine::Current();
   std::vector<std::string> args = command_line.GetArgs();
 

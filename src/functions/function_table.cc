@@ -1,6 +1,14 @@
 #include "functions/function_table.h"
 
+#include "functions/declare_args.h"
+#include "functions/exec_script.h"
 #include "functions/functions_control.h"
+#include "functions/functions_files.h"
+#include "functions/functions_forwarding.h"
+#include "functions/functions_paths.h"
+#include "functions/functions_strings.h"
+#include "functions/functions_target_outputs.h"
+#include "functions/import.h"
 #include "functions/item_functions.h"
 #include "functions/target_functions.h"
 #include "functions/template_invocation.h"
@@ -17,11 +25,12 @@ namespace {
 const int kNonNestableBlockPropertyKey = 0;
 
 void AddSelfEvaluatingArgs(const char* name, SelfEvaluatingArgsFunction runner,
-                           const char* help_short) {
+                           const char* help_short, const char* help = nullptr) {
   BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
   info = BuiltinFunctionInfo();
   info.self_evaluating_args_runner = runner;
   info.help_short = help_short;
+  info.help = help;
 }
 
 void AddGenericBlock(const char* name, GenericBlockFunction runner,
@@ -53,14 +62,6 @@ void AddNoBlock(const char* name, NoBlockFunction runner,
   info.no_block_runner = runner;
   info.help_short = help_short;
   info.help = help;
-}
-
-// Functions whose runners are not written yet keep their place, kind and
-// help in the table; calling one reports an unknown function.
-void AddPending(const char* name, const char* help_short) {
-  BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
-  info = BuiltinFunctionInfo();
-  info.help_short = help_short;
 }
 
 void FillTable() {
@@ -112,44 +113,43 @@ void FillTable() {
              kSetSourcesAssignmentFilter_HelpShort);
   AddGenericBlock("template", &RunTemplate, kTemplate_HelpShort);
 
-  // Still to be written: declare_args, import, exec_script, file, string,
-  // list, path, label and target-output functions.
-  AddPending("declare_args", "declare_args: Declare build arguments.");
-  AddPending("exec_script",
-             "exec_script: Synchronously run a script and return the output.");
-  AddPending("filter_exclude",
-             "filter_exclude: Remove values that match a set of patterns.");
-  AddPending(
-      "filter_include",
-      "filter_include: Remove values that do not match a set of patterns.");
-  AddPending(
-      "forward_variables_from",
-      "forward_variables_from: Copies variables from a different scope.");
-  AddPending("get_label_info",
-             "get_label_info: Get an attribute from a target's label.");
-  AddPending("get_path_info",
-             "get_path_info: Extract parts of a file or directory name.");
-  AddPending("get_target_outputs",
-             "get_target_outputs: [file list] Get the list of outputs from a "
-             "target.");
-  AddPending("import", "import: Import a file into the current scope.");
-  AddPending("not_needed",
-             "not_needed: Mark variables from scope as not needed.");
-  AddPending(
-      "process_file_template",
-      "process_file_template: Do template expansion over a list of files.");
-  AddPending("read_file", "read_file: Read a file into a variable.");
-  AddPending("rebase_path",
-             "rebase_path: Rebase a file or directory to another location.");
-  AddPending("split_list",
-             "split_list: Splits a list into N different sub-lists.");
-  AddPending("string_join",
-             "string_join: Concatenates a list of strings with a separator.");
-  AddPending("string_replace",
-             "string_replace: Replaces substring in the given string.");
-  AddPending("string_split",
-             "string_split: Split string into a list of strings.");
-  AddPending("write_file", "write_file: Write a file to disk.");
+  // Build arguments and imports, scripts and files, strings and lists,
+  // paths, labels and target outputs.
+  AddGenericBlock("declare_args", &RunDeclareArgs, kDeclareArgs_HelpShort,
+                  kDeclareArgs_Help);
+  AddNoBlock("exec_script", &RunExecScript, kExecScript_HelpShort,
+             kExecScript_Help);
+  AddNoBlock("filter_exclude", &RunFilterExclude, kFilterExclude_HelpShort,
+             kFilterExclude_Help);
+  AddNoBlock("filter_include", &RunFilterInclude, kFilterInclude_HelpShort,
+             kFilterInclude_Help);
+  AddSelfEvaluatingArgs("forward_variables_from", &RunForwardVariablesFrom,
+                        kForwardVariablesFrom_HelpShort,
+                        kForwardVariablesFrom_Help);
+  AddNoBlock("get_label_info", &RunGetLabelInfo, kGetLabelInfo_HelpShort,
+             kGetLabelInfo_Help);
+  AddNoBlock("get_path_info", &RunGetPathInfo, kGetPathInfo_HelpShort,
+             kGetPathInfo_Help);
+  AddNoBlock("get_target_outputs", &RunGetTargetOutputs,
+             kGetTargetOutputs_HelpShort, kGetTargetOutputs_Help);
+  AddNoBlock("import", &RunImport, kImport_HelpShort, kImport_Help);
+  AddSelfEvaluatingArgs("not_needed", &RunNotNeeded, kNotNeeded_HelpShort,
+                        kNotNeeded_Help);
+  AddNoBlock("process_file_template", &RunProcessFileTemplate,
+             kProcessFileTemplate_HelpShort, kProcessFileTemplate_Help);
+  AddNoBlock("read_file", &RunReadFile, kReadFile_HelpShort, kReadFile_Help);
+  AddNoBlock("rebase_path", &RunRebasePath, kRebasePath_HelpShort,
+             kRebasePath_Help);
+  AddSelfEvaluatingArgs("split_list", &RunSplitList, kSplitList_HelpShort,
+                        kSplitList_Help);
+  AddNoBlock("string_join", &RunStringJoin, kStringJoin_HelpShort,
+             kStringJoin_Help);
+  AddNoBlock("string_replace", &RunStringReplace, kStringReplace_HelpShort,
+             kStringReplace_Help);
+  AddNoBlock("string_split", &RunStringSplit, kStringSplit_HelpShort,
+             kStringSplit_Help);
+  AddNoBlock("write_file", &RunWriteFile, kWriteFile_HelpShort,
+             kWriteFile_Help);
 }
 
 // Walks up from `scope` (mutable link first) for a scope holding `key`.

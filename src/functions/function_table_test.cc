@@ -62,7 +62,6 @@ TEST(BuiltinFunctionTable, EntriesInOrder) {
   constexpr Kind G = Kind::kGenericBlock;
   constexpr Kind E = Kind::kExecutedBlock;
   constexpr Kind N = Kind::kNoBlock;
-  constexpr Kind P = Kind::kPending;
   struct Entry {
     const char* name;
     Kind kind;
@@ -83,41 +82,41 @@ TEST(BuiltinFunctionTable, EntriesInOrder) {
       {"copy", E, true, "copy: Declare a target that copies files."},
       {"create_bundle", G, true,
        "create_bundle: [iOS/macOS] Build an iOS or macOS bundle."},
-      {"declare_args", P, false, "declare_args: Declare build arguments."},
+      {"declare_args", G, false, "declare_args: Declare build arguments."},
       {"defined", S, false,
        "defined: Returns whether an identifier is defined."},
-      {"exec_script", P, false,
+      {"exec_script", N, false,
        "exec_script: Synchronously run a script and return the output."},
       {"executable", G, true, "executable: Declare an executable target."},
-      {"filter_exclude", P, false,
+      {"filter_exclude", N, false,
        "filter_exclude: Remove values that match a set of patterns."},
-      {"filter_include", P, false,
+      {"filter_include", N, false,
        "filter_include: Remove values that do not match a set of patterns."},
       {"foreach", S, false, "foreach: Iterate over a list."},
-      {"forward_variables_from", P, false,
+      {"forward_variables_from", S, false,
        "forward_variables_from: Copies variables from a different scope."},
       {"generated_file", G, true,
        "generated_file: Declare a generated_file target."},
-      {"get_label_info", P, false,
+      {"get_label_info", N, false,
        "get_label_info: Get an attribute from a target's label."},
-      {"get_path_info", P, false,
+      {"get_path_info", N, false,
        "get_path_info: Extract parts of a file or directory name."},
-      {"get_target_outputs", P, false,
+      {"get_target_outputs", N, false,
        "get_target_outputs: [file list] Get the list of outputs from a "
        "target."},
       {"getenv", N, false, "getenv: Get an environment variable."},
       {"group", G, true, "group: Declare a named group of targets."},
-      {"import", P, false, "import: Import a file into the current scope."},
+      {"import", N, false, "import: Import a file into the current scope."},
       {"loadable_module", G, true,
        "loadable_module: Declare a loadable module target."},
-      {"not_needed", P, false,
+      {"not_needed", S, false,
        "not_needed: Mark variables from scope as not needed."},
       {"pool", E, false, "pool: Defines a pool object."},
       {"print", N, false, "print: Prints to the console."},
-      {"process_file_template", P, false,
+      {"process_file_template", N, false,
        "process_file_template: Do template expansion over a list of files."},
-      {"read_file", P, false, "read_file: Read a file into a variable."},
-      {"rebase_path", P, false,
+      {"read_file", N, false, "read_file: Read a file into a variable."},
+      {"rebase_path", N, false,
        "rebase_path: Rebase a file or directory to another location."},
       {"rust_library", G, true, "rust_library: Declare a Rust library target."},
       {"rust_proc_macro", G, true,
@@ -132,22 +131,22 @@ TEST(BuiltinFunctionTable, EntriesInOrder) {
       {"shared_library", G, true,
        "shared_library: Declare a shared library target."},
       {"source_set", G, true, "source_set: Declare a source set target."},
-      {"split_list", P, false,
+      {"split_list", S, false,
        "split_list: Splits a list into N different sub-lists."},
       {"static_library", G, true,
        "static_library: Declare a static library target."},
-      {"string_join", P, false,
+      {"string_join", N, false,
        "string_join: Concatenates a list of strings with a separator."},
-      {"string_replace", P, false,
+      {"string_replace", N, false,
        "string_replace: Replaces substring in the given string."},
-      {"string_split", P, false,
+      {"string_split", N, false,
        "string_split: Split string into a list of strings."},
       {"target", G, true,
        "target: Declare an target with the given programmatic type."},
       {"template", G, false, "template: Define a template rule."},
       {"tool", G, false, "tool: Specify arguments to a toolchain tool."},
       {"toolchain", G, false, "toolchain: Defines a toolchain."},
-      {"write_file", P, false, "write_file: Write a file to disk."},
+      {"write_file", N, false, "write_file: Write a file to disk."},
   };
 
   const BuiltinFunctionTable::Map& table = BuiltinFunctionTable::Get();
@@ -180,12 +179,12 @@ TEST_F(FunctionTableTest, BlockRulesOfTheRunnerKinds) {
     const char* source;
     std::string expected;
   } cases[] = {
-      // Unknown names fail before their arguments are looked at; so do
-      // functions whose runners are still missing.
+      // Unknown names fail before their arguments are looked at.
       {"nope(undefined)", "Unknown function.\nnope(undefined)\n^---\n"},
-      {"x = read_file(\"a\", \"b\")",
-       "Unknown function.\nx = read_file(\"a\", \"b\")\n    ^--------\n"},
       // No block allowed; the name is underlined as well.
+      {"read_file(\"a\", \"b\") {\n}",
+       "Unexpected '{'.\nread_file(\"a\", \"b\") {\n---------           ^\n" +
+           std::string(kUnexpectedBlockHelp)},
       {"getenv(\"HOME\") {\n}",
        "Unexpected '{'.\ngetenv(\"HOME\") {\n------         ^\n" +
            std::string(kUnexpectedBlockHelp)},

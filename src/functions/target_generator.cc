@@ -6,7 +6,9 @@
 #include "base/logging.h"
 #include "functions/action_target_generator.h"
 #include "functions/binary_target_generator.h"
+#include "functions/bundle_data_target_generator.h"
 #include "functions/copy_target_generator.h"
+#include "functions/create_bundle_target_generator.h"
 #include "functions/generated_file_target_generator.h"
 #include "functions/group_target_generator.h"
 #include "lang/err.h"
@@ -69,9 +71,13 @@ void TargetGenerator::GenerateTarget(Scope* scope,
 
   Target* t = target.get();
   std::unique_ptr<TargetGenerator> generator;
-  // bundle_data and create_bundle are declared by their functions but have
-  // no reader yet, so they fall through to the unknown-type error below.
-  if (output_type == "copy") {
+  if (output_type == "bundle_data") {
+    generator = std::make_unique<BundleDataTargetGenerator>(t, scope,
+                                                            function_call, err);
+  } else if (output_type == "create_bundle") {
+    generator = std::make_unique<CreateBundleTargetGenerator>(
+        t, scope, function_call, err);
+  } else if (output_type == "copy") {
     generator =
         std::make_unique<CopyTargetGenerator>(t, scope, function_call, err);
   } else if (output_type == "action") {

@@ -132,9 +132,10 @@ TEST_F(TargetGeneratorTest, Errors) {
        "1:1: Target generator requires one string argument."},
       {"copy(1) {}", "1:1: Target generator requires one string argument."},
       {"target(\"nonsense\", \"a\") {}", "1:1: Not a known target type"},
-      // The bundle readers are not there yet.
-      {"bundle_data(\"a\") {}", "1:1: Not a known target type"},
-      {"create_bundle(\"a\") {}", "1:1: Not a known target type"},
+      // Both bundle types reach their own readers.
+      {"bundle_data(\"a\") {}", "1:1: Empty sources for bundle_data target."},
+      {"create_bundle(\"a\") {\n  bundle_root_dir = 1\n}",
+       "2:21: This is not a string."},
       {"group(\"a\") {\n  all_dependent_configs = [ \":c\", \":c\" ]\n}",
        "2:35: Duplicate item in list"},
       {"group(\"a\") {\n  public_configs = \":c\"\n}",

@@ -2,9 +2,11 @@
 #define MODEL_INHERITED_LIBRARIES_H_
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "base/hash_slot_table.h"
 
 class Target;
 
@@ -33,16 +35,15 @@ class InheritedLibraries {
   // The same with their public flags.
   std::vector<std::pair<const Target*, bool>> GetOrderedWithFlags() const;
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  size_t size() const { return ordered_.size(); }
+  bool empty() const { return ordered_.empty(); }
 
  private:
-  struct Entry {
-    size_t index;
-    bool is_public;
-  };
-
-  std::map<const Target*, Entry> entries_;
+  // Every target links the libraries of all it reaches, so these sets are
+  // merged into one another very often: the order is kept in a vector and
+  // membership answered by an open-addressing index of (hash, position + 1).
+  std::vector<std::pair<const Target*, bool>> ordered_;
+  HashSlotTable index_;
 };
 
 #endif  // MODEL_INHERITED_LIBRARIES_H_

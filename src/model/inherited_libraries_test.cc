@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,29 @@ TEST_F(InheritedLibrariesTest, AppendInheritedCombinesFlags) {
   through_public.AppendInherited(other, true);
   EXPECT_EQ((Flagged{{c_.get(), true}, {b_.get(), true}, {a_.get(), true}}),
             through_public.GetOrderedWithFlags());
+}
+
+// Large sets merged into one another keep first-insertion order and
+// combine flags entry by entry.
+TEST_F(InheritedLibrariesTest, LargeMergesKeepOrder) {
+  std::vector<std::unique_ptr<Target>> targets;
+  for (int i = 0; i < 300; ++i) {
+    targets.push_back(setup_.MakeTarget("//t/", "t" + std::to_string(i),
+                                        OutputType::StaticLibrary));
+  }
+  InheritedLibraries evens;
+  InheritedLibraries all;
+  for (int i = 0; i < 300; i += 2) evens.Append(targets[i].get(), i % 4 == 0);
+  for (int i = 299; i >= 0; --i) all.Append(targets[i].get(), false);
+  all.AppendInherited(evens, true);
+  all.AppendInherited(all, true);
+
+  Flagged expected;
+  for (int i = 299; i >= 0; --i)
+    expected.emplace_back(targets[i].get(), i % 4 == 0);
+  EXPECT_EQ(expected, all.GetOrderedWithFlags());
+  ASSERT_EQ(150u, evens.size());
+  EXPECT_EQ(targets[2].get(), evens.GetOrdered()[1]);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "model/label.h"
 #include "model/settings.h"
 
-const int64_t kQbVersion = 1;
+const int64_t kQbVersionValue = 1;
 
 namespace {
 
@@ -95,7 +95,7 @@ const Value* PerFileValueProvider::GetDefaultToolchain() {
 
 const Value* PerFileValueProvider::GetQbVersion() {
   return Cached(&qb_version_,
-                [] { return std::make_unique<Value>(nullptr, kQbVersion); });
+                [] { return std::make_unique<Value>(nullptr, kQbVersionValue); });
 }
 
 const Value* PerFileValueProvider::GetPythonPath() {

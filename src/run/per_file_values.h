@@ -9,7 +9,7 @@
 #include "lang/value.h"
 
 // The number qb_version reads as.
-extern const int64_t kQbVersion;
+extern const int64_t kQbVersionValue;
 
 // Answers the built-in variables that depend on the file being run and its
 // toolchain (current_toolchain, root_out_dir, target_gen_dir, ...) in the

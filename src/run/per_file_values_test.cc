@@ -98,7 +98,7 @@ TEST_F(PerFileValuesTest, VersionIsCachedAndWinsOverStoredValues) {
     const Value* version = scope.LookupValue("qb_version", true);
     ASSERT_NE(nullptr, version);
     ASSERT_EQ(ValueType::kInteger, version->type());
-    EXPECT_EQ(kQbVersion, version->int_value());
+    EXPECT_EQ(kQbVersionValue, version->int_value());
     EXPECT_EQ(version, provider.ProvideValue("qb_version"));
 
     const Value* dir = provider.ProvideValue("target_out_dir");

@@ -1,6 +1,8 @@
 #include "commands/printer/build_file_printer.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -133,6 +135,54 @@ void AdoptStrayComments(const ParseNode* node) {
   }
 }
 
+// The part of a node that is printed last and ends where the node ends, when
+// its suffix comments are printed at the same place as the node's own.
+const ParseNode* TrailingPart(const ParseNode* node) {
+  if (const BinaryNode* binop = node->AsBinary()) return binop->right();
+  if (const UnaryNode* unary = node->AsUnary()) return unary->operand();
+  if (const FunctionNode* call = node->AsFunction())
+    return call->block() ? nullptr : call->args()->end();
+  if (const ListNode* list = node->AsList()) return list->end();
+  if (const AccessorNode* accessor = node->AsAccessor())
+    return accessor->member() ? nullptr : accessor->subscript();
+  return nullptr;
+}
+
+// The parser gives a comment at the end of a one-line expression to the
+// whole expression, but once the printer has broken it over several lines to
+// the part on the last line. The trials of that part then count the comment
+// and may choose another layout, so formatting the output again would change
+// it. Handing such comments to the outermost operator they trail makes the
+// layout the same whichever way the input was broken.
+void HoistTrailingComments(const ParseNode* node) {
+  if (!node) return;
+  if (node->AsBinary() || node->AsUnary()) {
+    for (const ParseNode* part = TrailingPart(node); part;
+         part = TrailingPart(part))
+      MoveSuffixComments(part, node);
+  }
+  if (const AccessorNode* accessor = node->AsAccessor()) {
+    HoistTrailingComments(accessor->subscript());
+  } else if (const BinaryNode* binop = node->AsBinary()) {
+    HoistTrailingComments(binop->left());
+    HoistTrailingComments(binop->right());
+  } else if (const BlockNode* block = node->AsBlock()) {
+    for (const auto& statement : block->statements())
+      HoistTrailingComments(statement.get());
+  } else if (const ConditionNode* condition = node->AsCondition()) {
+    HoistTrailingComments(condition->condition());
+    HoistTrailingComments(condition->if_true());
+    HoistTrailingComments(condition->if_false());
+  } else if (const FunctionNode* call = node->AsFunction()) {
+    HoistTrailingComments(call->args());
+    HoistTrailingComments(call->block());
+  } else if (const ListNode* list = node->AsList()) {
+    for (const auto& item : list->contents()) HoistTrailingComments(item.get());
+  } else if (const UnaryNode* unary = node->AsUnary()) {
+    HoistTrailingComments(unary->operand());
+  }
+}
+
 }  // namespace
 
 bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
@@ -169,6 +219,7 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
   }
 
   AdoptStrayComments(root.get());
+  HoistTrailingComments(root.get());
   BuildFilePrinter printer;
   printer.PrintFile(root.get());
   *output = printer.TakeOutput();
@@ -224,10 +275,43 @@ bool ItemsNeedOwnLines(const std::vector<std::unique_ptr<ParseNode>>& items,
     if (HasBeforeComments(item.get()) || HasSuffixComments(item.get()))
       return true;
   }
-  return !items.empty() && items[0]->AsBlock();
+  // A comment item runs to the end of its line and would swallow the "]".
+  return !items.empty() && (items[0]->AsBlock() || items[0]->AsBlockComment());
 }
 
 // BuildFilePrinter -----------------------------------------------------------
+
+// Every trial prints the whole subtree it tries, trials of its own included,
+// so without this the work grows by a factor of three or four with each level
+// of nested calls or operators. What Expr prints depends only on the node, its
+// arguments and the few parts of the printer's state in the key, so a layout
+// once worked out is replayed instead of being printed again.
+struct BuildFilePrinter::LayoutMemo {
+  struct Key {
+    uintptr_t node = 0;
+    int32_t column = 0;
+    int32_t margin = 0;
+    // Blanks ending the output, which a commented node trims away.
+    int32_t trailing_blanks = 0;
+    int32_t nesting_depth = 0;
+    int outer_precedence = 0;
+    bool continuation_indent = false;
+    bool inside_or = false;
+    std::string at_end;
+    // The deferred comments' texts, each followed by a newline.
+    std::string deferred;
+
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Layout {
+    // The output from before the trailing blanks of the key onwards.
+    std::string text;
+    std::vector<Token> deferred_comments;
+    int64_t penalty = 0;
+  };
+
+  std::map<Key, Layout> layouts;
+};
 
 BuildFilePrinter::BuildFilePrinter()
     : indent_stack_(1), precedence_(PrecedenceTable()) {
@@ -240,11 +324,15 @@ std::string BuildFilePrinter::TakeOutput() {
   std::string result = std::move(output_);
   output_.clear();
   newline_count_ = 0;
+  line_start_ = 0;
   return result;
 }
 
 void BuildFilePrinter::Append(std::string_view text) {
   output_.append(text);
+  size_t last_newline = text.rfind('\n');
+  if (last_newline == std::string_view::npos) return;
+  line_start_ = output_.size() - (text.size() - last_newline - 1);
   newline_count_ +=
       static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -277,10 +365,7 @@ bool BuildFilePrinter::EndsWithBlankLine() const {
 }
 
 int32_t BuildFilePrinter::Column() const {
-  size_t newline = output_.rfind('\n');
-  size_t column = newline == std::string::npos ? output_.size()
-                                               : output_.size() - newline - 1;
-  return static_cast<int32_t>(column);
+  return static_cast<int32_t>(output_.size() - line_start_);
 }
 
 void BuildFilePrinter::FlushDeferredComments() {
@@ -388,6 +473,7 @@ void BuildFilePrinter::PrepareTrial(BuildFilePrinter* trial) const {
   trial->indent_stack_ = indent_stack_;
   trial->deferred_comments_ = deferred_comments_;
   trial->nesting_depth_ = nesting_depth_;
+  trial->memo_ = memo_;
   trial->Append(std::string(static_cast<size_t>(Column()), 'x'));
 }
 
@@ -401,10 +487,14 @@ void BuildFilePrinter::PrintFile(const BlockNode* file) {
 
   SortImportRuns(file->statements());
 
+  own_memo_ = std::make_unique<LayoutMemo>();
+  memo_ = own_memo_.get();
   const NodeList& statements = file->statements();
   for (size_t i = 0; i < statements.size(); ++i) {
     const ParseNode* statement = statements[i].get();
     Expr(statement, 0, std::string_view());
+    // No later statement prints these nodes again.
+    memo_->layouts.clear();
     BreakLine();
     if (statement->comments()) {
       for (const Token& comment : statement->comments()->after()) {
@@ -430,6 +520,47 @@ void BuildFilePrinter::PrintFile(const BlockNode* file) {
 
 int64_t BuildFilePrinter::Expr(const ParseNode* node, int outer_precedence,
                                std::string_view at_end_text) {
+  // Only operators and calls try layouts; the other kinds cost little to
+  // print again.
+  if (!memo_ || !(node->AsBinary() || node->AsFunction()))
+    return PrintExpr(node, outer_precedence, at_end_text);
+
+  const size_t kept = output_.find_last_not_of(' ') + 1;  // npos + 1 is 0.
+  LayoutMemo::Key key;
+  key.node = reinterpret_cast<uintptr_t>(node);
+  key.outer_precedence = outer_precedence;
+  key.at_end = std::string(at_end_text);
+  key.column = Column();
+  key.trailing_blanks = static_cast<int32_t>(output_.size() - kept);
+  key.margin = indent_stack_.back().margin;
+  key.continuation_indent = indent_stack_.back().continuation_indent;
+  key.inside_or = indent_stack_.back().inside_or;
+  key.nesting_depth = nesting_depth_;
+  for (const Token& comment : deferred_comments_) {
+    key.deferred.append(comment.value());
+    key.deferred.push_back('\n');
+  }
+
+  auto found = memo_->layouts.find(key);
+  if (found != memo_->layouts.end()) {
+    const LayoutMemo::Layout& layout = found->second;
+    output_.resize(kept);
+    Append(layout.text);
+    deferred_comments_ = layout.deferred_comments;
+    return layout.penalty;
+  }
+
+  const int64_t penalty = PrintExpr(node, outer_precedence, at_end_text);
+  LayoutMemo::Layout layout;
+  layout.text = output_.substr(kept);
+  layout.deferred_comments = deferred_comments_;
+  layout.penalty = penalty;
+  memo_->layouts.emplace(std::move(key), std::move(layout));
+  return penalty;
+}
+
+int64_t BuildFilePrinter::PrintExpr(const ParseNode* node, int outer_precedence,
+                                    std::string_view at_end_text) {
   std::string at_end(at_end_text);
   int64_t penalty = 0;
   ++nesting_depth_;
@@ -625,7 +756,10 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
 
   bool force_broken = HasBeforeComments(end);
   for (const auto& arg : args) {
-    if (HasBeforeComments(arg.get())) force_broken = true;
+    // A comment argument runs to the end of its line, so nothing may follow
+    // it there.
+    if (HasBeforeComments(arg.get()) || arg->AsBlockComment())
+      force_broken = true;
   }
 
   std::string terminator = ")";
@@ -692,7 +826,9 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
   }
 
   if (!(stays_on_one_line && args.empty())) {
-    if (penalty_next_line < penalty_same_line) {
+    // Right after the "(" a comment would be read back as trailing it.
+    const bool comment_first = !args.empty() && args[0]->AsBlockComment();
+    if (penalty_next_line < penalty_same_line || comment_first) {
       indent_stack_.push_back(
           {indent_stack_.back().margin + kContinuationIndent,
            continuation_indent, false});
@@ -713,6 +849,14 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
       Expr(x, 0, is_last || x->AsBlockComment() ? std::string_view() : ",");
       CHECK(!x->comments() || x->comments()->after().empty());
       if (x->AsBlockComment() && !is_last) BreakLine();
+    }
+    // A comment ending the arguments keeps a blank line below it: it is then
+    // read back as a comment argument again, and the "," before it stays
+    // valid instead of becoming a trailing comma before the ")".
+    if (!args.empty() && args.back()->AsBlockComment() &&
+        !HasBeforeComments(end)) {
+      BreakLine();
+      BreakLine();
     }
 
     if (HasBeforeComments(end)) {

@@ -99,6 +99,9 @@ class BuildFilePrinter {
   // returns its penalty.
   int64_t Expr(const ParseNode* node, int outer_precedence,
                std::string_view at_end);
+  // Expr without the memo: always lays the node out anew.
+  int64_t PrintExpr(const ParseNode* node, int outer_precedence,
+                    std::string_view at_end);
   int64_t PrintBinary(const BinaryNode* binop, int outer_precedence,
                       std::string* at_end);
   int64_t PrintCall(const FunctionNode* call, std::string* at_end);
@@ -113,6 +116,8 @@ class BuildFilePrinter {
   std::string output_;
   // Newlines in output_, kept so the line count costs nothing.
   int32_t newline_count_ = 0;
+  // Offset of the current line in output_, kept so the column costs nothing.
+  size_t line_start_ = 0;
   // Comment tokens waiting for the end of the current line.
   std::vector<Token> deferred_comments_;
   // Expressions being printed, the current one included.
@@ -121,6 +126,12 @@ class BuildFilePrinter {
   std::vector<IndentEntry> indent_stack_;
   // Operator text to precedence; one table shared by all printers.
   const std::map<std::string_view, int>& precedence_;
+
+  // Layouts already worked out for a node in a given printer state, shared
+  // by a printer and all its trials. Null outside PrintFile.
+  struct LayoutMemo;
+  std::unique_ptr<LayoutMemo> own_memo_;
+  LayoutMemo* memo_ = nullptr;
 };
 
 #endif  // COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "base/console_output.h"
@@ -188,8 +190,100 @@ TEST(BuildFilePrinterTest, KeepsEveryTokenAndComment) {
       {"a call with a block stays one list item",
        "x = [ foo(a) { b = 1 }, c ]\n",
        "x = [\n  foo(a) {\n    b = 1\n  },\n  c,\n]\n"},
+      // A comment argument must keep the ")" off its line, and the blank line
+      // after it, so that it reads back as the same argument.
+      {"comment ending the arguments of a call", "f(a,\n  # c\n\n)\n",
+       "f(a,\n  # c\n\n  )\n"},
+      {"comment as the only argument", "f(\n  # c\n\n)\n",
+       "f(\n    # c\n\n    )\n"},
+      {"comment ending the arguments of a call with a block",
+       "foo(a,\n  # c\n\n) {\n  x = 1\n}\n",
+       "foo(a,\n    # c\n\n    ) {\n  x = 1\n}\n"},
+      {"comment argument of a call inside an expression",
+       "x = f(aaaa,\n  # c\n\n) + g(b)\n",
+       "x = f(aaaa,\n      # c\n\n      ) + g(b)\n"},
+      {"comment as the only list item", "x = [\n  # c\n\n]\n",
+       "x = [\n  # c\n]\n"},
   };
   RunCases(cases, std::size(cases));
+}
+
+// The parser hands a comment ending a one-line statement to the whole
+// statement, but once the statement is broken to the part on its last line.
+// Either way the layout must be the same, or a second formatting changes it.
+TEST(BuildFilePrinterTest, SuffixCommentOfABrokenStatementKeepsItsLayout) {
+  const std::string a(26, 'a');
+  const std::string b(30, 'b');
+  const std::string expected =
+      "x = value +\n    another_name(\"" + a + "\", \"" + b + "\")  # note\n";
+  const std::string inputs[] = {
+      "x = value + another_name(\"" + a + "\", \"" + b + "\")  # note\n",
+      "x = value + another_name(\"" + a + "\",\n" + std::string(25, ' ') +
+          "\"" + b + "\")  # note\n",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(expected, FormatIdempotent(input));
+  }
+
+  const FormatCase cases[] = {
+      {"operand of an or on the last line",
+       "x = aaaaaaaaaaa || bbbbbbbbbb && cccccccccccccccccccccccccccccc && "
+       "ddddddddddddddddddddd  # note\n",
+       "x = aaaaaaaaaaa ||\n"
+       "    (bbbbbbbbbb && cccccccccccccccccccccccccccccc && "
+       "ddddddddddddddddddddd)  # note\n"},
+      {"call inside a subscript",
+       "y = vvvv - a[bbbbbbbbbb + ccccc(dddddddddddddddddddddddddddd, "
+       "eeeeeeeeeeeeeeeeeeeeeeeee)]  # note\n",
+       "y = vvvv - a[bbbbbbbbbb +\n"
+       "             ccccc(dddddddddddddddddddddddddddd, "
+       "eeeeeeeeeeeeeeeeeeeeeeeee)]  # note\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
+std::string WithoutWhitespace(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char c) { return c == ' ' || c == '\n'; }),
+             text.end());
+  return text;
+}
+
+// Every trial layout prints its whole subtree, trials included, so nesting
+// must not multiply the work.
+TEST(BuildFilePrinterTest, DeepNestingIsFormattedQuickly) {
+  struct DeepCase {
+    const char* name;
+    const char* open;
+    const char* close;
+    int depth;
+  };
+  const DeepCase cases[] = {
+      {"a call nested 30 deep", "f(", ")", 30},
+      // The parser takes 200 levels at most; each call is two of them, the
+      // call and its argument list, and the assignment one more.
+      {"calls nested as deep as the parser allows", "f(", ")", 99},
+      {"calls of two arguments nested 30 deep", "some_function(\"argument\", ",
+       ")", 30},
+      {"operators and calls nested 20 deep", "value + some_function(", ")", 20},
+      {"lists and calls nested 20 deep", "[ some_function(argument, ", ") ]",
+       20},
+  };
+  for (const DeepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input = "x = ";
+    for (int i = 0; i < c.depth; ++i) input += c.open;
+    input += "1";
+    for (int i = 0; i < c.depth; ++i) input += c.close;
+    input += "\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    std::string output = FormatIdempotent(input);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_EQ(WithoutWhitespace(input), WithoutWhitespace(output));
+  }
 }
 
 TEST(BuildFilePrinterTest, SyntaxErrorIsPrintedAndOutputKept) {

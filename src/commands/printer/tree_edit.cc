@@ -30,3 +30,11 @@ void PrependBeforeComments(const ParseNode* node,
   for (const Token& c : comments) target->append_before(c);
   for (const Token& c : own) target->append_before(c);
 }
+
+void MoveSuffixComments(const ParseNode* from, const ParseNode* to) {
+  if (!from->comments() || from->comments()->suffix().empty()) return;
+  auto& moved = const_cast<std::vector<Token>&>(from->comments()->suffix());
+  NodeComments* target = MutableNode(to)->comments_mutable();
+  for (const Token& c : moved) target->append_suffix(c);
+  moved.clear();
+}

@@ -27,6 +27,9 @@ Token TokenOnLine(const Token& token, int line);
 // Empties the node's before comments (when it has any).
 void ClearBeforeComments(const ParseNode* node);
 
+// Moves the suffix comments of `from` (when it has any) behind those of `to`.
+void MoveSuffixComments(const ParseNode* from, const ParseNode* to);
+
 // Puts `comments` in front of the node's own before comments.
 void PrependBeforeComments(const ParseNode* node,
                            const std::vector<Token>& comments);

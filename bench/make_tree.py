@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes a synthetic C++ source tree, described both for qb and for CMake.
+
+The tree has N static libraries of M sources each. Library i depends on K
+distinct earlier libraries (chosen with a fixed seed, so the same arguments
+always give the same tree) and gives its dependents a public include
+directory and a define. E executables each link K libraries drawn from the
+whole set. Every source file exists and compiles, so the tree can be built
+as well as generated.
+
+qb description: .qb, build/config.qb, build/toolchain/BUILD.qb (gcc), one
+BUILD.qb per library and per executable, and //BUILD.qb with a group that
+reaches everything.
+
+CMake description: CMakeLists.txt at the root and one per library and
+executable directory, with the same targets, sources, include directories,
+defines and dependencies (PRIVATE, as qb's deps: a library's include
+directory reaches only its direct dependents).
+
+Usage: make_tree.py OUT_DIR [--libs N] [--sources M] [--deps K]
+                            [--executables E] [--seed S]
+"""
+import argparse
+import os
+import random
+import sys
+
+TOOLCHAIN = """\
+toolchain("gcc") {
+  tool("cc") {
+    depfile = "{{output}}.d"
+    depsformat = "gcc"
+    command = "gcc -MMD -MF {{output}}.d {{defines}} {{include_dirs}} {{cflags}} {{cflags_c}} -c {{source}} -o {{output}}"
+    description = "CC {{output}}"
+    outputs =
+        [ "{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o" ]
+  }
+  tool("cxx") {
+    depfile = "{{output}}.d"
+    depsformat = "gcc"
+    command = "g++ -MMD -MF {{output}}.d {{defines}} {{include_dirs}} {{cflags}} {{cflags_cc}} -c {{source}} -o {{output}}"
+    description = "CXX {{output}}"
+    outputs =
+        [ "{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o" ]
+  }
+  tool("alink") {
+    command = "rm -f {{output}} && ar rcs {{output}} {{inputs}}"
+    description = "AR {{output}}"
+    outputs = [ "{{target_out_dir}}/{{target_output_name}}{{output_extension}}" ]
+    default_output_extension = ".a"
+    output_prefix = "lib"
+  }
+  tool("link") {
+    command = "g++ {{ldflags}} -o {{output}} -Wl,--start-group {{inputs}} -Wl,--end-group {{libs}}"
+    description = "LINK {{output}}"
+    outputs = [ "{{root_out_dir}}/{{target_output_name}}" ]
+  }
+  tool("stamp") {
+    command = "touch {{output}}"
+    description = "STAMP {{output}}"
+  }
+  tool("copy") {
+    command = "cp -af {{source}} {{output}}"
+    description = "COPY {{source}} {{output}}"
+  }
+}
+"""
+
+BUILD_CONFIG = """\
+set_default_toolchain("//build/toolchain:gcc")
+
+set_defaults("static_library") {
+  configs = [ "//build:defaults" ]
+}
+set_defaults("executable") {
+  configs = [ "//build:defaults" ]
+}
+"""
+
+BUILD_DEFAULTS = """\
+config("defaults") {
+  cflags = [ "-O2" ]
+  cflags_cc = [ "-std=c++17" ]
+}
+"""
+
+
+def lib_name(i):
+    return "lib%05d" % i
+
+
+def app_name(j):
+    return "app%04d" % j
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def qb_list(items, indent):
+    if not items:
+        return "[]"
+    if len(items) == 1:
+        return '[ "%s" ]' % items[0]
+    pad = " " * (indent + 2)
+    return "[\n" + "".join('%s"%s",\n' % (pad, x) for x in items) + " " * indent + "]"
+
+
+def choose_deps(rng, candidates, k):
+    if candidates <= k:
+        return list(range(candidates))
+    return sorted(rng.sample(range(candidates), k))
+
+
+def make_graph(args):
+    rng = random.Random(args.seed)
+    lib_deps = [choose_deps(rng, i, args.deps) for i in range(args.libs)]
+    app_deps = [choose_deps(rng, args.libs, args.deps)
+                for _ in range(args.executables)]
+    return lib_deps, app_deps
+
+
+def write_sources(root, lib_deps, app_deps, sources):
+    for i, deps in enumerate(lib_deps):
+        name = lib_name(i)
+        d = os.path.join(root, "libs", name)
+        macro = name.upper()
+        write(os.path.join(d, "include", name, "api.h"),
+              "#ifndef %s_API_H_\n#define %s_API_H_\n\nint %s_value();\n"
+              "int %s_sum();\n\n#endif  // %s_API_H_\n"
+              % (macro, macro, name, name, macro))
+        includes = "".join('#include "%s/api.h"\n' % lib_name(dep)
+                           for dep in deps)
+        calls = "".join(" + %s_value()" % lib_name(dep) for dep in deps)
+        for s in range(sources):
+            body = '#include "%s/api.h"\n%s\n' % (name, includes)
+            if s == 0:
+                # Calls reach direct dependencies only, so running a program
+                # costs time linear in its dependencies.
+                body += "int %s_value() { return %s_DEFINED; }\n" % (name, macro)
+                body += ("int %s_sum() { return %s_value()%s; }\n"
+                         % (name, name, calls))
+            else:
+                body += "int %s_part%d() { return %d; }\n" % (name, s, s)
+            write(os.path.join(d, "src%02d.cc" % s), body)
+    for j, deps in enumerate(app_deps):
+        d = os.path.join(root, "apps", app_name(j))
+        includes = "".join('#include "%s/api.h"\n' % lib_name(dep)
+                           for dep in deps)
+        calls = "".join(" + %s_sum()" % lib_name(dep) for dep in deps)
+        write(os.path.join(d, "main.cc"),
+              "%s\nint main() { return (0%s) == 0 ? 1 : 0; }\n"
+              % (includes, calls))
+
+
+def write_qb(root, lib_deps, app_deps, sources):
+    write(os.path.join(root, ".qb"), 'buildconfig = "//build/config.qb"\n')
+    write(os.path.join(root, "build", "config.qb"), BUILD_CONFIG)
+    write(os.path.join(root, "build", "BUILD.qb"), BUILD_DEFAULTS)
+    write(os.path.join(root, "build", "toolchain", "BUILD.qb"), TOOLCHAIN)
+    srcs = ["src%02d.cc" % s for s in range(sources)]
+    for i, deps in enumerate(lib_deps):
+        name = lib_name(i)
+        text = 'static_library("%s") {\n' % name
+        text += "  sources = %s\n" % qb_list(srcs, 2)
+        if deps:
+            text += "  deps = %s\n" % qb_list(
+                ["//libs/%s" % lib_name(dep) for dep in deps], 2)
+        text += '  public_configs = [ ":%s_public" ]\n}\n\n' % name
+        text += 'config("%s_public") {\n' % name
+        text += '  include_dirs = [ "include" ]\n'
+        text += '  defines = [ "%s_DEFINED=%d" ]\n}\n' % (name.upper(), i)
+        write(os.path.join(root, "libs", name, "BUILD.qb"), text)
+    for j, deps in enumerate(app_deps):
+        name = app_name(j)
+        text = 'executable("%s") {\n' % name
+        text += '  sources = [ "main.cc" ]\n'
+        text += "  deps = %s\n}\n" % qb_list(
+            ["//libs/%s" % lib_name(dep) for dep in deps], 2)
+        write(os.path.join(root, "apps", name, "BUILD.qb"), text)
+    everything = (["//libs/%s" % lib_name(i) for i in range(len(lib_deps))] +
+                  ["//apps/%s" % app_name(j) for j in range(len(app_deps))])
+    write(os.path.join(root, "BUILD.qb"),
+          'group("default") {\n  deps = %s\n}\n' % qb_list(everything, 2))
+
+
+def write_cmake(root, lib_deps, app_deps, sources):
+    top = ["cmake_minimum_required(VERSION 3.16)",
+           "project(bench_tree CXX)",
+           "set(CMAKE_CXX_STANDARD 17)",
+           'set(CMAKE_CXX_FLAGS_INIT "-O2")']
+    top += ["add_subdirectory(libs/%s)" % lib_name(i)
+            for i in range(len(lib_deps))]
+    top += ["add_subdirectory(apps/%s)" % app_name(j)
+            for j in range(len(app_deps))]
+    write(os.path.join(root, "CMakeLists.txt"), "\n".join(top) + "\n")
+    srcs = " ".join("src%02d.cc" % s for s in range(sources))
+    for i, deps in enumerate(lib_deps):
+        name = lib_name(i)
+        text = "add_library(%s STATIC %s)\n" % (name, srcs)
+        text += "target_include_directories(%s PUBLIC include)\n" % name
+        text += ("target_compile_definitions(%s PUBLIC %s_DEFINED=%d)\n"
+                 % (name, name.upper(), i))
+        if deps:
+            text += "target_link_libraries(%s PRIVATE %s)\n" % (
+                name, " ".join(lib_name(dep) for dep in deps))
+        write(os.path.join(root, "libs", name, "CMakeLists.txt"), text)
+    for j, deps in enumerate(app_deps):
+        name = app_name(j)
+        text = "add_executable(%s main.cc)\n" % name
+        text += "target_link_libraries(%s PRIVATE %s)\n" % (
+            name, " ".join(lib_name(dep) for dep in deps))
+        write(os.path.join(root, "apps", name, "CMakeLists.txt"), text)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("out_dir")
+    parser.add_argument("--libs", type=int, default=500)
+    parser.add_argument("--sources", type=int, default=10)
+    parser.add_argument("--deps", type=int, default=4)
+    parser.add_argument("--executables", type=int, default=20)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args(argv)
+    if args.libs < 1 or args.sources < 1 or args.deps < 0 or \
+            args.executables < 0:
+        parser.error("sizes must be positive")
+    lib_deps, app_deps = make_graph(args)
+    root = os.path.abspath(args.out_dir)
+    write_sources(root, lib_deps, app_deps, args.sources)
+    write_qb(root, lib_deps, app_deps, args.sources)
+    write_cmake(root, lib_deps, app_deps, args.sources)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,3 @@
+#include "names/names.h"
+
+std::string DefaultName() { return "world"; }

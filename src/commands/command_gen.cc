@@ -1,0 +1,455 @@
+#include "commands/command_gen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/command_line.h"
+#include "base/console_output.h"
+#include "base/monotonic_clock.h"
+#include "commands/switches.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
+#include "lang/source_file.h"
+#include "model/build_settings.h"
+#include "model/label.h"
+#include "model/settings.h"
+#include "model/target.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_build_writer.h"
+#include "ninja/ninja_target_writer.h"
+#include "ninja/ninja_toolchain_writer.h"
+#include "run/builder.h"
+#include "run/builder_record.h"
+#include "run/input_file_store.h"
+#include "run/loader.h"
+#include "run/scheduler.h"
+#include "run/setup.h"
+
+const char kGen[] = "gen";
+const char kGen_HelpShort[] = "gen: Generate ninja files.";
+const char kGen_Help[] =
+    R"(qb gen [--check] [<ide options>] <out_dir>
+
+  Generates ninja files from the current tree and puts them in the given
+  output directory.
+
+  The output directory can be a source-repo-absolute path name such as:
+      //out/foo
+  Or it can be a directory relative to the current directory such as:
+      out/foo
+
+  "qb gen --check" is the same as running "qb check". "qb gen --check=system"
+  is the same as running "qb check --check-system". See "qb help check" for
+  documentation on that mode.
+
+  See "qb help switches" for the common command-line switches.
+
+IDE options
+
+  qb optionally generates files for IDE. Files won't be overwritten if their
+  contents don't change. Possibilities for <ide options>
+
+  --ide=<ide_name>
+      Generate files for an IDE. Currently supported values:
+      "eclipse" - Eclipse CDT settings file.
+      "vs" - Visual Studio project/solution files.
+             (default Visual Studio version: 2019)
+      "vs2013" - Visual Studio 2013 project/solution files.
+      "vs2015" - Visual Studio 2015 project/solution files.
+      "vs2017" - Visual Studio 2017 project/solution files.
+      "vs2019" - Visual Studio 2019 project/solution files.
+      "xcode" - Xcode workspace/solution files.
+      "qtcreator" - QtCreator project files.
+      "json" - JSON file containing target information
+
+  --filters=<path_prefixes>
+      Semicolon-separated list of label patterns used to limit the set of
+      generated projects (see "qb help label_pattern"). Only matching targets
+      and their dependencies will be included in the solution. Only used for
+      Visual Studio, Xcode and JSON.
+
+Visual Studio Flags
+
+  --sln=<file_name>
+      Override default sln file name ("all"). Solution file is written to the
+      root build directory.
+
+  --no-deps
+      Don't include targets dependencies to the solution. Changes the way how
+      --filters option works. Only directly matching targets are included.
+
+  --winsdk=<sdk_version>
+      Use the specified Windows 10 SDK version to generate project files.
+      As an example, "10.0.15063.0" can be specified to use Creators Update
+      SDK instead of the default one.
+
+  --ninja-extra-args=<string>
+      This string is passed without any quoting to the ninja invocation
+      command-line. Can be used to configure ninja flags, like "-j".
+
+Xcode Flags
+
+  --workspace=<file_name>
+      Override defaut workspace file name ("all"). The workspace file is
+      written to the root build directory.
+
+  --ninja-executable=<string>
+      Can be used to specify the ninja executable to use when building.
+
+  --ninja-extra-args=<string>
+      This string is passed without any quoting to the ninja invocation
+      command-line. Can be used to configure ninja flags, like "-j".
+
+  --root-target=<target_name>
+      Name of the target corresponding to "All" target in Xcode. If unset,
+      "All" invokes ninja without any target and builds everything.
+
+QtCreator Flags
+
+  --root-target=<target_name>
+      Name of the root target for which the QtCreator project will be
+      generated to contain files of it and its dependencies. If unset, the
+      whole build graph will be emitted.
+
+Eclipse IDE Support
+
+  qb DOES NOT generate Eclipse CDT projects. Instead, it writes an XML file
+  which can be imported by the Eclipse CDT project importer. This file
+  contains the include paths and defines actually used by the build. It is
+  written to the build directory as "eclipse-cdt-settings.xml".
+
+Generic JSON Output
+
+  Dumps target information to a JSON file and optionally invokes a
+  script on the generated file. See the comments at the beginning
+  of json_project_writer.cc and desc_builder.cc for an overview of the JSON
+  file format.
+
+  --json-file-name=<json_file_name>
+      Overrides default file name (project.json) of generated JSON file.
+
+  --json-ide-script=<path_to_script>
+      Executes the script after the JSON file is generated. Path can be
+      project absolute (//), system absolute (/) or relative, in which case
+      the output directory will be base. Path to generated JSON file will be
+      first argument when invoking script.
+
+  --json-ide-script-args=<argument>
+      Optional second argument that will passed to executed script.
+
+Compilation Database
+
+  --export-compile-commands[=<target_name1,target_name2...>]
+      Produces a compile_commands.json file in the root of the build
+      directory containing an array of "command objects", where each command
+      object specifies one way a translation unit is compiled in the project.
+      If a list of target names is given, only the targets of those names
+      (and their dependencies) are included; otherwise every target is.
+)";
+
+const char kGenSwitchCheck[] = "check";
+const char kGenSwitchIde[] = "ide";
+const char kGenSwitchExportCompileCommands[] = "export-compile-commands";
+
+namespace {
+
+// The IDE names --ide accepts, in the order they are matched.
+constexpr std::string_view kIdeNames[] = {"eclipse", "vs",        "vs2013",
+                                          "vs2015",  "vs2017",    "vs2019",
+                                          "xcode",   "qtcreator", "json"};
+
+// Per toolchain (keyed by the object itself), each of its targets with the
+// Ninja text its target writer produced.
+using ToolchainRuleMap =
+    std::map<const Toolchain*,
+             std::vector<NinjaToolchainWriter::TargetRulePair>>;
+
+// What the writer tasks of one run produce.
+struct GenState {
+  std::mutex lock;
+  ToolchainRuleMap rules;
+};
+
+int64_t ElapsedMilliseconds(int64_t start_ns) {
+  return (MonotonicNanoseconds() - start_ns) / 1000000;
+}
+
+void PrintError(std::string message, std::string help_text = std::string()) {
+  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
+}
+
+// Worker thread: the target's text is made outside the lock, which guards
+// only the append.
+void WriteTargetRulesTask(GenState* state, const Target* target) {
+  std::string text = NinjaTargetWriter::WriteTargetFile(target);
+  std::lock_guard<std::mutex> guard(state->lock);
+  state->rules[target->toolchain()].emplace_back(target, std::move(text));
+}
+
+// Main thread: called for each resolved item that is to be generated.
+void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
+  const Item* item = record->item();
+  const Target* target = item ? item->AsTarget() : nullptr;
+  if (!target) return;
+  g_scheduler->ScheduleWork(
+      [state, target] { WriteTargetRulesTask(state, target); });
+}
+
+void SortTargetRulesByLabel(
+    std::vector<NinjaToolchainWriter::TargetRulePair>* rules) {
+  std::sort(rules->begin(), rules->end(),
+            [](const NinjaToolchainWriter::TargetRulePair& a,
+               const NinjaToolchainWriter::TargetRulePair& b) {
+              return a.first->label() < b.first->label();
+            });
+}
+
+size_t CountTargets(const GenState& state) {
+  size_t count = 0;
+  for (const auto& [toolchain, rules] : state.rules) count += rules.size();
+  return count;
+}
+
+// The settings of `toolchain`'s own toolchain, as the loader keeps them.
+const Settings* SettingsOfToolchain(const Loader& loader,
+                                    const Toolchain* toolchain) {
+  const Label& label = toolchain->label();
+  return loader.GetToolchainSettings(Label(label.dir(), label.name()));
+}
+
+bool WriteToolchainFile(
+    const Loader& loader, const Toolchain* toolchain,
+    const std::vector<NinjaToolchainWriter::TargetRulePair>& rules) {
+  const Settings* settings = SettingsOfToolchain(loader, toolchain);
+  if (!settings && !rules.empty()) settings = rules.front().first->settings();
+  return settings &&
+         NinjaToolchainWriter::WriteFile(settings, toolchain, rules);
+}
+
+// Writes the toolchain.ninja of every toolchain in `rules`.
+bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
+                              const ToolchainRuleMap& rules) {
+  for (const auto& [toolchain, toolchain_rules] : rules) {
+    if (!WriteToolchainFile(loader, toolchain, toolchain_rules)) return false;
+  }
+  // build.ninja always pulls in the default toolchain's file, so it is
+  // written even when that toolchain has no target of its own; otherwise
+  // Ninja would load a missing or stale file.
+  const Toolchain* default_toolchain =
+      builder.GetToolchain(loader.GetDefaultToolchain());
+  if (default_toolchain && !rules.count(default_toolchain))
+    return WriteToolchainFile(loader, default_toolchain, {});
+  return true;
+}
+
+bool IsOutsideToolchain(const Target* target, const Label& toolchain) {
+  return target->label().GetToolchainLabel() != toolchain;
+}
+
+// The first generated target with `output` among its outputs, or null.
+const Target* FindGeneratingTarget(const std::vector<const Target*>& targets,
+                                   const std::string& output) {
+  for (const Target* target : targets) {
+    for (const OutputFile& file : target->computed_outputs()) {
+      if (file.value() == output) return target;
+    }
+  }
+  return nullptr;
+}
+
+// Reports every input of a target that lies in the build directory without
+// a dependency that generates it. True when there is none.
+bool CheckForInvalidGeneratedInputs(Setup* setup) {
+  std::multimap<SourceFile, const Target*> unknown =
+      setup->scheduler().GetUnknownGeneratedInputs();
+  if (unknown.empty()) return true;
+
+  const BuildSettings& build_settings = setup->build_settings();
+  std::vector<const Target*> generated =
+      setup->builder().GetAllGeneratedTargets();
+  int errors_found = 0;
+  for (auto it = unknown.begin(); it != unknown.end();) {
+    const SourceFile& file = it->first;
+    auto range_end = unknown.upper_bound(file);
+    std::vector<const Target*> listing;
+    for (auto entry = it; entry != range_end; ++entry)
+      listing.push_back(entry->second);
+    it = range_end;
+
+    const Label& default_toolchain =
+        listing.front()->settings()->default_toolchain_label();
+    std::string output = RebasePathString(
+        file.value(), build_settings.build_dir(), build_settings.root_path());
+    const Target* generator = FindGeneratingTarget(generated, output);
+
+    bool show_toolchain =
+        generator && IsOutsideToolchain(generator, default_toolchain);
+    for (const Target* target : listing) {
+      if (IsOutsideToolchain(target, default_toolchain)) show_toolchain = true;
+    }
+
+    const char* noun = listing.size() == 1 ? "target" : "targets";
+    std::string help = "The file:\n  " + file.value() +
+                       "\nis listed as an input or source for the " + noun +
+                       ":\n";
+    for (const Target* target : listing)
+      help += "  " + target->label().GetUserVisibleName(show_toolchain) + "\n";
+    if (generator) {
+      help += std::string(
+                  "but this file was not generated by any dependencies "
+                  "of the ") +
+              noun + ". The target\nthat generates the file is:\n  " +
+              generator->label().GetUserVisibleName(show_toolchain);
+    } else {
+      help += "but no targets in the build generate that file.";
+    }
+    PrintError(
+        std::string("Input to ") + noun + " not generated by a dependency.",
+        std::move(help));
+    PrintDecorated("\n", TextDecoration::Plain);
+    ++errors_found;
+  }
+
+  PrintDecorated(
+      "If you have generated inputs, there needs to be a dependency path "
+      "between the\ntwo targets in addition to just listing the files. For "
+      "indirect dependencies,\nthe intermediate ones must be public_deps. "
+      "data_deps don't count since they're\nonly runtime dependencies. If you "
+      "think a dependency chain exists, it might be\nbecause the chain is "
+      "private. Try \"qb path\" to analyze.\n",
+      TextDecoration::Plain);
+  if (errors_found > 1) {
+    PrintDecorated("\n" + std::to_string(errors_found) +
+                       " generated input errors found.\n",
+                   TextDecoration::Yellow);
+  }
+  return false;
+}
+
+// The IDE writers are not part of this build: a known name is refused with
+// an error rather than silently producing nothing.
+bool RunIdeWriter(const std::string& ide, Err* err) {
+  bool known = std::find(std::begin(kIdeNames), std::end(kIdeNames), ide) !=
+               std::end(kIdeNames);
+  if (!known) {
+    *err = Err(Location(), "Unknown IDE: " + ide);
+    return false;
+  }
+  *err = Err(Location(), "IDE output is not available in this build.",
+             "qb cannot write the \"" + ide +
+                 "\" project files yet. The Ninja files were written.");
+  return false;
+}
+
+bool RunCompileCommandsWriter(Err* err) {
+  *err = Err(Location(),
+             "The compilation database is not available in this build.",
+             "qb cannot write compile_commands.json yet. The Ninja files were "
+             "written.");
+  return false;
+}
+
+// The number of build files the run read.
+size_t CountInputFiles(Setup* setup) {
+  std::vector<std::string> files;
+  setup->scheduler().input_file_store()->ListPhysicalFiles(&files);
+  return files.size();
+}
+
+// A run's objects stay alive until the process ends right after the command
+// returns, with the worker threads idle; they are kept reachable here so
+// that leak checkers see them as live.
+Setup* MakeLongLivedSetup() {
+  static auto& setups = *new std::vector<std::unique_ptr<Setup>>;
+  setups.push_back(std::make_unique<Setup>());
+  return setups.back().get();
+}
+
+}  // namespace
+
+int RunGenCommand(const std::vector<std::string>& args) {
+  const int64_t start_ns = MonotonicNanoseconds();
+
+  if (args.size() != 1) {
+    PrintError("Need exactly one build directory to generate.",
+               "I expected something more like \"qb gen out/foo\"\n"
+               "You can also see \"qb help gen\".");
+    return 1;
+  }
+
+  const CommandLine& command_line = *CommandLine::Current();
+  const bool quiet = command_line.HasSwitch(kSwitchQuiet);
+
+  Setup* setup = MakeLongLivedSetup();
+  if (!command_line.HasSwitch(kSwitchArgs))
+    setup->set_create_missing_args_file(true);
+  if (!setup->DoSetup(args[0], true, command_line)) return 1;
+
+  if (command_line.HasSwitch(kGenSwitchCheck)) {
+    setup->set_run_header_check(true);
+    if (command_line.GetSwitchValue(kGenSwitchCheck) == "system")
+      setup->set_check_system_includes(true);
+  }
+
+  GenState state;
+  setup->builder().set_resolved_callback([&state](const BuilderRecord* record) {
+    ScheduleTargetWrite(&state, record);
+  });
+  if (!setup->Run()) return 1;
+
+  for (auto& [toolchain, rules] : state.rules) SortTargetRulesByLabel(&rules);
+
+  const size_t target_count = CountTargets(state);
+  if (target_count == 0) {
+    PrintError("No targets.",
+               "I could not find any targets to write, so I'm doing nothing.");
+    return 1;
+  }
+
+  if (!WriteToolchainNinjaFiles(*setup->loader(), setup->builder(),
+                                state.rules)) {
+    PrintError("Couldn't open toolchain buildfile(s) for writing");
+    return 1;
+  }
+
+  Err err;
+  if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
+                           *setup->loader(), &err)) {
+    err.Print(false, true);
+    return 1;
+  }
+
+  if (!CheckForInvalidGeneratedInputs(setup)) return 1;
+
+  if (command_line.HasSwitch(kGenSwitchIde)) {
+    if (!RunIdeWriter(command_line.GetSwitchValue(kGenSwitchIde), &err)) {
+      err.Print(false, true);
+      return 1;
+    }
+  }
+
+  if (command_line.HasSwitch(kGenSwitchExportCompileCommands)) {
+    if (!RunCompileCommandsWriter(&err)) {
+      err.Print(false, true);
+      return 1;
+    }
+  }
+
+  if (!quiet) {
+    PrintDecorated("Done. ", TextDecoration::Green);
+    PrintDecorated("Made " + std::to_string(target_count) + " targets from " +
+                       std::to_string(CountInputFiles(setup)) + " files in " +
+                       std::to_string(ElapsedMilliseconds(start_ns)) + "ms\n",
+                   TextDecoration::Plain);
+  }
+  return 0;
+}

@@ -1,0 +1,301 @@
+#include "functions/functions_forwarding.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/err.h"
+#include "lang/parse_tree.h"
+#include "lang/scope.h"
+
+const char kForwardVariablesFrom_HelpShort[] =
+    "forward_variables_from: Copies variables from a different scope.";
+const char kForwardVariablesFrom_Help[] =
+    "forward_variables_from: Copies variables from a different scope.\n"
+    "\n"
+    "  forward_variables_from(from_scope, variable_list_or_star)\n"
+    "  forward_variables_from(from_scope, variable_list_or_star,\n"
+    "                         variable_to_not_forward_list)\n"
+    "\n"
+    "  Copies the given variables from the given scope into the current "
+    "scope.\n"
+    "  It is mostly used in templates, to pass values of the invoker on to "
+    "the\n"
+    "  targets the template declares.\n"
+    "\n"
+    "  With a list of names, each variable that the scope (or a scope "
+    "containing\n"
+    "  it) defines is copied; names it does not define are skipped. A name "
+    "that\n"
+    "  the current scope can already see is an error: existing values are "
+    "never\n"
+    "  clobbered. Built-in variables such as target_out_dir cannot be "
+    "forwarded.\n"
+    "\n"
+    "  With the string \"*\", every variable the scope itself holds is "
+    "copied,\n"
+    "  replacing values of the same names, except those whose names begin "
+    "with\n"
+    "  an underscore. The copied variables of the source scope count as used.\n"
+    "\n"
+    "  The optional third argument lists names that are not copied in either\n"
+    "  form.\n"
+    "\n"
+    "Examples\n"
+    "\n"
+    "  # Copies \"sources\" and \"deps\" of the invoker when it sets them.\n"
+    "  template(\"my_test\") {\n"
+    "    executable(target_name) {\n"
+    "      forward_variables_from(invoker, [ \"sources\", \"deps\" ])\n"
+    "    }\n"
+    "  }\n"
+    "\n"
+    "  # Copies everything but \"visibility\".\n"
+    "  forward_variables_from(invoker, \"*\", [ \"visibility\" ])\n";
+
+const char kNotNeeded_HelpShort[] =
+    "not_needed: Mark variables from scope as not needed.";
+const char kNotNeeded_Help[] =
+    "not_needed: Mark variables from scope as not needed.\n"
+    "\n"
+    "  not_needed(variable_list_or_star, variable_to_ignore_list = [])\n"
+    "  not_needed(from_scope, variable_list_or_star,\n"
+    "             variable_to_ignore_list = [])\n"
+    "\n"
+    "  Marks variables of the current scope, or of the given scope, as used, "
+    "so\n"
+    "  that setting them without reading them is no error. With the string "
+    "\"*\"\n"
+    "  every variable the scope holds is marked, except the names of the\n"
+    "  optional ignore list; with a list of names, those variables are marked\n"
+    "  and names that do not exist are ignored. The ignore list can only be\n"
+    "  used with \"*\".\n"
+    "\n"
+    "Example\n"
+    "\n"
+    "  not_needed(\"*\", [ \"config\" ])\n"
+    "  not_needed([ \"data_deps\", \"deps\" ])\n"
+    "  not_needed(invoker, \"*\", [ \"config\" ])\n"
+    "  not_needed(invoker, [ \"data_deps\", \"deps\" ])\n";
+
+namespace {
+
+// The argument nodes of a call; comments inside the parentheses are no
+// arguments.
+std::vector<const ParseNode*> ArgumentNodes(const ListNode* args_list) {
+  std::vector<const ParseNode*> nodes;
+  for (const auto& node : args_list->contents()) {
+    if (!node->AsBlockComment()) nodes.push_back(node.get());
+  }
+  return nodes;
+}
+
+// The first argument. A variable named by an identifier is used in place,
+// so that marking the variables of the scope it holds sticks; it is
+// searched only where the calling scope may write. Anything else is
+// evaluated into `owned`. Null with `err` set on failure.
+Value* GetSubject(Scope* scope, const ParseNode* node, Value* owned, Err* err) {
+  if (const IdentifierNode* identifier = node->AsIdentifier()) {
+    std::string_view name = identifier->token().value();
+    for (Scope* current = scope; current;
+         current = current->mutable_containing()) {
+      if (Scope::Record* record = current->FindOwnValue(name)) {
+        record->used = true;
+        return &record->value;
+      }
+    }
+    *err = Err(node, "Undefined identifier.");
+    return nullptr;
+  }
+  *owned = node->Evaluate(scope, err);
+  if (err->has_error()) return nullptr;
+  return owned;
+}
+
+// Fills `excluded` from a list of strings.
+bool GetExclusions(const Value& value, std::set<std::string>* excluded,
+                   Err* err) {
+  if (value.type() != ValueType::kList) {
+    *err = Err(value, "Not a valid list of variables to exclude.",
+               "Expecting a list of strings.");
+    return false;
+  }
+  for (const Value& item : value.list_value()) {
+    if (!item.CheckType(ValueType::kString, err)) return false;
+    excluded->insert(item.string_value());
+  }
+  return true;
+}
+
+bool IsStar(const Value& value) {
+  return value.type() == ValueType::kString && value.string_value() == "*";
+}
+
+// Copies the named variables that `source` sees into `scope`.
+void ForwardList(Scope* scope, Scope* source, const Value& names,
+                 const std::set<std::string>& excluded, Err* err) {
+  for (const Value& item : names.list_value()) {
+    if (!item.CheckType(ValueType::kString, err)) return;
+    const std::string& name = item.string_value();
+    if (excluded.count(name)) continue;
+
+    const Value* value = source->LookupValue(name, true);
+    if (!value) continue;
+
+    // The name's text must outlive the calling scope; the stored key does.
+    std::string_view key = source->FindStoredName(name);
+    if (key.empty()) {
+      *err = Err(item, "This value can't be forwarded.",
+                 "The variable \"" + name + "\" is a built-in.");
+      return;
+    }
+
+    if (const Value* existing = scope->FindStoredValue(name)) {
+      *err = Err(item, "Clobbering existing value.",
+                 "The current scope already defines a value \"" + name +
+                     "\".\nforward_variables_from() won't clobber existing "
+                     "values. If you want to\nmerge lists, you'll need to do "
+                     "this explicitly.");
+      err->AddSubError(Err(*existing, "value being clobbered."));
+      return;
+    }
+
+    scope->SetValue(key, *value, value->origin());
+  }
+}
+
+// Copies everything `source` itself holds into `scope`, replacing what is
+// there.
+void ForwardAll(Scope* scope, Scope* source, const FunctionNode* function,
+                const std::set<std::string>& excluded, Err* err) {
+  Scope::MergeOptions options;
+  options.clobber_existing = true;
+  options.skip_private = true;
+  options.excluded_names = excluded;
+
+  // Staged in a scope of its own: copying straight into the calling scope
+  // could replace the very variable that holds the source scope while the
+  // source is being read.
+  Scope staged(scope->settings());
+  if (!source->MergeInto(&staged, options, function, "source scope", err))
+    return;
+  source->MarkValuesUsedExcept(std::set<std::string>());
+
+  Scope::MergeOptions copy;
+  copy.clobber_existing = true;
+  staged.MergeInto(scope, copy, function, "source scope", err);
+}
+
+}  // namespace
+
+Value RunForwardVariablesFrom(Scope* scope, const FunctionNode* function,
+                              const ListNode* args_list, Err* err) {
+  std::vector<const ParseNode*> nodes = ArgumentNodes(args_list);
+  if (nodes.size() != 2 && nodes.size() != 3) {
+    *err = Err(function, "Wrong number of arguments.",
+               "Expecting two or three arguments.");
+    return Value();
+  }
+
+  Value owned_source;
+  Value* source_value = GetSubject(scope, nodes[0], &owned_source, err);
+  if (!source_value) return Value();
+  if (!source_value->CheckType(ValueType::kScope, err)) return Value();
+
+  std::set<std::string> excluded;
+  if (nodes.size() == 3) {
+    Value exclusions = nodes[2]->Evaluate(scope, err);
+    if (err->has_error()) return Value();
+    if (!GetExclusions(exclusions, &excluded, err)) return Value();
+  }
+
+  Value names = nodes[1]->Evaluate(scope, err);
+  if (err->has_error()) return Value();
+
+  // Taken only now, after the other arguments ran in the calling scope.
+  Scope* source = source_value->scope_value();
+  if (names.type() == ValueType::kList) {
+    if (source) ForwardList(scope, source, names, excluded, err);
+    return Value();
+  }
+  if (IsStar(names)) {
+    if (source) ForwardAll(scope, source, function, excluded, err);
+    return Value();
+  }
+  *err = Err(names, "Not a valid list of variables to copy.",
+             "Expecting either the string \"*\" or a list of strings.");
+  return Value();
+}
+
+Value RunNotNeeded(Scope* scope, const FunctionNode* function,
+                   const ListNode* args_list, Err* err) {
+  std::vector<const ParseNode*> nodes = ArgumentNodes(args_list);
+  if (nodes.empty() || nodes.size() > 3) {
+    *err = Err(function, "Wrong number of arguments.",
+               "Expecting one, two or three arguments.");
+    return Value();
+  }
+
+  Value owned_first;
+  Value* first = GetSubject(scope, nodes[0], &owned_first, err);
+  if (!first) return Value();
+
+  Value owned_names;
+  const Value* names;
+  const ParseNode* exclusion_node = nullptr;
+  const bool from_scope = first->type() == ValueType::kScope;
+  if (from_scope) {
+    if (nodes.size() == 1) {
+      *err = Err(function, "Wrong number of arguments.",
+                 "The first argument is a scope, expecting two or three "
+                 "arguments.");
+      return Value();
+    }
+    owned_names = nodes[1]->Evaluate(scope, err);
+    if (err->has_error()) return Value();
+    names = &owned_names;
+    if (nodes.size() == 3) exclusion_node = nodes[2];
+  } else {
+    if (nodes.size() == 3) {
+      *err = Err(function, "Wrong number of arguments.",
+                 "The first argument is not a scope, expecting one or two "
+                 "arguments.");
+      return Value();
+    }
+    names = first;
+    if (nodes.size() == 2) exclusion_node = nodes[1];
+  }
+
+  Scope* target = from_scope ? first->scope_value() : scope;
+  if (!target) return Value();
+
+  std::set<std::string> excluded;
+  Value exclusions;
+  if (exclusion_node) {
+    // Evaluated in the scope whose variables it names.
+    exclusions = exclusion_node->Evaluate(target, err);
+    if (err->has_error()) return Value();
+    if (!GetExclusions(exclusions, &excluded, err)) return Value();
+  }
+
+  if (IsStar(*names)) {
+    target->MarkValuesUsedExcept(excluded);
+    return Value();
+  }
+  if (names->type() == ValueType::kList) {
+    if (exclusion_node) {
+      *err = Err(exclusions, "Not supported with a variable list.",
+                 "Exclusion list can only be used with the string \"*\".");
+      return Value();
+    }
+    for (const Value& item : names->list_value()) {
+      if (!item.CheckType(ValueType::kString, err)) return Value();
+      target->LookupValue(item.string_value(), true);
+    }
+    return Value();
+  }
+  *err = Err(*names, "Not a valid list of variables.",
+             "Expecting either the string \"*\" or a list of strings.");
+  return Value();
+}

@@ -1,0 +1,216 @@
+#include "ninja/ninja_action_target_writer.h"
+
+#include <ostream>
+
+#include "base/string_util.h"
+#include "model/build_path_writer.h"
+#include "model/build_settings.h"
+#include "model/escape.h"
+#include "model/pool.h"
+#include "model/settings.h"
+#include "model/substitution_writer.h"
+#include "model/target.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+
+namespace {
+
+// Arguments and response-file contents: each pattern is one shell word.
+EscapeOptions CommandOptions() {
+  EscapeOptions options;
+  options.mode = EscapingMode::NinjaCommand;
+  return options;
+}
+
+// Per-source variable values, which the command quotes where it uses them.
+EscapeOptions SourceOptions() {
+  EscapeOptions options;
+  options.mode = EscapingMode::NinjaCommand;
+  options.inhibit_quoting = true;
+  return options;
+}
+
+}  // namespace
+
+NinjaActionTargetWriter::NinjaActionTargetWriter(const Target* target,
+                                                 std::ostream& out)
+    : NinjaTargetWriter(target, out) {}
+
+NinjaActionTargetWriter::~NinjaActionTargetWriter() = default;
+
+std::string NinjaActionTargetWriter::RuleName(const Target* target) {
+  std::string name;
+  ReplaceAnyOf(target->label().GetUserVisibleName(true), ":/()", "_", &name);
+  return name + "_rule";
+}
+
+void NinjaActionTargetWriter::Run() {
+  std::string rule_name = RuleName(target_);
+  WriteRule(rule_name);
+
+  std::vector<const Target*> extra_hard_deps;
+  for (const LabelTargetPair& pair : target_->public_deps())
+    extra_hard_deps.push_back(pair.ptr);
+  for (const LabelTargetPair& pair : target_->private_deps())
+    extra_hard_deps.push_back(pair.ptr);
+  size_t num_stamp_uses = target_->output_type() == OutputType::ActionForeach
+                              ? target_->sources().size()
+                              : 1;
+  std::vector<OutputFile> input_deps =
+      WriteInputDepsStamp(extra_hard_deps, num_stamp_uses);
+  out_ << "\n";
+
+  std::vector<OutputFile> output_files;
+  if (target_->output_type() == OutputType::ActionForeach)
+    WriteForeachStatements(rule_name, input_deps, &output_files);
+  else
+    WriteActionStatement(rule_name, input_deps, &output_files);
+  out_ << "\n";
+
+  std::vector<OutputFile> data_deps;
+  for (const LabelTargetPair& pair : target_->data_deps())
+    data_deps.push_back(pair.ptr->dependency_output_file());
+  WriteTargetStamp(output_files, data_deps);
+}
+
+void NinjaActionTargetWriter::WriteRule(const std::string& rule_name) {
+  const ActionValues& values = target_->action_values();
+  out_ << "rule " << rule_name << "\n";
+
+  if (!values.response_file_contents.list().empty()) {
+    out_ << "  rspfile = " << rule_name;
+    if (!target_->sources().empty()) out_ << ".$unique_name";
+    out_ << ".rsp\n";
+    out_ << "  rspfile_content =";
+    for (const SubstitutionPattern& pattern :
+         values.response_file_contents.list()) {
+      out_ << " ";
+      WritePatternWithNinjaVariables(pattern, CommandOptions(), out_);
+    }
+    out_ << "\n";
+  }
+
+  // The interpreter and the script are words of a shell command like the
+  // arguments: a blank or a '$' in their paths must not split or change it.
+  out_ << "  command = ";
+  EscapeStringToStream(out_, settings_->build_settings()->python_path(),
+                       CommandOptions());
+  out_ << " ";
+  BuildPathWriter script_writer(settings_->build_settings()->build_dir(),
+                                settings_->build_settings()->root_path(),
+                                EscapingMode::NinjaCommand);
+  script_writer.WritePath(out_, values.script.value());
+  for (const SubstitutionPattern& pattern : values.args.list()) {
+    out_ << " ";
+    WritePatternWithNinjaVariables(pattern, CommandOptions(), out_);
+  }
+  out_ << "\n";
+
+  out_ << "  description = ACTION " << target_->label().GetUserVisibleName(true)
+       << "\n";
+  out_ << "  restat = 1\n";
+
+  const Tool* action_tool = target_->toolchain()->GetTool(Tool::kToolAction);
+  if (action_tool && action_tool->pool().ptr) {
+    out_ << "  pool = "
+         << action_tool->pool().ptr->GetNinjaName(
+                settings_->default_toolchain_label())
+         << "\n";
+  }
+}
+
+void NinjaActionTargetWriter::WriteForeachStatements(
+    const std::string& rule_name, const std::vector<OutputFile>& input_deps,
+    std::vector<OutputFile>* output_files) {
+  const ActionValues& values = target_->action_values();
+  const BuildSettings* build_settings = settings_->build_settings();
+  bool has_rsp = !values.response_file_contents.list().empty();
+
+  const std::vector<SourceFile>& sources = target_->sources();
+  for (size_t i = 0; i < sources.size(); ++i) {
+    std::vector<OutputFile> outputs;
+    ExpandListForSourceAsOutputs(target_, settings_, values.outputs, sources[i],
+                                 &outputs);
+    out_ << "build";
+    for (const OutputFile& output : outputs) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, output.value());
+    }
+    output_files->insert(output_files->end(), outputs.begin(), outputs.end());
+
+    out_ << ": " << rule_name << " ";
+    path_writer_.WritePath(out_, sources[i].value());
+    WriteInputDepsAndNewline(input_deps);
+
+    if (has_rsp) out_ << "  unique_name = " << i << "\n";
+
+    WriteSourceVariableLines(target_, settings_, sources[i],
+                             values.args.required_types(), SourceOptions(),
+                             out_);
+    WriteSourceVariableLines(target_, settings_, sources[i],
+                             values.response_file_contents.required_types(),
+                             SourceOptions(), out_);
+
+    if (!values.depfile.empty()) {
+      SourceFile depfile = ExpandPatternForSource(target_, settings_,
+                                                  values.depfile, sources[i]);
+      out_ << "  depfile = ";
+      path_writer_.WriteEscaped(out_,
+                                OutputFile(build_settings->build_dir(),
+                                           build_settings->root_path(), depfile)
+                                    .value());
+      out_ << "\n";
+    }
+    WritePool();
+  }
+}
+
+void NinjaActionTargetWriter::WriteActionStatement(
+    const std::string& rule_name, const std::vector<OutputFile>& input_deps,
+    std::vector<OutputFile>* output_files) {
+  const ActionValues& values = target_->action_values();
+  const BuildSettings* build_settings = settings_->build_settings();
+
+  std::vector<OutputFile> outputs;
+  PatternsToOutputFiles(settings_, values.outputs, &outputs);
+  out_ << "build";
+  for (const OutputFile& output : outputs) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, output.value());
+  }
+  output_files->insert(output_files->end(), outputs.begin(), outputs.end());
+
+  out_ << ": " << rule_name;
+  WriteInputDepsAndNewline(input_deps);
+
+  if (!values.depfile.empty()) {
+    SourceFile depfile = ExpandPatternForSource(target_, settings_,
+                                                values.depfile, SourceFile());
+    out_ << "  depfile = ";
+    path_writer_.WriteEscaped(out_,
+                              OutputFile(build_settings->build_dir(),
+                                         build_settings->root_path(), depfile)
+                                  .value());
+    out_ << "\n";
+  }
+  WritePool();
+}
+
+void NinjaActionTargetWriter::WriteInputDepsAndNewline(
+    const std::vector<OutputFile>& input_deps) {
+  if (!input_deps.empty()) {
+    out_ << " |";
+    for (const OutputFile& dep : input_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep.value());
+    }
+  }
+  out_ << "\n";
+}
+
+void NinjaActionTargetWriter::WritePool() {
+  const Pool* pool = target_->action_values().pool.ptr;
+  if (!pool) return;
+  out_ << "  pool = "
+       << pool->GetNinjaName(settings_->default_toolchain_label()) << "\n";
+}

@@ -1,0 +1,239 @@
+#include "ninja/ninja_binary_target_writer.h"
+
+#include <ostream>
+
+#include "base/logging.h"
+#include "lang/filesystem_utils.h"
+#include "model/build_settings.h"
+#include "model/config_values.h"
+#include "model/escape.h"
+#include "model/lib_file.h"
+#include "model/settings.h"
+#include "model/target.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_c_binary_target_writer.h"
+#include "ninja/ninja_rust_binary_target_writer.h"
+#include "ninja/ninja_target_command_util.h"
+#include "ninja/ninja_utils.h"
+
+namespace {
+
+constexpr char kFrameworkProductType[] = "com.apple.product-type.framework";
+
+bool IsLinkable(const Target* target) {
+  switch (target->output_type()) {
+    case OutputType::SharedLibrary:
+    case OutputType::StaticLibrary:
+    case OutputType::RustLibrary:
+    case OutputType::RustProcMacro:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCompleteStaticLib(const Target* target) {
+  return target->output_type() == OutputType::StaticLibrary &&
+         target->complete_static_lib();
+}
+
+}  // namespace
+
+NinjaBinaryTargetWriter::NinjaBinaryTargetWriter(const Target* target,
+                                                 std::ostream& out)
+    : NinjaTargetWriter(target, out),
+      rule_prefix_(ToolchainRulePrefix(settings_)) {}
+
+NinjaBinaryTargetWriter::~NinjaBinaryTargetWriter() = default;
+
+void NinjaBinaryTargetWriter::Run() {
+  const Tool* tool = target_->toolchain()->GetTool(FinalToolName(target_));
+  if (target_->source_types_used().Get(SourceFileKind::Rust)) {
+    NinjaRustBinaryTargetWriter writer(target_, out_);
+    writer.tool_ = tool && tool->AsRust() ? tool : nullptr;
+    writer.Run();
+    return;
+  }
+
+  NinjaCBinaryTargetWriter writer(target_, out_);
+  writer.tool_ = tool && tool->AsC() ? tool : nullptr;
+  writer.Run();
+}
+
+void NinjaBinaryTargetWriter::AddSourceSetInputs(
+    const Target* dep, ObjectFiles* object_files) const {
+  const BuildSettings* build_settings = settings_->build_settings();
+  for (const SourceFile& source : dep->sources()) {
+    object_files->PushBack(OutputFile(build_settings->build_dir(),
+                                      build_settings->root_path(), source));
+  }
+}
+
+OutputFile NinjaBinaryTargetWriter::WriteConfigInputsStamp() {
+  // The same entry is never taken twice, but a path listed twice is.
+  UniqueVector<const SourceFile*> inputs;
+  ForEachConfigValues(target_, [&inputs](const ConfigValues& values) {
+    for (const SourceFile& input : values.inputs()) inputs.PushBack(&input);
+  });
+  if (inputs.empty()) return OutputFile();
+
+  const BuildSettings* build_settings = settings_->build_settings();
+  if (inputs.size() == 1) {
+    return OutputFile(build_settings->build_dir(), build_settings->root_path(),
+                      *inputs[0]);
+  }
+
+  BuildAreaContext context;
+  context.build_dir = build_settings->build_dir();
+  context.toolchain_name = settings_->toolchain_label().name();
+  context.is_default_toolchain = settings_->is_default();
+  OutputFile stamp(
+      BuildSubdirForDir(context, target_->label().dir(), BuildAreaKind::Obj) +
+      target_->label().name() + ".inputs.stamp");
+
+  out_ << "build ";
+  path_writer_.WriteEscaped(out_, stamp.value());
+  out_ << ": " << rule_prefix_ << Tool::kToolStamp;
+  for (const SourceFile* input : inputs) {
+    out_ << " ";
+    path_writer_.WritePath(out_, input->value());
+  }
+  out_ << "\n";
+  return stamp;
+}
+
+void NinjaBinaryTargetWriter::WriteSourceSetStatement(
+    const std::vector<OutputFile>& files) {
+  // A source set is not final, so it never takes in extra object files.
+  ObjectFiles extra_object_files;
+  TargetSet linkable_deps;
+  TargetSet non_linkable_deps;
+  TargetSet framework_deps;
+  SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
+                       &framework_deps);
+
+  std::vector<OutputFile> order_only;
+  order_only.reserve(non_linkable_deps.size());
+  for (const Target* dep : non_linkable_deps)
+    order_only.push_back(dep->dependency_output_file());
+  WriteTargetStamp(files, order_only);
+}
+
+void NinjaBinaryTargetWriter::SortLinkDependencies(
+    ObjectFiles* extra_object_files, TargetSet* linkable_deps,
+    TargetSet* non_linkable_deps, TargetSet* framework_deps) const {
+  for (const LabelTargetVector* deps :
+       {&target_->public_deps(), &target_->private_deps()}) {
+    for (const LabelTargetPair& pair : *deps) {
+      SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
+                        non_linkable_deps, framework_deps);
+    }
+  }
+  for (const Target* inherited : target_->inherited_libraries().GetOrdered()) {
+    SortOneDependency(inherited, extra_object_files, linkable_deps,
+                      non_linkable_deps, framework_deps);
+  }
+  for (const LabelTargetPair& pair : target_->data_deps())
+    non_linkable_deps->PushBack(pair.ptr);
+}
+
+void NinjaBinaryTargetWriter::SortOneDependency(
+    const Target* dep, ObjectFiles* extra_object_files,
+    TargetSet* linkable_deps, TargetSet* non_linkable_deps,
+    TargetSet* framework_deps) const {
+  bool complete_static_lib = IsCompleteStaticLib(target_);
+  if (dep->output_type() == OutputType::SourceSet ||
+      (complete_static_lib && dep->output_type() == OutputType::StaticLibrary &&
+       !dep->complete_static_lib())) {
+    // Its objects go straight into whatever final target takes them.
+    if (target_->IsFinal()) AddSourceSetInputs(dep, extra_object_files);
+    non_linkable_deps->PushBack(dep);
+  } else if (target_->output_type() == OutputType::RustLibrary &&
+             IsLinkable(dep)) {
+    linkable_deps->PushBack(dep);
+  } else if (complete_static_lib && dep->IsFinal()) {
+    non_linkable_deps->PushBack(dep);
+  } else if (target_->IsFinal() && IsLinkable(dep)) {
+    linkable_deps->PushBack(dep);
+  } else if (dep->output_type() == OutputType::CreateBundle &&
+             dep->bundle_data().product_type() == kFrameworkProductType) {
+    framework_deps->PushBack(dep);
+  } else {
+    non_linkable_deps->PushBack(dep);
+  }
+}
+
+void NinjaBinaryTargetWriter::WriteCompileStatement(
+    const SourceFile& source, const std::vector<OutputFile>& implicit_deps,
+    const std::vector<OutputFile>& order_only_deps, const char* tool_name,
+    const std::vector<OutputFile>& outputs) {
+  out_ << "build";
+  for (const OutputFile& output : outputs) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, output.value());
+  }
+  out_ << ": " << rule_prefix_ << tool_name << " ";
+  path_writer_.WritePath(out_, source.value());
+  if (!implicit_deps.empty()) {
+    out_ << " |";
+    for (const OutputFile& dep : implicit_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep.value());
+    }
+  }
+  if (!order_only_deps.empty()) {
+    out_ << " ||";
+    for (const OutputFile& dep : order_only_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep.value());
+    }
+  }
+  out_ << "\n";
+}
+
+void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
+                                                const Tool* tool,
+                                                const SourceFile* def_file) {
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
+  if (tool->AsC())
+    WriteConfigValuesOfKind(target_, &ConfigValues::ldflags, command, out);
+
+  BuildPathWriter command_writer(path_writer_.current_dir(),
+                                 settings_->build_settings()->root_path(),
+                                 EscapingMode::NinjaCommand);
+  for (const SourceDir& dir : target_->all_lib_dirs()) {
+    out << " " << tool->lib_dir_switch();
+    command_writer.WriteDir(out, dir);
+  }
+  for (const SourceDir& dir : target_->all_framework_dirs()) {
+    out << " " << tool->framework_dir_switch();
+    command_writer.WriteDir(out, dir);
+  }
+  if (def_file) {
+    out << " /DEF:";
+    path_writer_.WritePath(out, def_file->value());
+  }
+}
+
+void NinjaBinaryTargetWriter::WriteLibsValue(std::ostream& out,
+                                             const Tool* tool) {
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
+  for (const LibFile& lib : target_->all_libs()) {
+    if (lib.is_source_file()) {
+      out << " " << tool->linker_arg();
+      path_writer_.WritePath(out, lib.source_file().value());
+      continue;
+    }
+    std::string_view framework = FrameworkNameFromFile(lib.value());
+    if (!framework.empty()) {
+      out << " " << tool->framework_switch();
+      EscapeStringToStream(out, framework, command);
+    } else {
+      out << " " << tool->lib_switch();
+      EscapeStringToStream(out, lib.value(), command);
+    }
+  }
+}

@@ -1,0 +1,470 @@
+#include "ninja/ninja_build_writer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+#include <utility>
+
+#include "base/command_line.h"
+#include "base/files/file_util.h"
+#include "base/logging.h"
+#include "base/string_util.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
+#include "lang/source_file.h"
+#include "model/build_path_writer.h"
+#include "model/build_settings.h"
+#include "model/escape.h"
+#include "model/pool.h"
+#include "model/settings.h"
+#include "model/target.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_utils.h"
+#include "run/builder.h"
+#include "run/input_file_store.h"
+#include "run/loader.h"
+#include "run/scheduler.h"
+#include "run/trace.h"
+
+namespace {
+
+constexpr std::string_view kWhitespace = "\t\n\v\f\r ";
+
+EscapeOptions NinjaOptions() {
+  EscapeOptions options;
+  options.mode = EscapingMode::Ninja;
+  return options;
+}
+
+EscapeOptions CommandOptions() {
+  EscapeOptions options;
+  options.mode = EscapingMode::NinjaCommand;
+  return options;
+}
+
+// Switch names that go back into the command: anything else could carry
+// shell syntax into the command that Ninja runs.
+bool IsPlainSwitchName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The running program's path; the process's own argv[0] when the link
+// cannot be read.
+std::string ProgramPath() {
+  char buffer[4096];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
+  if (length > 0) return std::string(buffer, static_cast<size_t>(length));
+  const CommandLine* current = CommandLine::Current();
+  if (current) return current->GetProgram();
+  return "qb";
+}
+
+std::string BuildDirSystemPath(const BuildSettings* build_settings) {
+  return SourcePathToSystemPath(build_settings->build_dir().value(),
+                                build_settings->root_path());
+}
+
+// A name a target can be asked for by, besides its label, and how many
+// default-toolchain targets bear it.
+struct NameCounter {
+  int count = 0;
+  const Target* last = nullptr;
+};
+
+bool IsTopLevelDirTarget(const Target* target) {
+  const std::string& dir = target->label().dir().value();
+  const std::string& name = target->label().name();
+  return dir.size() == name.size() + 3 && dir.starts_with("//") &&
+         dir.ends_with("/") && dir.compare(2, name.size(), name) == 0;
+}
+
+std::string TrimSlashes(std::string_view text) {
+  std::string result;
+  TrimAnyOf(text, "/", &result);
+  return result;
+}
+
+Err DuplicateOutputError(const std::vector<const Target*>& targets,
+                         const std::string& output) {
+  std::vector<const Target*> matches;
+  for (const Target* target : targets) {
+    for (const OutputFile& file : target->computed_outputs()) {
+      if (file.value() == output) {
+        matches.push_back(target);
+        break;
+      }
+    }
+  }
+
+  std::string help =
+      "Two or more targets generate the same output:\n  " + output +
+      "\n\nThis is can often be fixed by changing one of the target names, "
+      "or by \nsetting an output_name on one of them.\n\nCollisions:\n";
+  for (const Target* target : matches)
+    help += "  " + target->label().GetUserVisibleName(false) + "\n";
+
+  // An output that collides with "all" matches no other target.
+  Err err(matches.empty() ? nullptr : matches[0]->defined_from(),
+          "Duplicate output file.", help);
+  for (size_t i = 1; i < matches.size(); ++i)
+    err.AddSubError(Err(matches[i]->defined_from(), "Collision."));
+  return err;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text,
+                    Err* err) {
+  if (WriteFileBytes(path, text.data(), static_cast<int32_t>(text.size())) ==
+      static_cast<int32_t>(text.size())) {
+    return true;
+  }
+  *err = Err(Location(), "Unable to write file.",
+             "I was writing \"" + path + "\".");
+  return false;
+}
+
+}  // namespace
+
+NinjaBuildWriter::NinjaBuildWriter(
+    const BuildSettings* build_settings, ToolchainMap used_toolchains,
+    std::vector<const Target*> all_targets, const Toolchain* default_toolchain,
+    std::vector<const Target*> default_toolchain_targets,
+    std::vector<std::string> dependency_files, std::ostream& ninja_out,
+    std::ostream& depfile_out)
+    : build_settings_(build_settings),
+      used_toolchains_(std::move(used_toolchains)),
+      all_targets_(std::move(all_targets)),
+      default_toolchain_(default_toolchain),
+      default_toolchain_targets_(std::move(default_toolchain_targets)),
+      dependency_files_(std::move(dependency_files)),
+      out_(ninja_out),
+      dep_out_(depfile_out) {}
+
+NinjaBuildWriter::~NinjaBuildWriter() = default;
+
+bool NinjaBuildWriter::Run(Err* err) {
+  WriteNinjaRules();
+  WriteDepfile();
+  out_ << "\n";
+  WriteAllPools();
+  return WriteSubninjas(err) && WritePhonyAndAllRules(err);
+}
+
+void NinjaBuildWriter::WriteNinjaRules() {
+  out_ << "ninja_required_version = 1.7.2\n\n";
+  out_ << "rule qb\n";
+  out_ << "  command = " << RegenerationCommand(build_settings_) << "\n";
+  out_ << "  description = Regenerating ninja files\n\n";
+  out_ << "build build.ninja: qb\n";
+  out_ << "  generator = 1\n";
+  out_ << "  depfile = build.ninja.d\n";
+}
+
+void NinjaBuildWriter::WriteDepfile() {
+  std::set<std::string> files(dependency_files_.begin(),
+                              dependency_files_.end());
+  std::string build_dir = BuildDirSystemPath(build_settings_);
+  EscapeOptions options;
+  options.mode = EscapingMode::Depfile;
+  dep_out_ << "build.ninja:";
+  for (const std::string& file : files) {
+    dep_out_ << " ";
+    EscapeStringToStream(dep_out_, RelativeFilePath(build_dir, file), options);
+  }
+}
+
+void NinjaBuildWriter::WriteAllPools() {
+  std::unordered_set<const Pool*> used_pools;
+  for (const auto& [settings, toolchain] : used_toolchains_) {
+    if (!toolchain) continue;
+    for (const Tool* tool : toolchain->GetTools()) {
+      if (tool->pool().ptr) used_pools.insert(tool->pool().ptr);
+    }
+  }
+  for (const Target* target : all_targets_) {
+    if (target->output_type() != OutputType::Action &&
+        target->output_type() != OutputType::ActionForeach) {
+      continue;
+    }
+    if (target->action_values().pool.ptr)
+      used_pools.insert(target->action_values().pool.ptr);
+  }
+
+  const Label& default_label = default_toolchain_->label();
+  std::vector<std::pair<std::string, const Pool*>> pools;
+  for (const Pool* pool : used_pools)
+    pools.emplace_back(pool->GetNinjaName(default_label), pool);
+  std::sort(pools.begin(), pools.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  for (const auto& [name, pool] : pools) {
+    // Ninja declares its console pool itself.
+    if (name == "console") continue;
+    out_ << "pool " << name << "\n";
+    out_ << "  depth = " << pool->depth() << "\n\n";
+  }
+}
+
+bool NinjaBuildWriter::WriteSubninjas(Err* err) {
+  struct Entry {
+    SourceFile path;
+    const Settings* settings;
+    const Toolchain* toolchain;
+  };
+  std::vector<Entry> entries;
+  for (const auto& [settings, toolchain] : used_toolchains_)
+    entries.push_back({ToolchainNinjaFilePath(settings), settings, toolchain});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    bool a_default = a.settings->is_default();
+    bool b_default = b.settings->is_default();
+    if (a_default != b_default) return a_default;
+    return a.path.value() < b.path.value();
+  });
+
+  BuildPathWriter path_writer(build_settings_->build_dir(),
+                              build_settings_->root_path(),
+                              EscapingMode::Ninja);
+  const Entry* previous = nullptr;
+  for (const Entry& entry : entries) {
+    if (previous && previous->path == entry.path) {
+      *err = Err(entry.toolchain ? entry.toolchain->defined_from() : nullptr,
+                 "Duplicate toolchain.",
+                 "Two or more toolchains write to the same directory:\n  " +
+                     entry.path.Directory().value() +
+                     "\n\nThis can be fixed by making sure that distinct "
+                     "toolchains have\ndistinct names.\n");
+      err->AddSubError(Err(
+          previous->toolchain ? previous->toolchain->defined_from() : nullptr,
+          "Previous toolchain."));
+      return false;
+    }
+    out_ << "subninja ";
+    path_writer.WritePath(out_, entry.path.value());
+    out_ << "\n";
+    previous = &entry;
+  }
+  out_ << "\n";
+  return true;
+}
+
+bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
+  std::unordered_set<std::string> written_names;
+  written_names.insert("all");
+
+  std::map<std::string, NameCounter> short_names;
+  std::map<std::string, NameCounter> exes;
+  std::vector<const Target*> toplevel_targets;
+  std::vector<const Target*> toplevel_dir_targets;
+  const Target* default_target = nullptr;
+
+  const Label& root_label = build_settings_->root_target_label();
+  for (const Target* target : default_toolchain_targets_) {
+    const Label& label = target->label();
+    if (label.dir() == root_label.dir() && label.name() == "default")
+      default_target = target;
+
+    NameCounter& short_counter = short_names[label.name()];
+    short_counter.count++;
+    short_counter.last = target;
+    if (target->output_type() == OutputType::Executable) {
+      NameCounter& exe_counter = exes[label.name()];
+      exe_counter.count++;
+      exe_counter.last = target;
+    }
+
+    if (label.dir().value() == "//")
+      toplevel_targets.push_back(target);
+    else if (IsTopLevelDirTarget(target))
+      toplevel_dir_targets.push_back(target);
+
+    for (const OutputFile& output : target->computed_outputs()) {
+      std::string normalized = output.value();
+      NormalizePathInPlace(&normalized);
+      if (!written_names.insert(normalized).second) {
+        *err = DuplicateOutputError(default_toolchain_targets_, output.value());
+        return false;
+      }
+    }
+  }
+
+  for (const Target* target : toplevel_targets) {
+    if (written_names.insert(target->label().name()).second)
+      WritePhonyRule(target, target->label().name());
+  }
+  for (const Target* target : toplevel_dir_targets) {
+    if (written_names.insert(target->label().name()).second)
+      WritePhonyRule(target, target->label().name());
+  }
+  for (const auto& [name, counter] : exes) {
+    if (counter.count == 1 && written_names.insert(name).second)
+      WritePhonyRule(counter.last, name);
+  }
+  for (const auto& [name, counter] : short_names) {
+    if (counter.count == 1 && written_names.insert(name).second)
+      WritePhonyRule(counter.last, name);
+  }
+
+  for (const Target* target : default_toolchain_targets_) {
+    const Label& label = target->label();
+    std::string long_name = TrimSlashes(label.GetUserVisibleName(false));
+    if (written_names.insert(long_name).second)
+      WritePhonyRule(target, long_name);
+
+    const std::string& dir = label.dir().value();
+    size_t last_slash = dir.size() - 1;
+    size_t previous_slash = dir.rfind('/', last_slash - 1);
+    if (previous_slash == std::string::npos) continue;
+    std::string_view last_component(dir.data() + previous_slash + 1,
+                                    last_slash - previous_slash - 1);
+    if (last_component != label.name()) continue;
+    std::string dir_name =
+        TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
+    if (dir_name != label.name() && written_names.insert(dir_name).second)
+      WritePhonyRule(target, dir_name);
+  }
+
+  BuildPathWriter path_writer(build_settings_->build_dir(),
+                              build_settings_->root_path(),
+                              EscapingMode::Ninja);
+  if (!default_toolchain_targets_.empty()) {
+    out_ << "\nbuild all: phony";
+    for (const Target* target : default_toolchain_targets_) {
+      out_ << " $\n    ";
+      path_writer.WriteEscaped(out_, target->dependency_output_file().value());
+    }
+  }
+  out_ << "\n";
+
+  if (default_target) {
+    out_ << "\n";
+    if (written_names.count("default")) {
+      out_ << "default default";
+    } else {
+      out_ << "default ";
+      path_writer.WriteEscaped(
+          out_, default_target->dependency_output_file().value());
+    }
+    out_ << "\n";
+  } else if (!default_toolchain_targets_.empty()) {
+    out_ << "\ndefault all\n";
+  }
+  return true;
+}
+
+void NinjaBuildWriter::WritePhonyRule(const Target* target,
+                                      std::string_view phony_name) {
+  BuildPathWriter path_writer(build_settings_->build_dir(),
+                              build_settings_->root_path(),
+                              EscapingMode::Ninja);
+  out_ << "build ";
+  EscapeStringToStream(out_, phony_name, NinjaOptions());
+  out_ << ": phony ";
+  path_writer.WriteEscaped(out_, target->dependency_output_file().value());
+  out_ << "\n";
+}
+
+bool WriteBuildNinjaFile(const BuildSettings* build_settings,
+                         const Builder& builder, const Loader& loader,
+                         Err* err) {
+  ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
+
+  std::vector<const Target*> all_targets = builder.GetAllGeneratedTargets();
+  Label default_label = loader.GetDefaultToolchain();
+  const Settings* default_settings = loader.GetToolchainSettings(default_label);
+  const Toolchain* default_toolchain = builder.GetToolchain(default_label);
+  CHECK(default_settings && default_toolchain)
+      << "Default toolchain not known: "
+      << default_label.GetUserVisibleName(false);
+
+  // The default toolchain is always pulled in, targets or not, so that
+  // Ninja never loads a missing or stale toolchain.ninja.
+  NinjaBuildWriter::ToolchainMap used_toolchains;
+  used_toolchains[default_settings] = default_toolchain;
+  std::vector<const Target*> default_targets;
+  for (const Target* target : all_targets) {
+    if (target->settings() == default_settings) {
+      default_targets.push_back(target);
+    } else if (!used_toolchains.count(target->settings())) {
+      used_toolchains[target->settings()] =
+          builder.GetToolchain(target->settings()->toolchain_label());
+    }
+  }
+
+  std::vector<std::string> dependency_files;
+  if (g_scheduler) {
+    g_scheduler->input_file_store()->ListPhysicalFiles(&dependency_files);
+    std::vector<std::string> gen_deps = g_scheduler->GetGenDependencies();
+    dependency_files.insert(dependency_files.end(), gen_deps.begin(),
+                            gen_deps.end());
+  }
+
+  std::ostringstream ninja_out;
+  std::ostringstream depfile_out;
+  NinjaBuildWriter writer(build_settings, std::move(used_toolchains),
+                          std::move(all_targets), default_toolchain,
+                          std::move(default_targets),
+                          std::move(dependency_files), ninja_out, depfile_out);
+  if (!writer.Run(err)) return false;
+
+  std::string build_dir = BuildDirSystemPath(build_settings);
+  CreateDirectoryTree(build_dir, nullptr);
+  return WriteWholeFile(build_dir + "build.ninja", ninja_out.str(), err) &&
+         WriteWholeFile(build_dir + "build.ninja.d", depfile_out.str(), err);
+}
+
+std::string RegenerationCommand(const BuildSettings* build_settings) {
+  const CommandLine* current = CommandLine::Current();
+  CommandLine empty;
+  return RegenerationCommandFor(build_settings, ProgramPath(),
+                                current ? *current : empty);
+}
+
+std::string RegenerationCommandFor(const BuildSettings* build_settings,
+                                   std::string_view program_path,
+                                   const CommandLine& command_line) {
+  std::string build_dir = BuildDirSystemPath(build_settings);
+  bool relative = build_dir.starts_with("/");
+  auto from_build_dir = [&](std::string_view path) {
+    return relative ? RelativeFilePath(build_dir, path) : std::string(path);
+  };
+
+  // Every path and value is one shell word of a command that Ninja runs: a
+  // blank or a '$' in it must neither split it nor start a substitution.
+  std::string program;
+  TrimAnyOf(from_build_dir(program_path), kWhitespace, &program);
+
+  CommandLine command;
+  command.SetProgram(EscapeString(program, CommandOptions()));
+  command.AppendArg("gen");
+  command.AppendArg(".");
+  command.AddSwitch("--root",
+                    EscapeString(from_build_dir(build_settings->root_path()),
+                                 CommandOptions()));
+  command.AddSwitch("-q", "");
+  if (!build_settings->dotfile_name().empty()) {
+    command.AddSwitch(
+        "--dotfile",
+        EscapeString(from_build_dir(build_settings->dotfile_name()),
+                     CommandOptions()));
+  }
+
+  for (const auto& [name, value] : command_line.Switches()) {
+    if (name == "q" || name == "root" || name == "dotfile" || name == "args")
+      continue;
+    if (!IsPlainSwitchName(name)) continue;
+    command.AddSwitch("--" + name, EscapeString(value, CommandOptions()));
+  }
+  return command.FullText();
+}

@@ -1,0 +1,85 @@
+#ifndef NINJA_NINJA_BUILD_WRITER_H_
+#define NINJA_NINJA_BUILD_WRITER_H_
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class Builder;
+class BuildSettings;
+class CommandLine;
+class Err;
+class Loader;
+class Settings;
+class Target;
+class Toolchain;
+
+// Writes build.ninja (the regeneration rule, the pools, one subninja line
+// per toolchain.ninja, and short phony names, "all" and the default target
+// for the default toolchain's targets) and its depfile build.ninja.d. Lives
+// for one call on the main thread once the graph is complete.
+class NinjaBuildWriter {
+ public:
+  using ToolchainMap = std::unordered_map<const Settings*, const Toolchain*>;
+
+  // `used_toolchains` holds the default toolchain and every toolchain with
+  // a target to generate; `all_targets` every target to generate in label
+  // order, `default_toolchain_targets` those of the default toolchain in
+  // the same order. `dependency_files` are the system paths that the
+  // generation read, in any order and with repeats.
+  NinjaBuildWriter(const BuildSettings* build_settings,
+                   ToolchainMap used_toolchains,
+                   std::vector<const Target*> all_targets,
+                   const Toolchain* default_toolchain,
+                   std::vector<const Target*> default_toolchain_targets,
+                   std::vector<std::string> dependency_files,
+                   std::ostream& ninja_out, std::ostream& depfile_out);
+  ~NinjaBuildWriter();
+
+  NinjaBuildWriter(const NinjaBuildWriter&) = delete;
+  NinjaBuildWriter& operator=(const NinjaBuildWriter&) = delete;
+
+  // Fills both streams. False with `err` set for two toolchains sharing one
+  // toolchain.ninja or two default-toolchain targets sharing an output.
+  bool Run(Err* err);
+
+ private:
+  void WriteNinjaRules();
+  void WriteDepfile();
+  void WriteAllPools();
+  bool WriteSubninjas(Err* err);
+  bool WritePhonyAndAllRules(Err* err);
+
+  // "build <name>: phony <target's dependency output>".
+  void WritePhonyRule(const Target* target, std::string_view phony_name);
+
+  const BuildSettings* build_settings_;
+  ToolchainMap used_toolchains_;
+  std::vector<const Target*> all_targets_;
+  const Toolchain* default_toolchain_;
+  std::vector<const Target*> default_toolchain_targets_;
+  std::vector<std::string> dependency_files_;
+  std::ostream& out_;
+  std::ostream& dep_out_;
+};
+
+// Writes build.ninja and build.ninja.d into the build directory. The default
+// toolchain comes from `loader`, the targets and toolchains from `builder`,
+// the files the generation read from the run's scheduler. False with `err`
+// set on failure, a file that cannot be written included.
+bool WriteBuildNinjaFile(const BuildSettings* build_settings,
+                         const Builder& builder, const Loader& loader,
+                         Err* err);
+
+// The command of the regeneration rule for the running program and the
+// process's command line.
+std::string RegenerationCommand(const BuildSettings* build_settings);
+
+// The same for a given program path and command line.
+std::string RegenerationCommandFor(const BuildSettings* build_settings,
+                                   std::string_view program_path,
+                                   const CommandLine& command_line);
+
+#endif  // NINJA_NINJA_BUILD_WRITER_H_

@@ -1,0 +1,476 @@
+#include "ninja/ninja_c_binary_target_writer.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "base/logging.h"
+#include "lang/err.h"
+#include "model/build_path_writer.h"
+#include "model/build_settings.h"
+#include "model/c_tool.h"
+#include "model/config_values.h"
+#include "model/escape.h"
+#include "model/lib_file.h"
+#include "model/settings.h"
+#include "model/substitution_type.h"
+#include "model/substitution_writer.h"
+#include "model/target.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_target_command_util.h"
+#include "run/scheduler.h"
+
+namespace {
+
+using PchType = CTool::PrecompiledHeaderType;
+
+// The languages that can have a precompiled header, in the order their
+// statements are written.
+struct PchLanguage {
+  const char* tool_name;
+  const SubstitutionType* flag_type;
+  ConfigValuesGetter<std::string> getter;
+  SourceFileKind kind;
+  // The language gcc is told with -x.
+  const char* gcc_header_language;
+  // Whether an msvc-type tool precompiles this language.
+  bool msvc;
+};
+
+const PchLanguage kPchLanguages[] = {
+    {Tool::kToolCc, &CSubstitutionCFlagsC, &ConfigValues::cflags_c,
+     SourceFileKind::C, "c-header", true},
+    {Tool::kToolCxx, &CSubstitutionCFlagsCc, &ConfigValues::cflags_cc,
+     SourceFileKind::Cpp, "c++-header", true},
+    {Tool::kToolObjC, &CSubstitutionCFlagsObjC, &ConfigValues::cflags_objc,
+     SourceFileKind::ObjC, "objective-c-header", false},
+    {Tool::kToolObjCxx, &CSubstitutionCFlagsObjCc, &ConfigValues::cflags_objcc,
+     SourceFileKind::ObjCpp, "objective-c++-header", false},
+};
+
+const PchLanguage* PchLanguageForFlag(const SubstitutionType* flag_type) {
+  for (const PchLanguage& language : kPchLanguages) {
+    if (language.flag_type == flag_type) return &language;
+  }
+  return nullptr;
+}
+
+const CTool* GetCTool(const Target* target, const char* tool_name) {
+  const Tool* tool = target->toolchain()->GetTool(tool_name);
+  return tool ? tool->AsC() : nullptr;
+}
+
+bool UsesPrecompiledHeaders(const Target* target) {
+  const ConfigValues& values = target->config_values();
+  return !values.precompiled_header().empty() ||
+         !values.precompiled_source().is_null();
+}
+
+// Whether `input`, a precompiled-header file, belongs to a compile with
+// the tool `tool_name` of type `type`.
+bool IsPchInputForTool(const std::string& input, const char* tool_name,
+                       PchType type) {
+  size_t slash = input.find_last_of("/\\");
+  size_t dot = input.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return false;
+  std::string suffix = ".";
+  if (type == PchType::kMsvc) {
+    suffix.append(PchLangSuffixForTool(tool_name)).append(input, dot);
+  } else {
+    suffix.append("h-").append(PchLangSuffixForTool(tool_name)).append(".gch");
+  }
+  return std::string_view(input).ends_with(suffix);
+}
+
+std::string DuplicateObjectHelp(const Target* target, const std::string& path) {
+  return "The target " + target->label().GetUserVisibleName(false) +
+         "\ngenerates two object files with the same name:\n  " + path +
+         "\n\n"
+         "It could be you accidentally have a file listed twice in the\n"
+         "sources. Or, depending on how your toolchain maps sources to\n"
+         "object files, two source files with the same name in different\n"
+         "directories could map to the same object file.\n\n"
+         "In the latter case, either rename one of the files or move one of\n"
+         "the sources to a separate source_set to avoid them both being in\n"
+         "the same target.";
+}
+
+}  // namespace
+
+NinjaCBinaryTargetWriter::NinjaCBinaryTargetWriter(const Target* target,
+                                                   std::ostream& out)
+    : NinjaBinaryTargetWriter(target, out) {}
+
+NinjaCBinaryTargetWriter::~NinjaCBinaryTargetWriter() = default;
+
+void NinjaCBinaryTargetWriter::Run() {
+  WriteCompilerVars();
+
+  OutputFile config_inputs = WriteConfigInputsStamp();
+  std::vector<OutputFile> order_only_deps =
+      WriteInputDepsStamp({}, target_->sources().size());
+
+  std::vector<OutputFile> pch_object_files;
+  std::vector<OutputFile> pch_other_files;
+  if (UsesPrecompiledHeaders(target_)) {
+    WritePchCommands(config_inputs, order_only_deps, &pch_object_files,
+                     &pch_other_files);
+  }
+
+  // msvc objects are both compile inputs and linked; gcc .gch files are
+  // only compile inputs.
+  const std::vector<OutputFile>& pch_deps =
+      pch_object_files.empty() ? pch_other_files : pch_object_files;
+
+  std::vector<OutputFile> object_files;
+  std::vector<SourceFile> other_files;
+  WriteSources(config_inputs, pch_deps, order_only_deps, &object_files,
+               &other_files);
+  object_files.insert(object_files.end(), pch_object_files.begin(),
+                      pch_object_files.end());
+
+  if (!CheckForDuplicateObjectFiles(object_files)) return;
+
+  if (target_->output_type() == OutputType::SourceSet) {
+    WriteSourceSetStatement(object_files);
+  } else {
+    WriteLinkerStuff(object_files, other_files, config_inputs);
+  }
+}
+
+void NinjaCBinaryTargetWriter::AddSourceSetInputs(
+    const Target* dep, ObjectFiles* object_files) const {
+  std::vector<OutputFile> outputs;
+  const char* tool_name = Tool::kToolNone;
+  for (const SourceFile& source : dep->sources()) {
+    if (dep->GetOutputFilesForSource(source, &tool_name, &outputs))
+      object_files->PushBack(outputs[0]);
+  }
+
+  if (!UsesPrecompiledHeaders(dep)) return;
+  for (const PchLanguage& language : kPchLanguages) {
+    // Only the languages whose msvc objects the source set builds.
+    if (!language.msvc || !dep->source_types_used().Get(language.kind))
+      continue;
+    const CTool* tool = GetCTool(dep, language.tool_name);
+    if (!tool || tool->precompiled_header_type() != PchType::kMsvc) continue;
+    PchOutputFilesForTool(dep, language.tool_name, &outputs);
+    for (const OutputFile& output : outputs) object_files->PushBack(output);
+  }
+}
+
+void NinjaCBinaryTargetWriter::WriteCompilerVars() {
+  const Toolchain* toolchain = target_->toolchain();
+  const std::string& root = settings_->build_settings()->root_path();
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
+
+  if (toolchain->UsesSubstitution(&CSubstitutionDefines)) {
+    out_ << CSubstitutionDefines.ninja_name << " =";
+    WriteConfigValuesWith(target_, &ConfigValues::defines,
+                          DefineFlagWriter(command, false), out_);
+    out_ << "\n";
+  }
+
+  BuildPathWriter command_writer(path_writer_.current_dir(), root,
+                                 EscapingMode::NinjaCommand);
+  if (toolchain->UsesSubstitution(&CSubstitutionFrameworkDirs)) {
+    // Compilers share the linker's switch; a toolchain without a linker
+    // gets the usual one rather than nothing to take it from.
+    const Tool* link = toolchain->GetTool(Tool::kToolLink);
+    std::string tool_switch = link ? link->framework_dir_switch() : "-F";
+    out_ << CSubstitutionFrameworkDirs.ninja_name << " =";
+    WriteConfigValuesWith(
+        target_, &ConfigValues::framework_dirs,
+        FrameworkDirFlagWriter(command_writer, std::move(tool_switch)), out_);
+    out_ << "\n";
+  }
+
+  if (toolchain->UsesSubstitution(&CSubstitutionIncludeDirs)) {
+    out_ << CSubstitutionIncludeDirs.ninja_name << " =";
+    WriteConfigValuesWith(target_, &ConfigValues::include_dirs,
+                          IncludeDirFlagWriter(command_writer), out_);
+    out_ << "\n";
+  }
+
+  bool uses_pch = UsesPrecompiledHeaders(target_);
+  const SourceFileTypeSet& used = target_->source_types_used();
+  bool has_c_family =
+      used.Get(SourceFileKind::C) || used.Get(SourceFileKind::Cpp) ||
+      used.Get(SourceFileKind::ObjC) || used.Get(SourceFileKind::ObjCpp);
+
+  if (used.Get(SourceFileKind::Asm)) {
+    WriteFlagVariable(target_, &CSubstitutionAsmFlags, false, Tool::kToolNone,
+                      &ConfigValues::asmflags, command, path_writer_, out_,
+                      true);
+  }
+  if (has_c_family) {
+    WriteFlagVariable(target_, &CSubstitutionCFlags, false, Tool::kToolNone,
+                      &ConfigValues::cflags, command, path_writer_, out_, true);
+  }
+  for (const PchLanguage& language : kPchLanguages) {
+    if (!used.Get(language.kind)) continue;
+    WriteFlagVariable(target_, language.flag_type, uses_pch, language.tool_name,
+                      language.getter, command, path_writer_, out_, true);
+  }
+
+  WriteCommonVariables(toolchain->required_types());
+}
+
+void NinjaCBinaryTargetWriter::WritePchCommands(
+    const OutputFile& config_inputs,
+    const std::vector<OutputFile>& order_only_deps,
+    std::vector<OutputFile>* pch_object_files,
+    std::vector<OutputFile>* pch_other_files) {
+  for (const PchLanguage& language : kPchLanguages) {
+    const CTool* tool = GetCTool(target_, language.tool_name);
+    if (!tool || !target_->source_types_used().Get(language.kind)) continue;
+    switch (tool->precompiled_header_type()) {
+      case PchType::kGcc:
+        WriteGccPchStatement(language.flag_type, language.tool_name,
+                             config_inputs, order_only_deps, pch_other_files);
+        break;
+      case PchType::kMsvc:
+        if (language.msvc) {
+          WriteMsvcPchStatement(language.flag_type, language.tool_name,
+                                config_inputs, order_only_deps,
+                                pch_object_files);
+        }
+        break;
+      case PchType::kNone:
+        break;
+    }
+  }
+}
+
+void NinjaCBinaryTargetWriter::WriteGccPchStatement(
+    const SubstitutionType* flag_type, const char* tool_name,
+    const OutputFile& config_inputs,
+    const std::vector<OutputFile>& order_only_deps,
+    std::vector<OutputFile>* pch_other_files) {
+  std::vector<OutputFile> outputs;
+  PchOutputFilesForTool(target_, tool_name, &outputs);
+  if (outputs.empty()) return;
+  pch_other_files->insert(pch_other_files->end(), outputs.begin(),
+                          outputs.end());
+
+  std::vector<OutputFile> implicit_deps;
+  if (!config_inputs.value().empty()) implicit_deps.push_back(config_inputs);
+  WriteCompileStatement(target_->config_values().precompiled_source(),
+                        implicit_deps, order_only_deps, tool_name, outputs);
+
+  // Replaces the file-level flags for this statement, so the header is
+  // compiled as a header and without "-include" of itself.
+  const PchLanguage* language = PchLanguageForFlag(flag_type);
+  CHECK(language);
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
+  out_ << "  " << flag_type->ninja_name << " =";
+  WriteConfigValuesOfKind(target_, language->getter, command, out_);
+  out_ << " -x " << language->gcc_header_language << "\n\n";
+}
+
+void NinjaCBinaryTargetWriter::WriteMsvcPchStatement(
+    const SubstitutionType* flag_type, const char* tool_name,
+    const OutputFile& config_inputs,
+    const std::vector<OutputFile>& order_only_deps,
+    std::vector<OutputFile>* pch_object_files) {
+  std::vector<OutputFile> outputs;
+  PchOutputFilesForTool(target_, tool_name, &outputs);
+  if (outputs.empty()) return;
+  pch_object_files->insert(pch_object_files->end(), outputs.begin(),
+                           outputs.end());
+
+  std::vector<OutputFile> implicit_deps;
+  if (!config_inputs.value().empty()) implicit_deps.push_back(config_inputs);
+  WriteCompileStatement(target_->config_values().precompiled_source(),
+                        implicit_deps, order_only_deps, tool_name, outputs);
+
+  // The file-level flags carry /Yu; this one statement creates the .pch.
+  out_ << "  " << flag_type->ninja_name << " = ${" << flag_type->ninja_name
+       << "} /Yc" << target_->config_values().precompiled_header() << "\n\n";
+}
+
+void NinjaCBinaryTargetWriter::WriteSources(
+    const OutputFile& config_inputs, const std::vector<OutputFile>& pch_deps,
+    const std::vector<OutputFile>& order_only_deps,
+    std::vector<OutputFile>* object_files,
+    std::vector<SourceFile>* other_files) {
+  object_files->reserve(object_files->size() + target_->sources().size());
+
+  std::vector<OutputFile> outputs;
+  std::vector<OutputFile> implicit_deps;
+  for (const SourceFile& source : target_->sources()) {
+    const char* tool_name = Tool::kToolNone;
+    if (!target_->GetOutputFilesForSource(source, &tool_name, &outputs)) {
+      if (source.kind() == SourceFileKind::Def) other_files->push_back(source);
+      continue;
+    }
+
+    implicit_deps.clear();
+    if (!config_inputs.value().empty()) implicit_deps.push_back(config_inputs);
+
+    if (tool_name != Tool::kToolNone) {
+      const CTool* tool = GetCTool(target_, tool_name);
+      if (tool && tool->precompiled_header_type() != PchType::kNone) {
+        for (const OutputFile& pch : pch_deps) {
+          if (IsPchInputForTool(pch.value(), tool_name,
+                                tool->precompiled_header_type()))
+            implicit_deps.push_back(pch);
+        }
+      }
+      WriteCompileStatement(source, implicit_deps, order_only_deps, tool_name,
+                            outputs);
+    }
+
+    // Further outputs of a compiler (a .dwo, say) are not linked.
+    object_files->push_back(outputs[0]);
+  }
+  out_ << "\n";
+}
+
+bool NinjaCBinaryTargetWriter::CheckForDuplicateObjectFiles(
+    const std::vector<OutputFile>& object_files) const {
+  std::unordered_set<std::string> seen;
+  seen.reserve(object_files.size());
+  for (const OutputFile& file : object_files) {
+    if (seen.insert(file.value()).second) continue;
+    Err err(target_->defined_from(), "Duplicate object file",
+            DuplicateObjectHelp(target_, file.value()));
+    if (g_scheduler) g_scheduler->FailWithError(err);
+    return false;
+  }
+  return true;
+}
+
+void NinjaCBinaryTargetWriter::WriteLinkerStuff(
+    const std::vector<OutputFile>& object_files,
+    const std::vector<SourceFile>& other_files,
+    const OutputFile& config_inputs) {
+  CHECK(tool_) << "No tool " << FinalToolName(target_) << " for "
+               << target_->label().GetUserVisibleName(true);
+  const BuildSettings* build_settings = settings_->build_settings();
+
+  std::vector<OutputFile> outputs;
+  for (const SubstitutionPattern& pattern : tool_->outputs().list())
+    outputs.push_back(ExpandListForLinkerAsOutputs(target_, tool_, pattern));
+
+  out_ << "build";
+  for (const OutputFile& output : outputs) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, output.value());
+  }
+  out_ << ": " << rule_prefix_ << FinalToolName(target_);
+
+  ObjectFiles extra_object_files;
+  TargetSet linkable_deps;
+  TargetSet non_linkable_deps;
+  TargetSet framework_deps;
+  SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
+                       &framework_deps);
+
+  for (const OutputFile& file : object_files) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, file.value());
+  }
+  for (const OutputFile& file : extra_object_files) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, file.value());
+  }
+
+  std::vector<OutputFile> implicit_deps;
+  std::vector<OutputFile> solibs;
+  for (const Target* dep : linkable_deps) {
+    // Crates are linked by the Rust tools, never by a C linker.
+    if (dep->output_type() == OutputType::RustLibrary ||
+        dep->output_type() == OutputType::RustProcMacro)
+      continue;
+    if (dep->dependency_output_file() == dep->link_output_file()) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep->link_output_file().value());
+    } else {
+      // Linked through "solibs"; what it depends on (a table of contents,
+      // say) decides when to relink.
+      implicit_deps.push_back(dep->dependency_output_file());
+      solibs.push_back(dep->link_output_file());
+    }
+  }
+
+  const SourceFile* def_file = nullptr;
+  for (const SourceFile& file : other_files) {
+    if (file.kind() == SourceFileKind::Def) {
+      def_file = &file;
+      implicit_deps.push_back(OutputFile(build_settings->build_dir(),
+                                         build_settings->root_path(), file));
+      break;
+    }
+  }
+  for (const LibFile& lib : target_->all_libs()) {
+    if (lib.is_source_file()) {
+      implicit_deps.push_back(OutputFile(build_settings->build_dir(),
+                                         build_settings->root_path(),
+                                         lib.source_file()));
+    }
+  }
+  for (const Target* dep : framework_deps)
+    implicit_deps.push_back(dep->dependency_output_file());
+  // With objects the inputs already reach the link through the compiles.
+  if (!config_inputs.value().empty() && object_files.empty())
+    implicit_deps.push_back(config_inputs);
+
+  if (!implicit_deps.empty()) {
+    out_ << " |";
+    for (const OutputFile& dep : implicit_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep.value());
+    }
+  }
+  if (!non_linkable_deps.empty()) {
+    out_ << " ||";
+    for (const Target* dep : non_linkable_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
+    }
+  }
+  out_ << "\n";
+
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
+  if (target_->output_type() == OutputType::StaticLibrary) {
+    out_ << "  arflags =";
+    WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
+    out_ << "\n";
+  } else {
+    out_ << "  ldflags =";
+    WriteLdflagsValue(out_, tool_, def_file);
+    out_ << "\n";
+    out_ << "  libs =";
+    WriteLibsValue(out_, tool_);
+    out_ << "\n";
+    out_ << "  frameworks =";
+    FrameworkFlagWriter framework_writer(command, false,
+                                         tool_->framework_switch());
+    for (const std::string& framework : target_->all_frameworks())
+      framework_writer.Write(framework, out_);
+    out_ << "\n";
+  }
+
+  out_ << "  output_extension = "
+       << LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputExtension)
+       << "\n";
+  out_ << "  output_dir = "
+       << LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputDir)
+       << "\n";
+
+  if (!solibs.empty()) {
+    out_ << "  solibs =";
+    for (const OutputFile& file : solibs) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, file.value());
+    }
+    out_ << "\n";
+  }
+}

@@ -1,0 +1,73 @@
+#ifndef NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
+#define NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
+
+#include <iosfwd>
+#include <vector>
+
+#include "lang/output_file.h"
+#include "lang/source_file.h"
+#include "model/substitution_type.h"
+#include "ninja/ninja_binary_target_writer.h"
+
+class Target;
+
+// Writes a binary target without Rust sources: the flag variables its
+// toolchain uses, one compile statement per precompiled header and per
+// source, then the source set's stamp or the link or archive statement.
+class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
+ public:
+  NinjaCBinaryTargetWriter(const Target* target, std::ostream& out);
+  ~NinjaCBinaryTargetWriter() override;
+
+  void Run() override;
+
+ protected:
+  // The first object file of each source of the source set `dep`, and its
+  // msvc precompiled-header objects.
+  void AddSourceSetInputs(const Target* dep,
+                          ObjectFiles* object_files) const override;
+
+ private:
+  // The file-level flag variables and the common variables.
+  void WriteCompilerVars();
+
+  // The precompiled-header statements of every language the target
+  // compiles.
+  void WritePchCommands(const OutputFile& config_inputs,
+                        const std::vector<OutputFile>& order_only_deps,
+                        std::vector<OutputFile>* pch_object_files,
+                        std::vector<OutputFile>* pch_other_files);
+
+  // Compiles the precompiled source into the .gch file of `tool_name`.
+  void WriteGccPchStatement(const SubstitutionType* flag_type,
+                            const char* tool_name,
+                            const OutputFile& config_inputs,
+                            const std::vector<OutputFile>& order_only_deps,
+                            std::vector<OutputFile>* pch_other_files);
+
+  // Compiles the precompiled source into the .pch object of `tool_name`.
+  void WriteMsvcPchStatement(const SubstitutionType* flag_type,
+                             const char* tool_name,
+                             const OutputFile& config_inputs,
+                             const std::vector<OutputFile>& order_only_deps,
+                             std::vector<OutputFile>* pch_object_files);
+
+  // One compile statement per compiled source; collects the objects and
+  // the module-definition files.
+  void WriteSources(const OutputFile& config_inputs,
+                    const std::vector<OutputFile>& pch_deps,
+                    const std::vector<OutputFile>& order_only_deps,
+                    std::vector<OutputFile>* object_files,
+                    std::vector<SourceFile>* other_files);
+
+  // False, after failing the run, when two objects share a path.
+  bool CheckForDuplicateObjectFiles(
+      const std::vector<OutputFile>& object_files) const;
+
+  // The link or archive statement with its variables.
+  void WriteLinkerStuff(const std::vector<OutputFile>& object_files,
+                        const std::vector<SourceFile>& other_files,
+                        const OutputFile& config_inputs);
+};
+
+#endif  // NINJA_NINJA_C_BINARY_TARGET_WRITER_H_

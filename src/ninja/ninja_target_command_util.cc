@@ -1,0 +1,198 @@
+#include "ninja/ninja_target_command_util.h"
+
+#include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "base/json/string_escape.h"
+#include "lang/filesystem_utils.h"
+#include "model/build_settings.h"
+#include "model/c_tool.h"
+#include "model/settings.h"
+#include "model/substitution_writer.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+
+namespace {
+
+// Writes " <switch><dir>" and keeps the switch inside the quotes when the
+// path writer quoted the directory, so that the shell sees one word.
+void WriteDirWithSwitch(const BuildPathWriter& path_writer,
+                        std::string_view tool_switch, const SourceDir& dir,
+                        std::ostream& out) {
+  std::ostringstream written;
+  path_writer.WriteDir(written, dir);
+  std::string text = written.str();
+  if (!text.empty() && text[0] == '"') {
+    out << " \"" << tool_switch << std::string_view(text).substr(1);
+  } else {
+    out << " " << tool_switch << text;
+  }
+}
+
+const CTool* GetCTool(const Target* target, const char* tool_name) {
+  const Toolchain* toolchain = target->toolchain();
+  if (!toolchain) return nullptr;
+  const Tool* tool = toolchain->GetTool(tool_name);
+  return tool ? tool->AsC() : nullptr;
+}
+
+// The build-directory-relative object directory of the target's label
+// directory ("obj/foo/" for //foo:bar in the default toolchain).
+std::string TargetObjDir(const Target* target) {
+  const Settings* settings = target->settings();
+  BuildAreaContext context;
+  context.build_dir = settings->build_settings()->build_dir();
+  context.toolchain_name = settings->toolchain_label().name();
+  context.is_default_toolchain = settings->is_default();
+  return BuildSubdirForDir(context, target->label().dir(), BuildAreaKind::Obj);
+}
+
+}  // namespace
+
+void DefineFlagWriter::Write(const std::string& define,
+                             std::ostream& out) const {
+  out << " ";
+  std::string text = "-D";
+  if (escape_as_json_) {
+    AppendJsonEscaped(define, false, &text);
+  } else {
+    text += define;
+  }
+  EscapeStringToStream(out, text, options_);
+}
+
+void FrameworkDirFlagWriter::Write(const SourceDir& dir,
+                                   std::ostream& out) const {
+  WriteDirWithSwitch(path_writer_, tool_switch_, dir, out);
+}
+
+void FrameworkFlagWriter::Write(const std::string& framework,
+                                std::ostream& out) const {
+  out << " " << tool_switch_;
+  std::string_view name = FrameworkNameFromFile(framework);
+  if (escape_as_json_) {
+    std::string json;
+    AppendJsonEscaped(name, false, &json);
+    EscapeStringToStream(out, json, options_);
+  } else {
+    EscapeStringToStream(out, name, options_);
+  }
+}
+
+void IncludeDirFlagWriter::Write(const SourceDir& dir,
+                                 std::ostream& out) const {
+  WriteDirWithSwitch(path_writer_, "-I", dir, out);
+}
+
+void WriteConfigValuesOfKind(const Target* target,
+                             ConfigValuesGetter<std::string> getter,
+                             const EscapeOptions& options, std::ostream& out) {
+  ForEachConfigValues(target, [&](const ConfigValues& values) {
+    for (const std::string& value : (values.*getter)()) {
+      out << " ";
+      EscapeStringToStream(out, value, options);
+    }
+  });
+}
+
+void WriteFlagVariable(const Target* target, const SubstitutionType* type,
+                       bool uses_pch, const char* tool_name,
+                       ConfigValuesGetter<std::string> getter,
+                       const EscapeOptions& options,
+                       const BuildPathWriter& path_writer, std::ostream& out,
+                       bool write_name) {
+  if (!target->toolchain() || !target->toolchain()->UsesSubstitution(type))
+    return;
+
+  if (write_name) out << type->ninja_name << " =";
+
+  const CTool* tool = uses_pch ? GetCTool(target, tool_name) : nullptr;
+  CTool::PrecompiledHeaderType pch_type =
+      tool ? tool->precompiled_header_type()
+           : CTool::PrecompiledHeaderType::kNone;
+  switch (pch_type) {
+    case CTool::PrecompiledHeaderType::kMsvc: {
+      // The compiler finds the .pch through /Fp and uses it for the sources
+      // that include the header named by /Yu, spelled as they include it.
+      out << " /Fp";
+      path_writer.WriteEscaped(
+          out, TargetObjDir(target) + target->label().name() + "_" +
+                   PchLangSuffixForTool(tool_name) + ".pch");
+      out << " /Yu" << target->config_values().precompiled_header();
+      WriteConfigValuesOfKind(target, getter, options, out);
+      break;
+    }
+    case CTool::PrecompiledHeaderType::kGcc: {
+      WriteConfigValuesOfKind(target, getter, options, out);
+      std::vector<OutputFile> pch_files;
+      PchOutputFilesForTool(target, tool_name, &pch_files);
+      if (!pch_files.empty()) {
+        // gcc looks for "<name>.gch" next to the header named by -include.
+        const std::string& file = pch_files[0].value();
+        out << " -include "
+            << std::string_view(file).substr(
+                   0, file.size() >= 4 ? file.size() - 4 : 0);
+      }
+      break;
+    }
+    case CTool::PrecompiledHeaderType::kNone:
+      WriteConfigValuesOfKind(target, getter, options, out);
+      break;
+  }
+
+  if (write_name) out << "\n";
+}
+
+void PchOutputFilesForTool(const Target* target, const char* tool_name,
+                           std::vector<OutputFile>* outputs) {
+  outputs->clear();
+  const CTool* tool = GetCTool(target, tool_name);
+  if (!tool) return;
+
+  // Without a precompiled source there is nothing to compile the header
+  // from; expanding the patterns for a null file would name a bogus object.
+  const SourceFile& source = target->config_values().precompiled_source();
+  if (source.is_null()) return;
+
+  ExpandListForCompilerAsOutputs(target, source, tool->outputs(), outputs);
+  if (outputs->empty()) return;
+  if (outputs->size() > 1) outputs->resize(1);
+
+  std::string& path = (*outputs)[0].value();
+  size_t dot = std::string::npos;
+  for (size_t i = path.size(); i > 0; --i) {
+    char c = path[i - 1];
+    if (c == '/' || c == '\\') break;
+    if (c == '.') {
+      dot = i - 1;
+      break;
+    }
+  }
+  if (dot == std::string::npos) return;
+
+  const char* suffix = PchLangSuffixForTool(tool_name);
+  switch (tool->precompiled_header_type()) {
+    case CTool::PrecompiledHeaderType::kMsvc: {
+      std::string extension = path.substr(dot);
+      path.resize(dot);
+      path.append(".").append(suffix).append(extension);
+      break;
+    }
+    case CTool::PrecompiledHeaderType::kGcc:
+      path.resize(dot);
+      path.append(".h-").append(suffix).append(".gch");
+      break;
+    case CTool::PrecompiledHeaderType::kNone:
+      path.resize(dot);
+      break;
+  }
+}
+
+const char* PchLangSuffixForTool(const char* tool_name) {
+  if (tool_name == Tool::kToolCc) return "c";
+  if (tool_name == Tool::kToolCxx) return "cc";
+  if (tool_name == Tool::kToolObjC) return "m";
+  if (tool_name == Tool::kToolObjCxx) return "mm";
+  return "";
+}

@@ -1,0 +1,286 @@
+#include "ninja/ninja_target_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "base/logging.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
+#include "lang/source_file.h"
+#include "model/build_settings.h"
+#include "model/config.h"
+#include "model/escape.h"
+#include "model/settings.h"
+#include "model/substitution_writer.h"
+#include "model/target.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_action_target_writer.h"
+#include "ninja/ninja_binary_target_writer.h"
+#include "ninja/ninja_bundle_data_target_writer.h"
+#include "ninja/ninja_copy_target_writer.h"
+#include "ninja/ninja_create_bundle_target_writer.h"
+#include "ninja/ninja_generated_file_target_writer.h"
+#include "ninja/ninja_group_target_writer.h"
+#include "ninja/ninja_utils.h"
+#include "run/scheduler.h"
+#include "run/trace.h"
+
+namespace {
+
+BuildAreaContext AreaContextFor(const Settings* settings) {
+  BuildAreaContext context;
+  context.build_dir = settings->build_settings()->build_dir();
+  context.toolchain_name = settings->toolchain_label().name();
+  context.is_default_toolchain = settings->is_default();
+  return context;
+}
+
+bool EndsWithStampCaseInsensitive(const std::string& text) {
+  static constexpr std::string_view kSuffix = ".stamp";
+  if (text.size() < kSuffix.size()) return false;
+  std::string_view tail(text.data() + text.size() - kSuffix.size(),
+                        kSuffix.size());
+  for (size_t i = 0; i < kSuffix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != kSuffix[i])
+      return false;
+  }
+  return true;
+}
+
+// Writes the text of a binary target into its own .ninja file and returns
+// the line that pulls that file into toolchain.ninja. When the file cannot
+// be written the run fails: a subninja line naming a missing or stale file
+// would break or silently mislead the build.
+std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
+  const Settings* settings = target->settings();
+  const BuildSettings* build_settings = settings->build_settings();
+  SourceDir obj_dir = BuildDirRelativeToSourceDir(
+      BuildSubdirForDir(AreaContextFor(settings), target->label().dir(),
+                        BuildAreaKind::Obj),
+      build_settings->build_dir().value());
+  SourceFile ninja_file(obj_dir.value() + target->label().name() + ".ninja");
+
+  std::string system_path =
+      SourcePathToSystemPath(ninja_file.value(), build_settings->root_path());
+  if (!FileContentsEqual(system_path, text)) {
+    Err err;
+    if (!WriteFileWithErr(system_path, text, &err)) {
+      // The cause may name only a directory; say which file was lost.
+      Err report(Location(), "Unable to write file.",
+                 "I was writing \"" + system_path + "\".");
+      if (err.message() != report.message()) report.AddSubError(err);
+      if (g_scheduler) g_scheduler->FailWithError(report);
+      return std::string();
+    }
+  }
+
+  std::string line = "subninja ";
+  EscapeOptions options;
+  options.mode = EscapingMode::Ninja;
+  line += EscapeString(
+      RebasePathString(ninja_file.value(), build_settings->build_dir(),
+                       build_settings->root_path()),
+      options);
+  line += "\n";
+  return line;
+}
+
+}  // namespace
+
+NinjaTargetWriter::NinjaTargetWriter(const Target* target, std::ostream& out)
+    : settings_(target->settings()),
+      target_(target),
+      out_(out),
+      path_writer_(settings_->build_settings()->build_dir(),
+                   settings_->build_settings()->root_path(),
+                   EscapingMode::Ninja) {
+  CHECK(target_->toolchain()) << "Toolchain not set on target "
+                              << target_->label().GetUserVisibleName(true);
+}
+
+NinjaTargetWriter::~NinjaTargetWriter() = default;
+
+std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
+  ScopedTrace trace(TraceItemType::FileWrite, target->label());
+  trace.RecordToolchain(target->settings()->toolchain_label());
+
+  if (g_scheduler && g_scheduler->verbose_logging())
+    g_scheduler->Log("Computing", target->label().GetUserVisibleName(true));
+
+  std::stringstream rules;
+  std::unique_ptr<NinjaTargetWriter> writer;
+  switch (target->output_type()) {
+    case OutputType::Group:
+      writer = std::make_unique<NinjaGroupTargetWriter>(target, rules);
+      break;
+    case OutputType::Copy:
+      writer = std::make_unique<NinjaCopyTargetWriter>(target, rules);
+      break;
+    case OutputType::Action:
+    case OutputType::ActionForeach:
+      writer = std::make_unique<NinjaActionTargetWriter>(target, rules);
+      break;
+    case OutputType::BundleData:
+      writer = std::make_unique<NinjaBundleDataTargetWriter>(target, rules);
+      break;
+    case OutputType::CreateBundle:
+      writer = std::make_unique<NinjaCreateBundleTargetWriter>(target, rules);
+      break;
+    case OutputType::GeneratedFile:
+      writer = std::make_unique<NinjaGeneratedFileTargetWriter>(target, rules);
+      break;
+    case OutputType::Executable:
+    case OutputType::SharedLibrary:
+    case OutputType::LoadableModule:
+    case OutputType::StaticLibrary:
+    case OutputType::SourceSet:
+    case OutputType::RustLibrary:
+    case OutputType::RustProcMacro:
+      writer = std::make_unique<NinjaBinaryTargetWriter>(target, rules);
+      break;
+    default:
+      break;
+  }
+  CHECK(writer) << "Output type of target not handled.";
+  writer->Run();
+
+  if (!target->IsBinary()) return rules.str();
+  return WriteOwnNinjaFile(target, rules.str());
+}
+
+void NinjaTargetWriter::WriteSubstitutionVar(const SubstitutionType* type) {
+  std::string value;
+  TargetSubstitutionValue(target_, type, &value);
+  EscapeOptions options;
+  options.mode = EscapingMode::Ninja;
+  out_ << type->ninja_name << " = ";
+  EscapeStringToStream(out_, value, options);
+  out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteCommonVariables(const SubstitutionTypes& types) {
+  static const SubstitutionType* const kCommonTypes[] = {
+      &SubstitutionLabel,
+      &SubstitutionLabelName,
+      &SubstitutionRootGenDir,
+      &SubstitutionRootOutDir,
+      &SubstitutionTargetGenDir,
+      &SubstitutionTargetOutDir,
+      &SubstitutionTargetOutputName,
+  };
+  bool written = false;
+  for (const SubstitutionType* type : kCommonTypes) {
+    if (std::binary_search(types.begin(), types.end(), type,
+                           SubstitutionTypeLess)) {
+      WriteSubstitutionVar(type);
+      written = true;
+    }
+  }
+  if (written) out_ << "\n";
+}
+
+std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
+    const std::vector<const Target*>& additional_hard_deps,
+    size_t num_stamp_uses) {
+  std::vector<const SourceFile*> input_files;
+  OutputType type = target_->output_type();
+  if (type == OutputType::Action || type == OutputType::ActionForeach)
+    input_files.push_back(&target_->action_values().script);
+
+  if (!target_->IsBinary()) {
+    for (const SourceFile& input : target_->config_values().inputs())
+      input_files.push_back(&input);
+    for (const LabelConfigPair& pair : target_->configs()) {
+      if (!pair.ptr) continue;
+      for (const SourceFile& input : pair.ptr->resolved_values().inputs())
+        input_files.push_back(&input);
+    }
+  }
+
+  if (type == OutputType::Action) {
+    for (const SourceFile& source : target_->sources())
+      input_files.push_back(&source);
+  }
+
+  std::vector<const Target*> input_targets(
+      target_->recursive_hard_deps().begin(),
+      target_->recursive_hard_deps().end());
+  for (const Target* dep : additional_hard_deps) {
+    if (!target_->recursive_hard_deps().count(dep))
+      input_targets.push_back(dep);
+  }
+  for (const LabelTargetPair& pair : target_->toolchain()->deps())
+    input_targets.push_back(pair.ptr);
+
+  const BuildSettings* build_settings = settings_->build_settings();
+  if (input_files.empty() && input_targets.empty()) return {};
+  if (input_files.size() == 1 && input_targets.empty()) {
+    return {OutputFile(build_settings->build_dir(), build_settings->root_path(),
+                       *input_files[0])};
+  }
+  if (input_files.empty() && input_targets.size() == 1)
+    return {input_targets[0]->dependency_output_file()};
+
+  std::vector<OutputFile> deps;
+  deps.reserve(input_files.size() + input_targets.size());
+  for (const SourceFile* file : input_files) {
+    deps.emplace_back(build_settings->build_dir(), build_settings->root_path(),
+                      *file);
+  }
+  SortTargetsByLabel(&input_targets);
+  for (const Target* dep : input_targets)
+    deps.push_back(dep->dependency_output_file());
+
+  if (num_stamp_uses == 1) return deps;
+
+  OutputFile stamp(BuildSubdirForDir(AreaContextFor(settings_),
+                                     target_->label().dir(),
+                                     BuildAreaKind::Obj) +
+                   target_->label().name() + ".inputdeps.stamp");
+  out_ << "build ";
+  path_writer_.WriteEscaped(out_, stamp.value());
+  out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
+  for (const OutputFile& dep : deps) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, dep.value());
+  }
+  out_ << "\n";
+  return {stamp};
+}
+
+void NinjaTargetWriter::WriteTargetStamp(
+    const std::vector<OutputFile>& files,
+    const std::vector<OutputFile>& order_only_deps) {
+  const OutputFile& stamp = target_->dependency_output_file();
+  CHECK(EndsWithStampCaseInsensitive(stamp.value()))
+      << "Output should end in \".stamp\" for stamp file output. Instead "
+         "got: \""
+      << stamp.value() << "\"";
+
+  out_ << "build ";
+  path_writer_.WriteEscaped(out_, stamp.value());
+  out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
+  for (const OutputFile& file : files) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, file.value());
+  }
+  if (!order_only_deps.empty()) {
+    out_ << " ||";
+    for (const OutputFile& file : order_only_deps) {
+      out_ << " ";
+      path_writer_.WriteEscaped(out_, file.value());
+    }
+  }
+  out_ << "\n";
+}
+
+void SortTargetsByLabel(std::vector<const Target*>* targets) {
+  std::sort(
+      targets->begin(), targets->end(),
+      [](const Target* a, const Target* b) { return a->label() < b->label(); });
+}

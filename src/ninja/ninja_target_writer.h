@@ -1,0 +1,69 @@
+#ifndef NINJA_NINJA_TARGET_WRITER_H_
+#define NINJA_NINJA_TARGET_WRITER_H_
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "lang/output_file.h"
+#include "model/build_path_writer.h"
+#include "model/substitution_type.h"
+
+class Settings;
+class Target;
+
+// The base of the writers that turn one resolved target into Ninja text. One
+// writer lives for one target; the concrete kind is chosen by the target's
+// output type.
+class NinjaTargetWriter {
+ public:
+  // `out` receives the statements; the path writer writes relative to the
+  // build directory with Ninja escaping.
+  NinjaTargetWriter(const Target* target, std::ostream& out);
+  virtual ~NinjaTargetWriter();
+
+  NinjaTargetWriter(const NinjaTargetWriter&) = delete;
+  NinjaTargetWriter& operator=(const NinjaTargetWriter&) = delete;
+
+  // The text for the target's toolchain.ninja: the statements themselves,
+  // or, for a binary target, a "subninja" line naming the .ninja file of its
+  // own that this writes when its contents changed (empty, with the run
+  // failed, when that file cannot be written). Thread-safe for different
+  // targets.
+  static std::string WriteTargetFile(const Target* target);
+
+  // Writes the target's statements into out_.
+  virtual void Run() = 0;
+
+ protected:
+  // "<ninja name> = <value>" for one target-level substitution.
+  void WriteSubstitutionVar(const SubstitutionType* type);
+
+  // The variable lines of the target-level substitutions that `types` (a
+  // sorted set of required types) holds, then an empty line when any was
+  // written.
+  void WriteCommonVariables(const SubstitutionTypes& types);
+
+  // What every build statement of the target must wait for. When more than
+  // one statement (`num_stamp_uses`) would carry more than one input, they
+  // go behind a ".inputdeps.stamp" statement and the stamp is returned.
+  std::vector<OutputFile> WriteInputDepsStamp(
+      const std::vector<const Target*>& additional_hard_deps,
+      size_t num_stamp_uses);
+
+  // The stamp statement that stands for the whole target.
+  void WriteTargetStamp(const std::vector<OutputFile>& files,
+                        const std::vector<OutputFile>& order_only_deps);
+
+  const Settings* settings_;
+  const Target* target_;
+  std::ostream& out_;
+  BuildPathWriter path_writer_;
+};
+
+// Orders targets by label: directory, name, toolchain directory, toolchain
+// name.
+void SortTargetsByLabel(std::vector<const Target*>* targets);
+
+#endif  // NINJA_NINJA_TARGET_WRITER_H_

@@ -1,0 +1,19 @@
+#include "ninja/ninja_utils.h"
+
+#include "lang/filesystem_utils.h"
+#include "model/build_settings.h"
+#include "model/settings.h"
+
+SourceFile ToolchainNinjaFilePath(const Settings* settings) {
+  const SourceDir& build_dir = settings->build_settings()->build_dir();
+  SourceDir toolchain_dir = BuildDirRelativeToSourceDir(
+      BuildDirPrefix(settings->toolchain_label().name(), settings->is_default(),
+                     BuildAreaKind::ToolchainRoot),
+      build_dir.value());
+  return SourceFile(toolchain_dir.value() + "toolchain.ninja");
+}
+
+std::string ToolchainRulePrefix(const Settings* settings) {
+  if (settings->is_default()) return std::string();
+  return settings->toolchain_label().name() + "_";
+}

@@ -1,0 +1,1 @@
+build.ninja: ../.qb ../BUILD.qb ../app/BUILD.qb ../build/BUILD.qb ../build/config.qb ../build/toolchain/BUILD.qb ../gen/BUILD.qb ../lib/BUILD.qb ./args.qb

@@ -1,0 +1,1 @@
+int cnum_answer(void) { return 42; }

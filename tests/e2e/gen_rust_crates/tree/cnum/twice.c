@@ -1,0 +1,1 @@
+int cnum_twice(int x) { return 2 * x; }

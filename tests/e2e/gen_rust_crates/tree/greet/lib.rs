@@ -1,0 +1,5 @@
+mod text;
+
+pub fn greet(name: &str) -> String {
+    format!("{}, {}.", text::PREFIX, name)
+}
