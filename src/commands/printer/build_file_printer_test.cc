@@ -281,7 +281,9 @@ TEST(BuildFilePrinterTest, DeepNestingIsFormattedQuickly) {
     const auto start = std::chrono::steady_clock::now();
     std::string output = FormatIdempotent(input);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    // Well under a second in a release build; the bound leaves room for
+    // sanitizer builds, while exponential layout would take hours here.
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
     EXPECT_EQ(WithoutWhitespace(input), WithoutWhitespace(output));
   }
 }
