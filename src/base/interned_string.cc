@@ -42,14 +42,11 @@ HashSlotTable::Slot* FindText(HashSlotTable& table, uint64_t hash,
       FindText(static_cast<const HashSlotTable&>(table), hash, text));
 }
 
-class GlobalTable {
+// One part of the shared set. Texts are spread over several parts by hash,
+// each under a lock of its own, so that worker threads interning the many
+// new paths of their build files rarely wait for one another.
+class GlobalShard {
  public:
-  GlobalTable() {
-    uint64_t hash = HashText(std::string_view());
-    table_.Insert(FindText(table_, hash, std::string_view()), hash,
-                  StringPayload(&EmptyInternedString()));
-  }
-
   const std::string* Intern(uint64_t hash, std::string_view text) {
     std::lock_guard<std::mutex> lock(mutex_);
     HashSlotTable::Slot* slot = FindText(table_, hash, text);
@@ -67,6 +64,12 @@ class GlobalTable {
     return str;
   }
 
+  // Puts the empty text's shared copy into this part.
+  void AddEmpty(uint64_t hash) {
+    table_.Insert(FindText(table_, hash, std::string_view()), hash,
+                  StringPayload(&EmptyInternedString()));
+  }
+
  private:
   std::mutex mutex_;
   HashSlotTable table_;
@@ -75,9 +78,32 @@ class GlobalTable {
   uint64_t newest_slab_used_ = kSlabSize;
 };
 
+// A power of two. The part is chosen by the top bits of the hash, and the
+// tables probe from the low bits, so the two stay independent.
+constexpr uint64_t kShardCount = 32;
+constexpr int kShardShift = 59;
+static_assert(uint64_t{1} << (64 - kShardShift) == kShardCount);
+
+class GlobalTable {
+ public:
+  GlobalTable() {
+    uint64_t hash = HashText(std::string_view());
+    ShardFor(hash).AddEmpty(hash);
+  }
+
+  const std::string* Intern(uint64_t hash, std::string_view text) {
+    return ShardFor(hash).Intern(hash, text);
+  }
+
+ private:
+  GlobalShard& ShardFor(uint64_t hash) { return shards_[hash >> kShardShift]; }
+
+  GlobalShard shards_[kShardCount];
+};
+
 GlobalTable& Global() {
   // Never destroyed: a thread that interns while the process exits must not
-  // find the mutex or the slot array already torn down.
+  // find the mutexes or the slot arrays already torn down.
   static GlobalTable* const table = new GlobalTable;
   return *table;
 }

@@ -27,6 +27,7 @@
 #include "ninja/ninja_build_writer.h"
 #include "ninja/ninja_target_writer.h"
 #include "ninja/ninja_toolchain_writer.h"
+#include "ninja/runtime_deps.h"
 #include "run/builder.h"
 #include "run/builder_record.h"
 #include "run/input_file_store.h"
@@ -39,121 +40,97 @@ const char kGen_HelpShort[] = "gen: Generate ninja files.";
 const char kGen_Help[] =
     R"(qb gen [--check] [<ide options>] <out_dir>
 
-  Generates ninja files from the current tree and puts them in the given
-  output directory.
+  Loads every build file the default toolchain needs, resolves the graph and
+  writes the Ninja files that build it into <out_dir>: build.ninja (which
+  re-runs qb when a build file changes), a toolchain.ninja per toolchain and
+  a .ninja file per compiled target. Afterwards run Ninja in that directory.
 
-  The output directory can be a source-repo-absolute path name such as:
-      //out/foo
-  Or it can be a directory relative to the current directory such as:
-      out/foo
+  <out_dir> is either source-absolute, for example
+      //out/debug
+  or relative to the current directory, for example
+      out/debug
+  It is created when it does not exist.
 
-  "qb gen --check" is the same as running "qb check". "qb gen --check=system"
-  is the same as running "qb check --check-system". See "qb help check" for
-  documentation on that mode.
-
-  See "qb help switches" for the common command-line switches.
+  --check
+      Also runs the header-include check ("qb help check") over the
+      generated targets; a problem found fails the command.
+  --check=system
+      The same, checking system-style includes (<...>) as well.
 
 IDE options
 
-  qb optionally generates files for IDE. Files won't be overwritten if their
-  contents don't change. Possibilities for <ide options>
+  --ide=<name>
+      Also writes project files for an IDE. <name> is one of
+        eclipse     an Eclipse CDT settings file
+        vs          Visual Studio 2019 projects and solution
+        vs2013, vs2015, vs2017, vs2019
+                    projects and solution for that Visual Studio version
+        xcode       an Xcode workspace and project
+        qtcreator   Qt Creator project files
+        json        a JSON description of the targets
 
-  --ide=<ide_name>
-      Generate files for an IDE. Currently supported values:
-      "eclipse" - Eclipse CDT settings file.
-      "vs" - Visual Studio project/solution files.
-             (default Visual Studio version: 2019)
-      "vs2013" - Visual Studio 2013 project/solution files.
-      "vs2015" - Visual Studio 2015 project/solution files.
-      "vs2017" - Visual Studio 2017 project/solution files.
-      "vs2019" - Visual Studio 2019 project/solution files.
-      "xcode" - Xcode workspace/solution files.
-      "qtcreator" - QtCreator project files.
-      "json" - JSON file containing target information
+  --filters=<label patterns>
+      A semicolon-separated list of label patterns ("qb help label_pattern")
+      that limits the targets, with their dependencies, that go into the
+      projects. Read by vs, xcode and json.
 
-  --filters=<path_prefixes>
-      Semicolon-separated list of label patterns used to limit the set of
-      generated projects (see "qb help label_pattern"). Only matching targets
-      and their dependencies will be included in the solution. Only used for
-      Visual Studio, Xcode and JSON.
+Visual Studio options
 
-Visual Studio Flags
-
-  --sln=<file_name>
-      Override default sln file name ("all"). Solution file is written to the
-      root build directory.
-
+  --sln=<name>
+      The name of the solution file in the build directory; "all" unless
+      given.
   --no-deps
-      Don't include targets dependencies to the solution. Changes the way how
-      --filters option works. Only directly matching targets are included.
+      Puts only the targets that --filters matches into the solution, not
+      their dependencies.
+  --winsdk=<version>
+      The Windows 10 SDK version the projects use, for example 10.0.15063.0.
+  --ninja-extra-args=<text>
+      Added as it is to the Ninja command line of the projects, for example
+      "-j 4".
 
-  --winsdk=<sdk_version>
-      Use the specified Windows 10 SDK version to generate project files.
-      As an example, "10.0.15063.0" can be specified to use Creators Update
-      SDK instead of the default one.
+Xcode options
 
-  --ninja-extra-args=<string>
-      This string is passed without any quoting to the ninja invocation
-      command-line. Can be used to configure ninja flags, like "-j".
+  --workspace=<name>
+      The name of the workspace in the build directory; "all" unless given.
+  --ninja-executable=<path>
+      The Ninja program the project runs.
+  --ninja-extra-args=<text>
+      Added as it is to the Ninja command line of the project.
+  --root-target=<target>
+      The target that the project's "All" builds; without it "All" builds
+      everything Ninja would build by default.
 
-Xcode Flags
+Qt Creator options
 
-  --workspace=<file_name>
-      Override defaut workspace file name ("all"). The workspace file is
-      written to the root build directory.
+  --root-target=<target>
+      Limits the project to that target and what it depends on; without it
+      the whole graph goes in.
 
-  --ninja-executable=<string>
-      Can be used to specify the ninja executable to use when building.
+Eclipse
 
-  --ninja-extra-args=<string>
-      This string is passed without any quoting to the ninja invocation
-      command-line. Can be used to configure ninja flags, like "-j".
+  qb does not write an Eclipse project. It writes eclipse-cdt-settings.xml
+  into the build directory: the include directories and defines the build
+  uses, for the Eclipse CDT settings importer.
 
-  --root-target=<target_name>
-      Name of the target corresponding to "All" target in Xcode. If unset,
-      "All" invokes ninja without any target and builds everything.
+JSON output
 
-QtCreator Flags
-
-  --root-target=<target_name>
-      Name of the root target for which the QtCreator project will be
-      generated to contain files of it and its dependencies. If unset, the
-      whole build graph will be emitted.
-
-Eclipse IDE Support
-
-  qb DOES NOT generate Eclipse CDT projects. Instead, it writes an XML file
-  which can be imported by the Eclipse CDT project importer. This file
-  contains the include paths and defines actually used by the build. It is
-  written to the build directory as "eclipse-cdt-settings.xml".
-
-Generic JSON Output
-
-  Dumps target information to a JSON file and optionally invokes a
-  script on the generated file. See the comments at the beginning
-  of json_project_writer.cc and desc_builder.cc for an overview of the JSON
-  file format.
-
-  --json-file-name=<json_file_name>
-      Overrides default file name (project.json) of generated JSON file.
-
-  --json-ide-script=<path_to_script>
-      Executes the script after the JSON file is generated. Path can be
-      project absolute (//), system absolute (/) or relative, in which case
-      the output directory will be base. Path to generated JSON file will be
-      first argument when invoking script.
-
+  --json-file-name=<name>
+      The name of the JSON file in the build directory; project.json unless
+      given.
+  --json-ide-script=<path>
+      A script run after the JSON file is written, with that file's path as
+      its first argument. The path is source-absolute (//), system-absolute
+      (/) or relative to the build directory.
   --json-ide-script-args=<argument>
-      Optional second argument that will passed to executed script.
+      A second argument for that script.
 
-Compilation Database
+Compilation database
 
   --export-compile-commands[=<target_name1,target_name2...>]
-      Produces a compile_commands.json file in the root of the build
-      directory containing an array of "command objects", where each command
-      object specifies one way a translation unit is compiled in the project.
-      If a list of target names is given, only the targets of those names
-      (and their dependencies) are included; otherwise every target is.
+      Also writes compile_commands.json into the build directory: one entry
+      per compiled source file, with the directory, the file and the
+      command. With target names, only those targets and what they depend on
+      are listed.
 )";
 
 const char kGenSwitchCheck[] = "check";
@@ -424,6 +401,13 @@ int RunGenCommand(const std::vector<std::string>& args) {
   Err err;
   if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
                            *setup->loader(), &err)) {
+    err.Print(false, true);
+    return 1;
+  }
+
+  if (!RuntimeDepsWriter::WriteRuntimeDepsFiles(
+          &setup->build_settings(), setup->builder(), *setup->loader(),
+          command_line, &err)) {
     err.Print(false, true);
     return 1;
   }

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/hash_slot_table.h"
-
 class Target;
 
 // The targets (libraries, source sets, frameworks) that a target links or
@@ -35,15 +33,24 @@ class InheritedLibraries {
   // The same with their public flags.
   std::vector<std::pair<const Target*, bool>> GetOrderedWithFlags() const;
 
-  size_t size() const { return ordered_.size(); }
-  bool empty() const { return ordered_.empty(); }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
 
  private:
+  // The slot where `target` is, or the empty slot where it belongs.
+  uint32_t* FindSlot(const Target* target);
+  // Makes room for `count` entries in all.
+  void Reserve(size_t count);
+  // Rebuilds the index with `capacity` slots, a power of two.
+  void Rehash(size_t capacity);
+
   // Every target links the libraries of all it reaches, so these sets are
-  // merged into one another very often: the order is kept in a vector and
-  // membership answered by an open-addressing index of (hash, position + 1).
-  std::vector<std::pair<const Target*, bool>> ordered_;
-  HashSlotTable index_;
+  // merged into one another very often and grow large. The targets are kept
+  // in insertion order with the public flag in the lowest bit, and an
+  // open-addressing index of positions + 1 (0 for an empty slot) answers
+  // membership.
+  std::vector<uintptr_t> entries_;
+  std::vector<uint32_t> slots_;
 };
 
 #endif  // MODEL_INHERITED_LIBRARIES_H_

@@ -24,3 +24,7 @@ for f in $want; do
 done
 
 ninja -C out -t targets all > /dev/null
+
+# A generated_file target writes its file while qb runs.
+printf 'first\nsecond\n' > expected_info
+cmp expected_info out/gen/info.txt

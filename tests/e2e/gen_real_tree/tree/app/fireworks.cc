@@ -1,0 +1,5 @@
+#include "app/fireworks.h"
+
+#include <cstdio>
+
+void Fireworks() { std::printf("BANG!\n"); }
