@@ -32,6 +32,7 @@
 #include "run/builder_record.h"
 #include "run/input_file_store.h"
 #include "run/loader.h"
+#include "run/post_run_checks.h"
 #include "run/scheduler.h"
 #include "run/setup.h"
 
@@ -372,6 +373,13 @@ int RunGenCommand(const std::vector<std::string>& args) {
   if (!setup->DoSetup(args[0], true, command_line)) return 1;
 
   if (command_line.HasSwitch(kGenSwitchCheck)) {
+    // The header checker is not part of this build; refuse the switch rather
+    // than run without the check the user asked for.
+    if (!GetHeaderCheckServices()) {
+      PrintError("The header check is not available in this build.",
+                 "Run \"qb gen\" without --check.");
+      return 1;
+    }
     setup->set_run_header_check(true);
     if (command_line.GetSwitchValue(kGenSwitchCheck) == "system")
       setup->set_check_system_includes(true);
