@@ -24,44 +24,37 @@ namespace {
 // The address marks a scope inside a guarded block; the value is the guard.
 const int kNonNestableBlockPropertyKey = 0;
 
-void AddSelfEvaluatingArgs(const char* name, SelfEvaluatingArgsFunction runner,
-                           const char* help_short, const char* help = nullptr) {
+// A fresh entry for `name` with its texts; the caller sets its one runner.
+BuiltinFunctionInfo& NewEntry(const char* name, const char* help_short,
+                              const char* help, bool is_target) {
   BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
   info = BuiltinFunctionInfo();
-  info.self_evaluating_args_runner = runner;
   info.help_short = help_short;
   info.help = help;
+  info.is_target = is_target;
+  return info;
+}
+
+void AddSelfEvaluatingArgs(const char* name, SelfEvaluatingArgsFunction runner,
+                           const char* help_short, const char* help = nullptr) {
+  NewEntry(name, help_short, help, false).self_evaluating_args_runner = runner;
 }
 
 void AddGenericBlock(const char* name, GenericBlockFunction runner,
                      const char* help_short, const char* help = nullptr,
                      bool is_target = false) {
-  BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
-  info = BuiltinFunctionInfo();
-  info.generic_block_runner = runner;
-  info.help_short = help_short;
-  info.help = help;
-  info.is_target = is_target;
+  NewEntry(name, help_short, help, is_target).generic_block_runner = runner;
 }
 
 void AddExecutedBlock(const char* name, ExecutedBlockFunction runner,
                       const char* help_short, const char* help,
                       bool is_target = false) {
-  BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
-  info = BuiltinFunctionInfo();
-  info.executed_block_runner = runner;
-  info.help_short = help_short;
-  info.help = help;
-  info.is_target = is_target;
+  NewEntry(name, help_short, help, is_target).executed_block_runner = runner;
 }
 
 void AddNoBlock(const char* name, NoBlockFunction runner,
                 const char* help_short, const char* help = nullptr) {
-  BuiltinFunctionInfo& info = BuiltinFunctionTable::GetOrAddEntry(name);
-  info = BuiltinFunctionInfo();
-  info.no_block_runner = runner;
-  info.help_short = help_short;
-  info.help = help;
+  NewEntry(name, help_short, help, false).no_block_runner = runner;
 }
 
 void FillTable() {
