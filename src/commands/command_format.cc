@@ -11,7 +11,7 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/files/file_util.h"
-#include "commands/printer/build_file_printer.h"
+#include "printer/build_file_printer.h"
 #include "commands/switches.h"
 #include "lang/err.h"
 #include "lang/location.h"

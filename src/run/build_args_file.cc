@@ -9,7 +9,7 @@
 #include "base/command_line.h"
 #include "base/files/file_util.h"
 #include "base/path_util.h"
-#include "commands/printer/build_file_printer.h"
+#include "printer/build_file_printer.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/input_file.h"

@@ -1,4 +1,4 @@
-#include "commands/printer/build_file_printer.h"
+#include "printer/build_file_printer.h"
 
 #include <algorithm>
 #include <compare>
@@ -11,8 +11,8 @@
 #include "base/json/json_writer.h"
 #include "base/logging.h"
 #include "base/values.h"
-#include "commands/printer/formatter_sorting.h"
-#include "commands/printer/tree_edit.h"
+#include "printer/formatter_sorting.h"
+#include "printer/tree_edit.h"
 #include "lang/err.h"
 #include "lang/input_file.h"
 #include "lang/location.h"

@@ -1,5 +1,5 @@
-#ifndef COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_
-#define COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_
+#ifndef PRINTER_BUILD_FILE_PRINTER_H_
+#define PRINTER_BUILD_FILE_PRINTER_H_
 
 #include <cstdint>
 #include <map>
@@ -134,4 +134,4 @@ class BuildFilePrinter {
   LayoutMemo* memo_ = nullptr;
 };
 
-#endif  // COMMANDS_PRINTER_BUILD_FILE_PRINTER_H_
+#endif  // PRINTER_BUILD_FILE_PRINTER_H_

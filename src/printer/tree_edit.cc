@@ -1,4 +1,4 @@
-#include "commands/printer/tree_edit.h"
+#include "printer/tree_edit.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "commands/printer/formatter_sorting.h"
+#include "printer/formatter_sorting.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "commands/printer/build_file_printer.h"
-#include "commands/printer/tree_edit.h"
+#include "printer/build_file_printer.h"
+#include "printer/tree_edit.h"
 #include "lang/list_sorting.h"
 #include "lang/parse_tree.h"
 

@@ -1,10 +1,10 @@
-#include "commands/printer/formatter_sorting.h"
+#include "printer/formatter_sorting.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "commands/printer/build_file_printer.h"
+#include "printer/build_file_printer.h"
 
 namespace {
 

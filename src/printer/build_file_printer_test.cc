@@ -1,4 +1,4 @@
-#include "commands/printer/build_file_printer.h"
+#include "printer/build_file_printer.h"
 
 #include <gtest/gtest.h>
 

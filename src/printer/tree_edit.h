@@ -1,5 +1,5 @@
-#ifndef COMMANDS_PRINTER_TREE_EDIT_H_
-#define COMMANDS_PRINTER_TREE_EDIT_H_
+#ifndef PRINTER_TREE_EDIT_H_
+#define PRINTER_TREE_EDIT_H_
 
 #include <memory>
 #include <vector>
@@ -34,4 +34,4 @@ void MoveSuffixComments(const ParseNode* from, const ParseNode* to);
 void PrependBeforeComments(const ParseNode* node,
                            const std::vector<Token>& comments);
 
-#endif  // COMMANDS_PRINTER_TREE_EDIT_H_
+#endif  // PRINTER_TREE_EDIT_H_

@@ -1,5 +1,5 @@
-#ifndef COMMANDS_PRINTER_FORMATTER_SORTING_H_
-#define COMMANDS_PRINTER_FORMATTER_SORTING_H_
+#ifndef PRINTER_FORMATTER_SORTING_H_
+#define PRINTER_FORMATTER_SORTING_H_
 
 #include <memory>
 #include <vector>
@@ -25,4 +25,4 @@ void SortImportRuns(const std::vector<std::unique_ptr<ParseNode>>& statements);
 // Whether import statement a sorts before import statement b.
 bool ImportRunOrder(const ParseNode* a, const ParseNode* b);
 
-#endif  // COMMANDS_PRINTER_FORMATTER_SORTING_H_
+#endif  // PRINTER_FORMATTER_SORTING_H_
