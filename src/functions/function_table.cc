@@ -19,6 +19,14 @@
 
 const int kDeclareArgsPropertyKey = 0;
 
+std::vector<const ParseNode*> ArgumentNodes(const ListNode* args_list) {
+  std::vector<const ParseNode*> nodes;
+  for (const auto& node : args_list->contents()) {
+    if (!node->AsBlockComment()) nodes.push_back(node.get());
+  }
+  return nodes;
+}
+
 namespace {
 
 // The address marks a scope inside a guarded block; the value is the guard.

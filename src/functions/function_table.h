@@ -40,6 +40,10 @@ using ExecutedBlockFunction = Value (*)(const FunctionNode* function,
 using NoBlockFunction = Value (*)(Scope* scope, const FunctionNode* function,
                                   const std::vector<Value>& args, Err* err);
 
+// The argument nodes of an unevaluated argument list; comments inside the
+// parentheses are no arguments.
+std::vector<const ParseNode*> ArgumentNodes(const ListNode* args_list);
+
 // One built-in function. Exactly one runner is set; a function whose runner
 // is still missing has none and is reported as unknown.
 struct BuiltinFunctionInfo {

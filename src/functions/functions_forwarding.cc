@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "functions/function_table.h"
 #include "lang/err.h"
 #include "lang/parse_tree.h"
 #include "lang/scope.h"
@@ -80,16 +81,6 @@ const char kNotNeeded_Help[] =
     "  not_needed(invoker, [ \"data_deps\", \"deps\" ])\n";
 
 namespace {
-
-// The argument nodes of a call; comments inside the parentheses are no
-// arguments.
-std::vector<const ParseNode*> ArgumentNodes(const ListNode* args_list) {
-  std::vector<const ParseNode*> nodes;
-  for (const auto& node : args_list->contents()) {
-    if (!node->AsBlockComment()) nodes.push_back(node.get());
-  }
-  return nodes;
-}
 
 // The first argument. A variable named by an identifier is used in place,
 // so that marking the variables of the scope it holds sticks; it is

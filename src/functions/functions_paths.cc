@@ -269,17 +269,6 @@ Value RebaseOnePath(const Scope* scope, const FunctionNode* function,
   return Value(function, std::move(result));
 }
 
-// The build-directory layout as a toolchain sees it.
-BuildAreaContext AreaContext(const Settings* settings,
-                             std::string_view toolchain_name,
-                             bool is_default_toolchain) {
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = toolchain_name;
-  context.is_default_toolchain = is_default_toolchain;
-  return context;
-}
-
 // `dir` mirrored into an area of the build directory, without the trailing
 // slash.
 std::string AreaDirString(const BuildAreaContext& context, const SourceDir& dir,
@@ -346,10 +335,7 @@ std::string GetOnePathInfo(const Settings* settings,
       BuildAreaKind kind = what == GetPathInfoWhat::GEN_DIR
                                ? BuildAreaKind::Gen
                                : BuildAreaKind::Obj;
-      return AreaDirString(
-          AreaContext(settings, settings->toolchain_label().name(),
-                      settings->is_default()),
-          dir, kind);
+      return AreaDirString(BuildAreaContextFor(settings), dir, kind);
     }
   }
   return std::string();
@@ -459,13 +445,15 @@ Value RunGetLabelInfo(Scope* scope, const FunctionNode* function,
   if (!args[1].CheckType(ValueType::kString, err)) return Value();
   const std::string& what = args[1].string_value();
 
+  // The layout of the label's toolchain, which need not be the caller's.
   // Only the default toolchain's outputs go directly into the build
   // directory.
   const Label& default_toolchain = settings->default_toolchain_label();
-  bool is_default = label.toolchain_dir() == default_toolchain.dir() &&
-                    label.toolchain_name() == default_toolchain.name();
-  BuildAreaContext context =
-      AreaContext(settings, label.toolchain_name(), is_default);
+  BuildAreaContext context = BuildAreaContextFor(settings);
+  context.toolchain_name = label.toolchain_name();
+  context.is_default_toolchain =
+      label.toolchain_dir() == default_toolchain.dir() &&
+      label.toolchain_name() == default_toolchain.name();
 
   std::string result;
   if (what == "name") {
@@ -480,7 +468,8 @@ Value RunGetLabelInfo(Scope* scope, const FunctionNode* function,
     BuildAreaKind kind = what == "root_gen_dir" ? BuildAreaKind::Gen
                                                 : BuildAreaKind::ToolchainRoot;
     result = DirStringWithoutSlash(BuildDirRelativeToSourceDir(
-        BuildDirPrefix(label.toolchain_name(), is_default, kind),
+        BuildDirPrefix(context.toolchain_name, context.is_default_toolchain,
+                       kind),
         build_settings->build_dir().value()));
   } else if (what == "toolchain") {
     result = label.GetToolchainLabel().GetUserVisibleName(false);

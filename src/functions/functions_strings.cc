@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "functions/function_table.h"
 #include "lang/err.h"
 #include "lang/node_value_ref.h"
 #include "lang/parse_tree.h"
@@ -123,20 +124,6 @@ const char kFilterExclude_Help[] =
     "    values = [ \"foo.cc\", \"foo.h\", \"foo.proto\" ]\n"
     "    result = filter_exclude(values, [ \"*.proto\" ])\n"
     "    # result will be [ \"foo.cc\", \"foo.h\" ]\n";
-
-namespace {
-
-// The argument nodes of a call; comments inside the parentheses are no
-// arguments.
-std::vector<const ParseNode*> ArgumentNodes(const ListNode* args_list) {
-  std::vector<const ParseNode*> nodes;
-  for (const auto& node : args_list->contents()) {
-    if (!node->AsBlockComment()) nodes.push_back(node.get());
-  }
-  return nodes;
-}
-
-}  // namespace
 
 Value RunSplitList(Scope* scope, const FunctionNode* function,
                    const ListNode* args_list, Err* err) {

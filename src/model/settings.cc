@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 
 ImportManager::ImportManager() = default;
@@ -44,3 +45,11 @@ Settings::Settings(const BuildSettings* build_settings,
 }
 
 Settings::~Settings() = default;
+
+BuildAreaContext BuildAreaContextFor(const Settings* settings) {
+  BuildAreaContext context;
+  context.build_dir = settings->build_settings()->build_dir();
+  context.toolchain_name = settings->toolchain_label().name();
+  context.is_default_toolchain = settings->is_default();
+  return context;
+}

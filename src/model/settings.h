@@ -16,6 +16,7 @@
 #include "model/label.h"
 
 class BuildSettings;
+struct BuildAreaContext;
 
 // The bookkeeping of import(): one record per imported file, so that a file
 // runs once per toolchain however many build files import it, and the set of
@@ -123,5 +124,8 @@ class Settings {
   SourceDir toolchain_gen_dir_;
   Scope base_config_;
 };
+
+// The build-directory layout of the toolchain that `settings` describes.
+BuildAreaContext BuildAreaContextFor(const Settings* settings);
 
 #endif  // MODEL_SETTINGS_H_

@@ -8,6 +8,7 @@
 #include "model/build_settings.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 
 namespace {
@@ -17,14 +18,6 @@ std::string WithoutTrailingSlash(std::string_view text) {
   if (!text.empty() && text.back() == '/') text.remove_suffix(1);
   if (text.empty()) return ".";
   return std::string(text);
-}
-
-BuildAreaContext AreaContextOf(const Settings* settings) {
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = settings->toolchain_label().name();
-  context.is_default_toolchain = settings->is_default();
-  return context;
 }
 
 // The file name of `path` without its extension: the text after the last
@@ -59,13 +52,10 @@ std::string TargetDirRelativeToBuildDir(const Target* target,
   if (type == &SubstitutionRootOutDir)
     return settings->toolchain_output_subdir();
   if (type == &SubstitutionTargetGenDir) {
-    return BuildSubdirForDir(AreaContextOf(settings), target->label().dir(),
-                             BuildAreaKind::Gen);
+    return BuildSubdirForDir(BuildAreaContextFor(settings),
+                             target->label().dir(), BuildAreaKind::Gen);
   }
-  if (type == &SubstitutionTargetOutDir) {
-    return BuildSubdirForDir(AreaContextOf(settings), target->label().dir(),
-                             BuildAreaKind::Obj);
-  }
+  if (type == &SubstitutionTargetOutDir) return TargetObjDir(target);
   return std::string();
 }
 
@@ -213,7 +203,8 @@ std::string SourceSubstitutionValue(const Target* target,
     BuildAreaKind kind = type == &SubstitutionSourceGenDir ? BuildAreaKind::Gen
                                                            : BuildAreaKind::Obj;
     SourceDir dir = BuildDirRelativeToSourceDir(
-        BuildSubdirForDir(AreaContextOf(settings), source.Directory(), kind),
+        BuildSubdirForDir(BuildAreaContextFor(settings), source.Directory(),
+                          kind),
         settings->build_settings()->build_dir().value());
     text = DirStringWithoutSlash(dir);
   } else if (type == &SubstitutionSourceTargetRelative) {

@@ -77,6 +77,11 @@ const char* CompilerToolName(SourceFileKind kind) {
   }
 }
 
+std::string TargetObjDir(const Target* target) {
+  return BuildSubdirForDir(BuildAreaContextFor(target->settings()),
+                           target->label().dir(), BuildAreaKind::Obj);
+}
+
 const char* FinalToolName(const Target* target) {
   OutputType type = target->output_type();
   if (target->source_types_used().Get(SourceFileKind::Rust)) {
@@ -139,13 +144,8 @@ bool Target::ComputeOutputFiles(Err* err) {
     case OutputType::BundleData:
     case OutputType::CreateBundle:
     case OutputType::GeneratedFile: {
-      BuildAreaContext context;
-      context.build_dir = build_settings->build_dir();
-      context.toolchain_name = settings()->toolchain_label().name();
-      context.is_default_toolchain = settings()->is_default();
-      dependency_output_file_ = OutputFile(
-          BuildSubdirForDir(context, label().dir(), BuildAreaKind::Obj) +
-          TargetOutputName() + ".stamp");
+      dependency_output_file_ =
+          OutputFile(TargetObjDir(this) + TargetOutputName() + ".stamp");
       break;
     }
     case OutputType::Executable:

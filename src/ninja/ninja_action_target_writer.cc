@@ -198,13 +198,7 @@ void NinjaActionTargetWriter::WriteActionStatement(
 
 void NinjaActionTargetWriter::WriteInputDepsAndNewline(
     const std::vector<OutputFile>& input_deps) {
-  if (!input_deps.empty()) {
-    out_ << " |";
-    for (const OutputFile& dep : input_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep.value());
-    }
-  }
+  WriteDependencyList(" |", input_deps);
   out_ << "\n";
 }
 

@@ -10,6 +10,7 @@
 #include "model/lib_file.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_c_binary_target_writer.h"
@@ -84,13 +85,8 @@ OutputFile NinjaBinaryTargetWriter::WriteConfigInputsStamp() {
                       *inputs[0]);
   }
 
-  BuildAreaContext context;
-  context.build_dir = build_settings->build_dir();
-  context.toolchain_name = settings_->toolchain_label().name();
-  context.is_default_toolchain = settings_->is_default();
-  OutputFile stamp(
-      BuildSubdirForDir(context, target_->label().dir(), BuildAreaKind::Obj) +
-      target_->label().name() + ".inputs.stamp");
+  OutputFile stamp(TargetObjDir(target_) + target_->label().name() +
+                   ".inputs.stamp");
 
   out_ << "build ";
   path_writer_.WriteEscaped(out_, stamp.value());
@@ -175,20 +171,8 @@ void NinjaBinaryTargetWriter::WriteCompileStatement(
   }
   out_ << ": " << rule_prefix_ << tool_name << " ";
   path_writer_.WritePath(out_, source.value());
-  if (!implicit_deps.empty()) {
-    out_ << " |";
-    for (const OutputFile& dep : implicit_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep.value());
-    }
-  }
-  if (!order_only_deps.empty()) {
-    out_ << " ||";
-    for (const OutputFile& dep : order_only_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep.value());
-    }
-  }
+  WriteDependencyList(" |", implicit_deps);
+  WriteDependencyList(" ||", order_only_deps);
   out_ << "\n";
 }
 

@@ -137,7 +137,7 @@ void NinjaCBinaryTargetWriter::Run() {
   if (target_->output_type() == OutputType::SourceSet) {
     WriteSourceSetStatement(object_files);
   } else {
-    WriteLinkerStuff(object_files, other_files, config_inputs);
+    WriteLinkStatement(object_files, other_files, config_inputs);
   }
 }
 
@@ -346,7 +346,7 @@ bool NinjaCBinaryTargetWriter::CheckForDuplicateObjectFiles(
   return true;
 }
 
-void NinjaCBinaryTargetWriter::WriteLinkerStuff(
+void NinjaCBinaryTargetWriter::WriteLinkStatement(
     const std::vector<OutputFile>& object_files,
     const std::vector<SourceFile>& other_files,
     const OutputFile& config_inputs) {
@@ -421,13 +421,7 @@ void NinjaCBinaryTargetWriter::WriteLinkerStuff(
   if (!config_inputs.value().empty() && object_files.empty())
     implicit_deps.push_back(config_inputs);
 
-  if (!implicit_deps.empty()) {
-    out_ << " |";
-    for (const OutputFile& dep : implicit_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep.value());
-    }
-  }
+  WriteDependencyList(" |", implicit_deps);
   if (!non_linkable_deps.empty()) {
     out_ << " ||";
     for (const Target* dep : non_linkable_deps) {

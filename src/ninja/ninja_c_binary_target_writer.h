@@ -64,10 +64,11 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   bool CheckForDuplicateObjectFiles(
       const std::vector<OutputFile>& object_files) const;
 
-  // The link or archive statement with its variables.
-  void WriteLinkerStuff(const std::vector<OutputFile>& object_files,
-                        const std::vector<SourceFile>& other_files,
-                        const OutputFile& config_inputs);
+  // The statement that links the final output (archives it, for a static
+  // library) with its variables: flags, libraries, output dir and solibs.
+  void WriteLinkStatement(const std::vector<OutputFile>& object_files,
+                          const std::vector<SourceFile>& other_files,
+                          const OutputFile& config_inputs);
 };
 
 #endif  // NINJA_NINJA_C_BINARY_TARGET_WRITER_H_

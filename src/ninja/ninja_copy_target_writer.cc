@@ -77,13 +77,7 @@ void NinjaCopyTargetWriter::Run() {
     path_writer_.WriteEscaped(out_, copies.back().value());
     out_ << ": " << rule << " ";
     path_writer_.WritePath(out_, source.value());
-    if (!input_deps.empty()) {
-      out_ << " ||";
-      for (const OutputFile& dep : input_deps) {
-        out_ << " ";
-        path_writer_.WriteEscaped(out_, dep.value());
-      }
-    }
+    WriteDependencyList(" ||", input_deps);
     out_ << "\n";
   }
   out_ << "\n";

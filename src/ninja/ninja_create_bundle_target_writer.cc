@@ -14,23 +14,13 @@
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_utils.h"
 #include "run/scheduler.h"
 
 namespace {
-
-// The target's directory in the toolchain's obj area, relative to the build
-// directory ("obj/foo/"); home of the target's helper stamps.
-std::string ObjDirFor(const Target* target) {
-  const Settings* settings = target->settings();
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = settings->toolchain_label().name();
-  context.is_default_toolchain = settings->is_default();
-  return BuildSubdirForDir(context, target->label().dir(), BuildAreaKind::Obj);
-}
 
 // The interpreter, the script and the arguments are words of one shell
 // command: a blank or a '$' in them must not split or change it.
@@ -162,7 +152,7 @@ void NinjaCreateBundleTargetWriter::WriteCopyStatements(
       path_writer_.WriteEscaped(out_, output_files->back().value());
       out_ << ": " << rule << " ";
       path_writer_.WritePath(out_, source.value());
-      WriteOrderOnlyDeps(order_only_deps);
+      WriteDependencyList(" ||", order_only_deps);
       out_ << "\n";
     }
   }
@@ -202,7 +192,7 @@ void NinjaCreateBundleTargetWriter::WriteCompileAssetsCatalog(
     out_ << "build ";
     path_writer_.WriteEscaped(out_, partial_info_plist.value());
     out_ << ": " << prefix << Tool::kToolStamp;
-    WriteOrderOnlyDeps(order_only_deps);
+    WriteDependencyList(" ||", order_only_deps);
     out_ << "\n";
     return;
   }
@@ -213,7 +203,7 @@ void NinjaCreateBundleTargetWriter::WriteCompileAssetsCatalog(
   if (catalog_deps.size() == 1) {
     catalog_input = catalog_deps.front()->dependency_output_file();
   } else {
-    catalog_input = OutputFile(ObjDirFor(target_) + target_->label().name() +
+    catalog_input = OutputFile(TargetObjDir(target_) + target_->label().name() +
                                ".xcassets.inputdeps.stamp");
     out_ << "build ";
     path_writer_.WriteEscaped(out_, catalog_input.value());
@@ -238,7 +228,7 @@ void NinjaCreateBundleTargetWriter::WriteCompileAssetsCatalog(
   }
   out_ << " | ";
   path_writer_.WriteEscaped(out_, catalog_input.value());
-  WriteOrderOnlyDeps(order_only_deps);
+  WriteDependencyList(" ||", order_only_deps);
   out_ << "\n";
 
   out_ << "  product_type = " << bundle_data.product_type() << "\n";
@@ -269,7 +259,7 @@ void NinjaCreateBundleTargetWriter::WriteCodeSigningStatements(
     signing_input =
         OutputFile(build_dir, build_settings->root_path(), inputs.front());
   } else {
-    signing_input = OutputFile(ObjDirFor(target_) + target_->label().name() +
+    signing_input = OutputFile(TargetObjDir(target_) + target_->label().name() +
                                ".codesigning.inputdeps.stamp");
     out_ << "build ";
     path_writer_.WriteEscaped(out_, signing_input.value());
@@ -278,7 +268,7 @@ void NinjaCreateBundleTargetWriter::WriteCodeSigningStatements(
       out_ << " ";
       path_writer_.WritePath(out_, input.value());
     }
-    WriteOrderOnlyDeps(order_only_deps);
+    WriteDependencyList(" ||", order_only_deps);
     out_ << "\n";
   }
 
@@ -295,16 +285,6 @@ void NinjaCreateBundleTargetWriter::WriteCodeSigningStatements(
   out_ << "\n";
 
   *output_files = std::move(signing_outputs);
-}
-
-void NinjaCreateBundleTargetWriter::WriteOrderOnlyDeps(
-    const std::vector<OutputFile>& order_only_deps) {
-  if (order_only_deps.empty()) return;
-  out_ << " ||";
-  for (const OutputFile& dep : order_only_deps) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, dep.value());
-  }
 }
 
 void FailWithMissingBundleTool(const char* tool_name, const Target* target) {

@@ -35,9 +35,6 @@ class NinjaCreateBundleTargetWriter : public NinjaTargetWriter {
       const std::string& rule_name,
       const std::vector<OutputFile>& order_only_deps,
       std::vector<OutputFile>* output_files);
-
-  // " ||" and each file, or nothing for an empty list.
-  void WriteOrderOnlyDeps(const std::vector<OutputFile>& order_only_deps);
 };
 
 // Fails the run: `target`'s toolchain lacks the tool `tool_name`, which the

@@ -10,6 +10,7 @@
 #include "model/c_tool.h"
 #include "model/settings.h"
 #include "model/substitution_writer.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 
@@ -35,17 +36,6 @@ const CTool* GetCTool(const Target* target, const char* tool_name) {
   if (!toolchain) return nullptr;
   const Tool* tool = toolchain->GetTool(tool_name);
   return tool ? tool->AsC() : nullptr;
-}
-
-// The build-directory-relative object directory of the target's label
-// directory ("obj/foo/" for //foo:bar in the default toolchain).
-std::string TargetObjDir(const Target* target) {
-  const Settings* settings = target->settings();
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = settings->toolchain_label().name();
-  context.is_default_toolchain = settings->is_default();
-  return BuildSubdirForDir(context, target->label().dir(), BuildAreaKind::Obj);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_action_target_writer.h"
 #include "ninja/ninja_binary_target_writer.h"
@@ -31,14 +32,6 @@
 #include "run/trace.h"
 
 namespace {
-
-BuildAreaContext AreaContextFor(const Settings* settings) {
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = settings->toolchain_label().name();
-  context.is_default_toolchain = settings->is_default();
-  return context;
-}
 
 bool EndsWithStampCaseInsensitive(const std::string& text) {
   static constexpr std::string_view kSuffix = ".stamp";
@@ -57,12 +50,9 @@ bool EndsWithStampCaseInsensitive(const std::string& text) {
 // be written the run fails: a subninja line naming a missing or stale file
 // would break or silently mislead the build.
 std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
-  const Settings* settings = target->settings();
-  const BuildSettings* build_settings = settings->build_settings();
+  const BuildSettings* build_settings = target->settings()->build_settings();
   SourceDir obj_dir = BuildDirRelativeToSourceDir(
-      BuildSubdirForDir(AreaContextFor(settings), target->label().dir(),
-                        BuildAreaKind::Obj),
-      build_settings->build_dir().value());
+      TargetObjDir(target), build_settings->build_dir().value());
   SourceFile ninja_file(obj_dir.value() + target->label().name() + ".ninja");
 
   std::string system_path =
@@ -238,10 +228,8 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
 
   if (num_stamp_uses == 1) return deps;
 
-  OutputFile stamp(BuildSubdirForDir(AreaContextFor(settings_),
-                                     target_->label().dir(),
-                                     BuildAreaKind::Obj) +
-                   target_->label().name() + ".inputdeps.stamp");
+  OutputFile stamp(TargetObjDir(target_) + target_->label().name() +
+                   ".inputdeps.stamp");
   out_ << "build ";
   path_writer_.WriteEscaped(out_, stamp.value());
   out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
@@ -269,14 +257,18 @@ void NinjaTargetWriter::WriteTargetStamp(
     out_ << " ";
     path_writer_.WriteEscaped(out_, file.value());
   }
-  if (!order_only_deps.empty()) {
-    out_ << " ||";
-    for (const OutputFile& file : order_only_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, file.value());
-    }
-  }
+  WriteDependencyList(" ||", order_only_deps);
   out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteDependencyList(
+    std::string_view separator, const std::vector<OutputFile>& files) {
+  if (files.empty()) return;
+  out_ << separator;
+  for (const OutputFile& file : files) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, file.value());
+  }
 }
 
 void SortTargetsByLabel(std::vector<const Target*>* targets) {

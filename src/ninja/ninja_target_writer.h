@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/output_file.h"
@@ -51,6 +52,11 @@ class NinjaTargetWriter {
   std::vector<OutputFile> WriteInputDepsStamp(
       const std::vector<const Target*>& additional_hard_deps,
       size_t num_stamp_uses);
+
+  // `separator` (" |" or " ||") and each file after a blank, escaped; nothing
+  // for an empty list.
+  void WriteDependencyList(std::string_view separator,
+                           const std::vector<OutputFile>& files);
 
   // The stamp statement that stands for the whole target.
   void WriteTargetStamp(const std::vector<OutputFile>& files,

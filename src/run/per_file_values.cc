@@ -38,13 +38,8 @@ std::unique_ptr<Value> RootAreaValue(const Settings* settings,
 
 // The area of the scope's directory in the build directory.
 std::unique_ptr<Value> TargetAreaValue(const Scope* scope, BuildAreaKind kind) {
-  const Settings* settings = scope->settings();
-  BuildAreaContext context;
-  context.build_dir = settings->build_settings()->build_dir();
-  context.toolchain_name = settings->toolchain_label().name();
-  context.is_default_toolchain = settings->is_default();
-  return StringValue(
-      DirStringWithoutSlash(BuildDirForScope(context, scope, kind)));
+  return StringValue(DirStringWithoutSlash(
+      BuildDirForScope(BuildAreaContextFor(scope->settings()), scope, kind)));
 }
 
 // Caches what `make` computes in `slot` on first use.
@@ -94,8 +89,9 @@ const Value* PerFileValueProvider::GetDefaultToolchain() {
 }
 
 const Value* PerFileValueProvider::GetQbVersion() {
-  return Cached(&qb_version_,
-                [] { return std::make_unique<Value>(nullptr, kQbVersionValue); });
+  return Cached(&qb_version_, [] {
+    return std::make_unique<Value>(nullptr, kQbVersionValue);
+  });
 }
 
 const Value* PerFileValueProvider::GetPythonPath() {
