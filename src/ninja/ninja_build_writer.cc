@@ -259,67 +259,89 @@ bool NinjaBuildWriter::WriteSubninjas(Err* err) {
   return true;
 }
 
-bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
-  std::unordered_set<std::string> written_names;
-  written_names.insert("all");
-
+// The default-toolchain targets sorted by the short names they may get, and
+// every name taken so far.
+struct NinjaBuildWriter::PhonyNames {
+  std::unordered_set<std::string> written;
   std::map<std::string, NameCounter> short_names;
   std::map<std::string, NameCounter> exes;
   std::vector<const Target*> toplevel_targets;
   std::vector<const Target*> toplevel_dir_targets;
   const Target* default_target = nullptr;
+};
 
+bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
+  // A name goes to the first phase that claims it, so the order of the
+  // phases decides which target gets a short name: the outputs come first
+  // (a phony rule must not shadow a file), then targets at the top of the
+  // tree, targets named like their top-level directory, unique executables
+  // and unique names, and last each target's full label and directory name.
+  PhonyNames names;
+  if (!CollectPhonyNames(&names, err)) return false;
+  WriteShortPhonyRules(&names);
+  WriteLongPhonyRules(&names);
+  WriteAllAndDefault(names);
+  return true;
+}
+
+bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
+  names->written.insert("all");
   const Label& root_label = build_settings_->root_target_label();
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
     if (label.dir() == root_label.dir() && label.name() == "default")
-      default_target = target;
+      names->default_target = target;
 
-    NameCounter& short_counter = short_names[label.name()];
+    NameCounter& short_counter = names->short_names[label.name()];
     short_counter.count++;
     short_counter.last = target;
     if (target->output_type() == OutputType::Executable) {
-      NameCounter& exe_counter = exes[label.name()];
+      NameCounter& exe_counter = names->exes[label.name()];
       exe_counter.count++;
       exe_counter.last = target;
     }
 
     if (label.dir().value() == "//")
-      toplevel_targets.push_back(target);
+      names->toplevel_targets.push_back(target);
     else if (IsTopLevelDirTarget(target))
-      toplevel_dir_targets.push_back(target);
+      names->toplevel_dir_targets.push_back(target);
 
     for (const OutputFile& output : target->computed_outputs()) {
       std::string normalized = output.value();
       NormalizePathInPlace(&normalized);
-      if (!written_names.insert(normalized).second) {
+      if (!names->written.insert(normalized).second) {
         *err = DuplicateOutputError(default_toolchain_targets_, output.value());
         return false;
       }
     }
   }
+  return true;
+}
 
-  for (const Target* target : toplevel_targets) {
-    if (written_names.insert(target->label().name()).second)
+void NinjaBuildWriter::WriteShortPhonyRules(PhonyNames* names) {
+  for (const Target* target : names->toplevel_targets) {
+    if (names->written.insert(target->label().name()).second)
       WritePhonyRule(target, target->label().name());
   }
-  for (const Target* target : toplevel_dir_targets) {
-    if (written_names.insert(target->label().name()).second)
+  for (const Target* target : names->toplevel_dir_targets) {
+    if (names->written.insert(target->label().name()).second)
       WritePhonyRule(target, target->label().name());
   }
-  for (const auto& [name, counter] : exes) {
-    if (counter.count == 1 && written_names.insert(name).second)
+  for (const auto& [name, counter] : names->exes) {
+    if (counter.count == 1 && names->written.insert(name).second)
       WritePhonyRule(counter.last, name);
   }
-  for (const auto& [name, counter] : short_names) {
-    if (counter.count == 1 && written_names.insert(name).second)
+  for (const auto& [name, counter] : names->short_names) {
+    if (counter.count == 1 && names->written.insert(name).second)
       WritePhonyRule(counter.last, name);
   }
+}
 
+void NinjaBuildWriter::WriteLongPhonyRules(PhonyNames* names) {
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
     std::string long_name = TrimSlashes(label.GetUserVisibleName(false));
-    if (written_names.insert(long_name).second)
+    if (names->written.insert(long_name).second)
       WritePhonyRule(target, long_name);
 
     const std::string& dir = label.dir().value();
@@ -331,10 +353,12 @@ bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
     if (last_component != label.name()) continue;
     std::string dir_name =
         TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
-    if (dir_name != label.name() && written_names.insert(dir_name).second)
+    if (dir_name != label.name() && names->written.insert(dir_name).second)
       WritePhonyRule(target, dir_name);
   }
+}
 
+void NinjaBuildWriter::WriteAllAndDefault(const PhonyNames& names) {
   BuildPathWriter path_writer(build_settings_->build_dir(),
                               build_settings_->root_path(),
                               EscapingMode::Ninja);
@@ -347,20 +371,19 @@ bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
   }
   out_ << "\n";
 
-  if (default_target) {
+  if (names.default_target) {
     out_ << "\n";
-    if (written_names.count("default")) {
+    if (names.written.count("default")) {
       out_ << "default default";
     } else {
       out_ << "default ";
       path_writer.WriteEscaped(
-          out_, default_target->dependency_output_file().value());
+          out_, names.default_target->dependency_output_file().value());
     }
     out_ << "\n";
   } else if (!default_toolchain_targets_.empty()) {
     out_ << "\ndefault all\n";
   }
-  return true;
 }
 
 void NinjaBuildWriter::WritePhonyRule(const Target* target,

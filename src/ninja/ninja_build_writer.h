@@ -50,7 +50,22 @@ class NinjaBuildWriter {
   void WriteDepfile();
   void WriteAllPools();
   bool WriteSubninjas(Err* err);
+  // The short phony names, "all" and the default target, in the phases
+  // below. False with `err` set for two targets sharing an output.
   bool WritePhonyAndAllRules(Err* err);
+
+  // Shared by the phases; defined with them.
+  struct PhonyNames;
+  // Takes the outputs as names and sorts the targets by the names they may
+  // get. False with `err` set for a repeated output.
+  bool CollectPhonyNames(PhonyNames* names, Err* err);
+  // Top-level targets, top-level directory targets, unique executables,
+  // then unique names.
+  void WriteShortPhonyRules(PhonyNames* names);
+  // Each target's label without the slashes, and "a/b" for //a/b:b.
+  void WriteLongPhonyRules(PhonyNames* names);
+  // "build all" and the "default" statement.
+  void WriteAllAndDefault(const PhonyNames& names);
 
   // "build <name>: phony <target's dependency output>".
   void WritePhonyRule(const Target* target, std::string_view phony_name);
