@@ -11,41 +11,39 @@
 
 const char kDeclareArgs_HelpShort[] = "declare_args: Declare build arguments.";
 const char kDeclareArgs_Help[] =
-    "declare_args: Declare build arguments.\n"
-    "\n"
-    "  Introduces the given arguments into the current scope. If they are not\n"
-    "  specified on the command line or in a toolchain's arguments, the "
-    "default\n"
-    "  values given in the declare_args block will be used. However, these\n"
-    "  defaults will not override command-line values.\n"
-    "\n"
-    "  See also \"qb help buildargs\" for an overview.\n"
-    "\n"
-    "  The precise behavior of declare args is:\n"
-    "\n"
-    "   1. The declare_args() block executes. Any variable defined in the "
-    "block\n"
-    "      is saved, with its value, as a build argument of the current\n"
-    "      toolchain. Each argument can be declared only once in a toolchain.\n"
-    "\n"
-    "   2. The value each argument takes is the one the toolchain's\n"
-    "      toolchain_args set, else the one of the command line or args.qb,\n"
-    "      else the default of the block; it is set in the calling scope.\n"
-    "\n"
-    "  A variable defined in a declare_args() block cannot be read in the "
-    "same\n"
-    "  block: put arguments whose defaults depend on one another in two\n"
-    "  declare_args() calls, one after the other.\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  declare_args() {\n"
-    "    enable_teleporter = true\n"
-    "    enable_doom_melon = false\n"
-    "  }\n"
-    "\n"
-    "  If you want to override the (default disabled) Doom Melon:\n"
-    "    qb gen out --args=\"enable_doom_melon=true\"\n";
+    R"(declare_args: Declare build arguments.
+
+  Introduces the given arguments into the current scope. If they are not
+  specified on the command line or in a toolchain's arguments, the default
+  values given in the declare_args block will be used. However, these
+  defaults will not override command-line values.
+
+  See also "qb help buildargs" for an overview.
+
+  The precise behavior of declare args is:
+
+   1. The declare_args() block executes. Any variable defined in the block
+      is saved, with its value, as a build argument of the current
+      toolchain. Each argument can be declared only once in a toolchain.
+
+   2. The value each argument takes is the one the toolchain's
+      toolchain_args set, else the one of the command line or args.qb,
+      else the default of the block; it is set in the calling scope.
+
+  A variable defined in a declare_args() block cannot be read in the same
+  block: put arguments whose defaults depend on one another in two
+  declare_args() calls, one after the other.
+
+Example
+
+  declare_args() {
+    enable_teleporter = true
+    enable_doom_melon = false
+  }
+
+  If you want to override the (default disabled) Doom Melon:
+    qb gen out --args="enable_doom_melon=true"
+)";
 
 Value RunDeclareArgs(Scope* scope, const FunctionNode* function,
                      const std::vector<Value>&, const BlockNode* block,

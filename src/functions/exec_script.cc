@@ -84,51 +84,49 @@ std::string NonZeroExitHelp(const std::string& startup_dir,
 const char kExecScript_HelpShort[] =
     "exec_script: Synchronously run a script and return the output.";
 const char kExecScript_Help[] =
-    "exec_script: Synchronously run a script and return the output.\n"
-    "\n"
-    "  exec_script(filename[, arguments[, input_conversion[, "
-    "file_dependencies]]])\n"
-    "\n"
-    "  Runs a script while the build files are evaluated and waits for it.\n"
-    "  The script is started through the interpreter of the run (the dot\n"
-    "  file's script_executable or --script-executable), or as a program of\n"
-    "  its own when there is none; no shell is involved. Its working\n"
-    "  directory is the build directory, so file names passed to it usually\n"
-    "  go through rebase_path() first (see \"qb help rebase_path\").\n"
-    "\n"
-    "  A script that exits with a code other than 0 fails the build file; "
-    "the\n"
-    "  error shows the command, the code and what the script printed. What\n"
-    "  it writes to standard error is shown only then.\n"
-    "\n"
-    "  The dot file's exec_script_whitelist, when set, lists the only files\n"
-    "  whose text may call this function.\n"
-    "\n"
-    "Arguments\n"
-    "\n"
-    "  filename\n"
-    "      The script: relative to the current build file's directory,\n"
-    "      source-absolute or system-absolute.\n"
-    "\n"
-    "  arguments\n"
-    "      A list of strings handed to the script unchanged, in order.\n"
-    "\n"
-    "  input_conversion\n"
-    "      How the script's standard output becomes the result (see\n"
-    "      \"qb help input_conversion\"). Left out or empty, the output is\n"
-    "      dropped and the result is none.\n"
-    "\n"
-    "  file_dependencies\n"
-    "      Files the script reads. The build is regenerated when one of "
-    "them,\n"
-    "      or the script itself, changes.\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  version_lines = exec_script(\"//build/version.py\",\n"
-    "                              [ \"--short\" ],\n"
-    "                              \"list lines\",\n"
-    "                              [ \"//build/VERSION\" ])\n";
+    R"(exec_script: Synchronously run a script and return the output.
+
+  exec_script(filename[, arguments[, input_conversion[, file_dependencies]]])
+
+  Runs a script while the build files are evaluated and waits for it.
+  The script is started through the interpreter of the run (the dot
+  file's script_executable or --script-executable), or as a program of
+  its own when there is none; no shell is involved. Its working
+  directory is the build directory, so file names passed to it usually
+  go through rebase_path() first (see "qb help rebase_path").
+
+  A script that exits with a code other than 0 fails the build file; the
+  error shows the command, the code and what the script printed. What
+  it writes to standard error is shown only then.
+
+  The dot file's exec_script_whitelist, when set, lists the only files
+  whose text may call this function.
+
+Arguments
+
+  filename
+      The script: relative to the current build file's directory,
+      source-absolute or system-absolute.
+
+  arguments
+      A list of strings handed to the script unchanged, in order.
+
+  input_conversion
+      How the script's standard output becomes the result (see
+      "qb help input_conversion"). Left out or empty, the output is
+      dropped and the result is none.
+
+  file_dependencies
+      Files the script reads. The build is regenerated when one of them,
+      or the script itself, changes.
+
+Example
+
+  version_lines = exec_script("//build/version.py",
+                              [ "--short" ],
+                              "list lines",
+                              [ "//build/VERSION" ])
+)";
 
 Value RunExecScript(Scope* scope, const FunctionNode* function,
                     const std::vector<Value>& args, Err* err) {

@@ -40,65 +40,59 @@ std::mutex* WriteLockForPath(const std::string& path) {
 
 const char kReadFile_HelpShort[] = "read_file: Read a file into a variable.";
 const char kReadFile_Help[] =
-    "read_file: Read a file into a variable.\n"
-    "\n"
-    "  read_file(filename, input_conversion)\n"
-    "\n"
-    "  Reads a file of the source tree while the build files are evaluated\n"
-    "  and converts its contents into a value. The file becomes a "
-    "dependency\n"
-    "  of the generated build, so a change to it regenerates the build. "
-    "Only\n"
-    "  the primary source tree is searched.\n"
-    "\n"
-    "Arguments\n"
-    "\n"
-    "  filename\n"
-    "      The file: relative to the current build file's directory,\n"
-    "      source-absolute or system-absolute.\n"
-    "\n"
-    "  input_conversion\n"
-    "      How the contents become the result (see \"qb help "
-    "input_conversion\").\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  lines = read_file(\"sources.txt\", \"list lines\")\n";
+    R"(read_file: Read a file into a variable.
+
+  read_file(filename, input_conversion)
+
+  Reads a file of the source tree while the build files are evaluated
+  and converts its contents into a value. The file becomes a dependency
+  of the generated build, so a change to it regenerates the build. Only
+  the primary source tree is searched.
+
+Arguments
+
+  filename
+      The file: relative to the current build file's directory,
+      source-absolute or system-absolute.
+
+  input_conversion
+      How the contents become the result (see "qb help input_conversion").
+
+Example
+
+  lines = read_file("sources.txt", "list lines")
+)";
 
 const char kWriteFile_HelpShort[] = "write_file: Write a file to disk.";
 const char kWriteFile_Help[] =
-    "write_file: Write a file to disk.\n"
-    "\n"
-    "  write_file(filename, data[, output_conversion])\n"
-    "\n"
-    "  Writes data into a file of the build directory while the build files\n"
-    "  are evaluated, creating missing directories. A file that already "
-    "holds\n"
-    "  exactly that text is left alone, its time stamp included, so writing\n"
-    "  the same value on every run does not make dependent steps run "
-    "again.\n"
-    "\n"
-    "  Prefer a generated_file target where possible: it writes the file "
-    "as\n"
-    "  part of the build instead of during generation.\n"
-    "\n"
-    "Arguments\n"
-    "\n"
-    "  filename\n"
-    "      The file to write; it must lie inside the build directory.\n"
-    "\n"
-    "  data\n"
-    "      The value to write. Without an output_conversion a list is "
-    "written\n"
-    "      one item per line and any other value as its text form.\n"
-    "\n"
-    "  output_conversion\n"
-    "      The form of the written text (see \"qb help "
-    "output_conversion\").\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  write_file(\"$target_gen_dir/names.txt\", [ \"a\", \"b\" ])\n";
+    R"(write_file: Write a file to disk.
+
+  write_file(filename, data[, output_conversion])
+
+  Writes data into a file of the build directory while the build files
+  are evaluated, creating missing directories. A file that already holds
+  exactly that text is left alone, its time stamp included, so writing
+  the same value on every run does not make dependent steps run again.
+
+  Prefer a generated_file target where possible: it writes the file as
+  part of the build instead of during generation.
+
+Arguments
+
+  filename
+      The file to write; it must lie inside the build directory.
+
+  data
+      The value to write. Without an output_conversion a list is written
+      one item per line and any other value as its text form.
+
+  output_conversion
+      The form of the written text (see "qb help output_conversion").
+
+Example
+
+  write_file("$target_gen_dir/names.txt", [ "a", "b" ])
+)";
 
 Value RunReadFile(Scope* scope, const FunctionNode* function,
                   const std::vector<Value>& args, Err* err) {

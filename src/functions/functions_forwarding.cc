@@ -13,72 +13,64 @@
 const char kForwardVariablesFrom_HelpShort[] =
     "forward_variables_from: Copies variables from a different scope.";
 const char kForwardVariablesFrom_Help[] =
-    "forward_variables_from: Copies variables from a different scope.\n"
-    "\n"
-    "  forward_variables_from(from_scope, variable_list_or_star)\n"
-    "  forward_variables_from(from_scope, variable_list_or_star,\n"
-    "                         variable_to_not_forward_list)\n"
-    "\n"
-    "  Copies the given variables from the given scope into the current "
-    "scope.\n"
-    "  It is mostly used in templates, to pass values of the invoker on to "
-    "the\n"
-    "  targets the template declares.\n"
-    "\n"
-    "  With a list of names, each variable that the scope (or a scope "
-    "containing\n"
-    "  it) defines is copied; names it does not define are skipped. A name "
-    "that\n"
-    "  the current scope can already see is an error: existing values are "
-    "never\n"
-    "  clobbered. Built-in variables such as target_out_dir cannot be "
-    "forwarded.\n"
-    "\n"
-    "  With the string \"*\", every variable the scope itself holds is "
-    "copied,\n"
-    "  replacing values of the same names, except those whose names begin "
-    "with\n"
-    "  an underscore. The copied variables of the source scope count as used.\n"
-    "\n"
-    "  The optional third argument lists names that are not copied in either\n"
-    "  form.\n"
-    "\n"
-    "Examples\n"
-    "\n"
-    "  # Copies \"sources\" and \"deps\" of the invoker when it sets them.\n"
-    "  template(\"my_test\") {\n"
-    "    executable(target_name) {\n"
-    "      forward_variables_from(invoker, [ \"sources\", \"deps\" ])\n"
-    "    }\n"
-    "  }\n"
-    "\n"
-    "  # Copies everything but \"visibility\".\n"
-    "  forward_variables_from(invoker, \"*\", [ \"visibility\" ])\n";
+    R"(forward_variables_from: Copies variables from a different scope.
+
+  forward_variables_from(from_scope, variable_list_or_star)
+  forward_variables_from(from_scope, variable_list_or_star,
+                         variable_to_not_forward_list)
+
+  Copies the given variables from the given scope into the current scope.
+  It is mostly used in templates, to pass values of the invoker on to the
+  targets the template declares.
+
+  With a list of names, each variable that the scope (or a scope containing
+  it) defines is copied; names it does not define are skipped. A name that
+  the current scope can already see is an error: existing values are never
+  clobbered. Built-in variables such as target_out_dir cannot be forwarded.
+
+  With the string "*", every variable the scope itself holds is copied,
+  replacing values of the same names, except those whose names begin with
+  an underscore. The copied variables of the source scope count as used.
+
+  The optional third argument lists names that are not copied in either
+  form.
+
+Examples
+
+  # Copies "sources" and "deps" of the invoker when it sets them.
+  template("my_test") {
+    executable(target_name) {
+      forward_variables_from(invoker, [ "sources", "deps" ])
+    }
+  }
+
+  # Copies everything but "visibility".
+  forward_variables_from(invoker, "*", [ "visibility" ])
+)";
 
 const char kNotNeeded_HelpShort[] =
     "not_needed: Mark variables from scope as not needed.";
 const char kNotNeeded_Help[] =
-    "not_needed: Mark variables from scope as not needed.\n"
-    "\n"
-    "  not_needed(variable_list_or_star, variable_to_ignore_list = [])\n"
-    "  not_needed(from_scope, variable_list_or_star,\n"
-    "             variable_to_ignore_list = [])\n"
-    "\n"
-    "  Marks variables of the current scope, or of the given scope, as used, "
-    "so\n"
-    "  that setting them without reading them is no error. With the string "
-    "\"*\"\n"
-    "  every variable the scope holds is marked, except the names of the\n"
-    "  optional ignore list; with a list of names, those variables are marked\n"
-    "  and names that do not exist are ignored. The ignore list can only be\n"
-    "  used with \"*\".\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  not_needed(\"*\", [ \"config\" ])\n"
-    "  not_needed([ \"data_deps\", \"deps\" ])\n"
-    "  not_needed(invoker, \"*\", [ \"config\" ])\n"
-    "  not_needed(invoker, [ \"data_deps\", \"deps\" ])\n";
+    R"(not_needed: Mark variables from scope as not needed.
+
+  not_needed(variable_list_or_star, variable_to_ignore_list = [])
+  not_needed(from_scope, variable_list_or_star,
+             variable_to_ignore_list = [])
+
+  Marks variables of the current scope, or of the given scope, as used, so
+  that setting them without reading them is no error. With the string "*"
+  every variable the scope holds is marked, except the names of the
+  optional ignore list; with a list of names, those variables are marked
+  and names that do not exist are ignored. The ignore list can only be
+  used with "*".
+
+Example
+
+  not_needed("*", [ "config" ])
+  not_needed([ "data_deps", "deps" ])
+  not_needed(invoker, "*", [ "config" ])
+  not_needed(invoker, [ "data_deps", "deps" ])
+)";
 
 namespace {
 

@@ -15,115 +15,121 @@
 const char kSplitList_HelpShort[] =
     "split_list: Splits a list into N different sub-lists.";
 const char kSplitList_Help[] =
-    "split_list: Splits a list into N different sub-lists.\n"
-    "\n"
-    "  result = split_list(input, n)\n"
-    "\n"
-    "  Given a list and a number N, splits the list into N sub-lists of as\n"
-    "  equal a size as possible: each gets the length divided by N items, and\n"
-    "  the first (length modulo N) get one more. The items keep their order,\n"
-    "  the first sub-list filled first. The result always has N sub-lists;\n"
-    "  when N exceeds the length, the last ones are empty.\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "  The code:\n"
-    "    mylist = [1, 2, 3, 4, 5, 6]\n"
-    "    print(split_list(mylist, 3))\n"
-    "\n"
-    "  Will print:\n"
-    "    [[1, 2], [3, 4], [5, 6]]\n";
+    R"(split_list: Splits a list into N different sub-lists.
+
+  result = split_list(input, n)
+
+  Given a list and a number N, splits the list into N sub-lists of as
+  equal a size as possible: each gets the length divided by N items, and
+  the first (length modulo N) get one more. The items keep their order,
+  the first sub-list filled first. The result always has N sub-lists;
+  when N exceeds the length, the last ones are empty.
+
+Example
+
+  The code:
+    mylist = [1, 2, 3, 4, 5, 6]
+    print(split_list(mylist, 3))
+
+  Will print:
+    [[1, 2], [3, 4], [5, 6]]
+)";
 
 const char kStringJoin_HelpShort[] =
     "string_join: Concatenates a list of strings with a separator.";
 const char kStringJoin_Help[] =
-    "string_join: Concatenates a list of strings with a separator.\n"
-    "\n"
-    "  result = string_join(separator, strings)\n"
-    "\n"
-    "  Concatenates the strings of the list with the separator between each\n"
-    "  two of them. An empty list gives the empty string.\n"
-    "\n"
-    "Examples\n"
-    "\n"
-    "    string_join(\"\", [\"a\", \"b\", \"c\"])    --> \"abc\"\n"
-    "    string_join(\"|\", [\"a\", \"b\", \"c\"])   --> \"a|b|c\"\n"
-    "    string_join(\", \", [\"a\", \"b\", \"c\"])  --> \"a, b, c\"\n"
-    "    string_join(\"s\", [\"\", \"\"])          --> \"s\"\n";
+    R"(string_join: Concatenates a list of strings with a separator.
+
+  result = string_join(separator, strings)
+
+  Concatenates the strings of the list with the separator between each
+  two of them. An empty list gives the empty string.
+
+Examples
+
+    string_join("", ["a", "b", "c"])    --> "abc"
+    string_join("|", ["a", "b", "c"])   --> "a|b|c"
+    string_join(", ", ["a", "b", "c"])  --> "a, b, c"
+    string_join("s", ["", ""])          --> "s"
+)";
 
 const char kStringReplace_HelpShort[] =
     "string_replace: Replaces substring in the given string.";
 const char kStringReplace_Help[] =
-    "string_replace: Replaces substring in the given string.\n"
-    "\n"
-    "  result = string_replace(str, old, new[, max])\n"
-    "\n"
-    "  Returns a copy of the string str in which the occurrences of the\n"
-    "  substring old are replaced with the substring new, from the start of\n"
-    "  the string on. Text that a replacement inserted is not searched again.\n"
-    "  When the positive integer max is given, at most max occurrences are\n"
-    "  replaced. An empty old substring replaces nothing.\n"
-    "\n"
-    "Examples\n"
-    "\n"
-    "    string_replace(\"aaa\", \"a\", \"b\", 2)  --> \"bba\"\n"
-    "    string_replace(\"aaa\", \"a\", \"aa\")    --> \"aaaaaa\"\n";
+    R"(string_replace: Replaces substring in the given string.
+
+  result = string_replace(str, old, new[, max])
+
+  Returns a copy of the string str in which the occurrences of the
+  substring old are replaced with the substring new, from the start of
+  the string on. Text that a replacement inserted is not searched again.
+  When the positive integer max is given, at most max occurrences are
+  replaced. An empty old substring replaces nothing.
+
+Examples
+
+    string_replace("aaa", "a", "b", 2)  --> "bba"
+    string_replace("aaa", "a", "aa")    --> "aaaaaa"
+)";
 
 const char kStringSplit_HelpShort[] =
     "string_split: Split string into a list of strings.";
 const char kStringSplit_Help[] =
-    "string_split: Split string into a list of strings.\n"
-    "\n"
-    "  result = string_split(str[, sep])\n"
-    "\n"
-    "  Splits the string str into the list of substrings between the\n"
-    "  occurrences of the separator sep, which must not be empty. Every piece\n"
-    "  is kept, empty ones included, so a separator at either end or two\n"
-    "  separators side by side give empty strings.\n"
-    "\n"
-    "  Without a separator the string is split at whitespace: each run of\n"
-    "  non-whitespace characters is one piece, and no piece is empty.\n"
-    "\n"
-    "Examples\n"
-    "\n"
-    "    string_split(\"  a b  c \")      --> [\"a\", \"b\", \"c\"]\n"
-    "    string_split(\"a|b||c\", \"|\")   --> [\"a\", \"b\", \"\", \"c\"]\n"
-    "    string_split(\"|a|\", \"|\")      --> [\"\", \"a\", \"\"]\n"
-    "    string_split(\"\", \"|\")         --> [\"\"]\n";
+    R"(string_split: Split string into a list of strings.
+
+  result = string_split(str[, sep])
+
+  Splits the string str into the list of substrings between the
+  occurrences of the separator sep, which must not be empty. Every piece
+  is kept, empty ones included, so a separator at either end or two
+  separators side by side give empty strings.
+
+  Without a separator the string is split at whitespace: each run of
+  non-whitespace characters is one piece, and no piece is empty.
+
+Examples
+
+    string_split("  a b  c ")      --> ["a", "b", "c"]
+    string_split("a|b||c", "|")   --> ["a", "b", "", "c"]
+    string_split("|a|", "|")      --> ["", "a", ""]
+    string_split("", "|")         --> [""]
+)";
 
 const char kFilterInclude_HelpShort[] =
     "filter_include: Remove values that do not match a set of patterns.";
 const char kFilterInclude_Help[] =
-    "filter_include: Remove values that do not match a set of patterns.\n"
-    "\n"
-    "  result = filter_include(values, include_patterns)\n"
-    "\n"
-    "  The values must be a list of strings and the patterns a list of file\n"
-    "  patterns (see \"qb help file_pattern\"). Returns, in their order, the\n"
-    "  values that match at least one of the patterns.\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "    values = [ \"foo.cc\", \"foo.h\", \"foo.proto\" ]\n"
-    "    result = filter_include(values, [ \"*.proto\" ])\n"
-    "    # result will be [ \"foo.proto\" ]\n";
+    R"(filter_include: Remove values that do not match a set of patterns.
+
+  result = filter_include(values, include_patterns)
+
+  The values must be a list of strings and the patterns a list of file
+  patterns (see "qb help file_pattern"). Returns, in their order, the
+  values that match at least one of the patterns.
+
+Example
+
+    values = [ "foo.cc", "foo.h", "foo.proto" ]
+    result = filter_include(values, [ "*.proto" ])
+    # result will be [ "foo.proto" ]
+)";
 
 const char kFilterExclude_HelpShort[] =
     "filter_exclude: Remove values that match a set of patterns.";
 const char kFilterExclude_Help[] =
-    "filter_exclude: Remove values that match a set of patterns.\n"
-    "\n"
-    "  result = filter_exclude(values, exclude_patterns)\n"
-    "\n"
-    "  The values must be a list of strings and the patterns a list of file\n"
-    "  patterns (see \"qb help file_pattern\"). Returns, in their order, the\n"
-    "  values that match none of the patterns.\n"
-    "\n"
-    "Example\n"
-    "\n"
-    "    values = [ \"foo.cc\", \"foo.h\", \"foo.proto\" ]\n"
-    "    result = filter_exclude(values, [ \"*.proto\" ])\n"
-    "    # result will be [ \"foo.cc\", \"foo.h\" ]\n";
+    R"(filter_exclude: Remove values that match a set of patterns.
+
+  result = filter_exclude(values, exclude_patterns)
+
+  The values must be a list of strings and the patterns a list of file
+  patterns (see "qb help file_pattern"). Returns, in their order, the
+  values that match none of the patterns.
+
+Example
+
+    values = [ "foo.cc", "foo.h", "foo.proto" ]
+    result = filter_exclude(values, [ "*.proto" ])
+    # result will be [ "foo.cc", "foo.h" ]
+)";
 
 Value RunSplitList(Scope* scope, const FunctionNode* function,
                    const ListNode* args_list, Err* err) {

@@ -28,35 +28,35 @@
 const char kImport_HelpShort[] =
     "import: Import a file into the current scope.";
 const char kImport_Help[] =
-    "import: Import a file into the current scope.\n"
-    "\n"
-    "  The import command loads the rules and variables resulting from\n"
-    "  executing the given file into the current scope.\n"
-    "\n"
-    "  By convention, imported files are named with a .qbi extension.\n"
-    "\n"
-    "  An import is different than a C++ \"include\". The imported file is\n"
-    "  executed in a standalone environment from the caller of the import\n"
-    "  command. The results of this execution are cached for other files "
-    "that\n"
-    "  import the same .qbi file, so it runs at most once per toolchain.\n"
-    "\n"
-    "  Variables whose names begin with an underscore stay private to the\n"
-    "  imported file. Every other variable, template and set_defaults() it\n"
-    "  defines is copied into the importing scope; a name that the importing\n"
-    "  scope already sees with a different value is an error. Imported values\n"
-    "  that the importing file never reads are not reported as unused.\n"
-    "\n"
-    "  An imported file cannot define targets, configs, pools or toolchains.\n"
-    "  The file name is relative to the current directory, or source-absolute\n"
-    "  when it begins with \"//\".\n"
-    "\n"
-    "Examples\n"
-    "\n"
-    "  import(\"//build/rules/idl_compilation_rule.qbi\")\n"
-    "\n"
-    "  # Looks in the current directory.\n"
-    "  import(\"my_vars.qbi\")\n";
+    R"(import: Import a file into the current scope.
+
+  The import command loads the rules and variables resulting from
+  executing the given file into the current scope.
+
+  By convention, imported files are named with a .qbi extension.
+
+  An import is different than a C++ "include". The imported file is
+  executed in a standalone environment from the caller of the import
+  command. The results of this execution are cached for other files that
+  import the same .qbi file, so it runs at most once per toolchain.
+
+  Variables whose names begin with an underscore stay private to the
+  imported file. Every other variable, template and set_defaults() it
+  defines is copied into the importing scope; a name that the importing
+  scope already sees with a different value is an error. Imported values
+  that the importing file never reads are not reported as unused.
+
+  An imported file cannot define targets, configs, pools or toolchains.
+  The file name is relative to the current directory, or source-absolute
+  when it begins with "//".
+
+Examples
+
+  import("//build/rules/idl_compilation_rule.qbi")
+
+  # Looks in the current directory.
+  import("my_vars.qbi")
+)";
 
 namespace {
 

@@ -54,7 +54,7 @@ Value RunCopy(const FunctionNode* function, const std::vector<Value>& args,
               Scope* block_scope, Err* err);
 
 extern const char kExecutable_HelpShort[];
-extern const char kExecutable_Help[];
+extern const char* const kExecutable_Help;
 Value RunExecutable(Scope* scope, const FunctionNode* function,
                     const std::vector<Value>& args, const BlockNode* block,
                     Err* err);
@@ -72,37 +72,37 @@ Value RunGroup(Scope* scope, const FunctionNode* function,
                Err* err);
 
 extern const char kLoadableModule_HelpShort[];
-extern const char kLoadableModule_Help[];
+extern const char* const kLoadableModule_Help;
 Value RunLoadableModule(Scope* scope, const FunctionNode* function,
                         const std::vector<Value>& args, const BlockNode* block,
                         Err* err);
 
 extern const char kRustLibrary_HelpShort[];
-extern const char kRustLibrary_Help[];
+extern const char* const kRustLibrary_Help;
 Value RunRustLibrary(Scope* scope, const FunctionNode* function,
                      const std::vector<Value>& args, const BlockNode* block,
                      Err* err);
 
 extern const char kRustProcMacro_HelpShort[];
-extern const char kRustProcMacro_Help[];
+extern const char* const kRustProcMacro_Help;
 Value RunRustProcMacro(Scope* scope, const FunctionNode* function,
                        const std::vector<Value>& args, const BlockNode* block,
                        Err* err);
 
 extern const char kSharedLibrary_HelpShort[];
-extern const char kSharedLibrary_Help[];
+extern const char* const kSharedLibrary_Help;
 Value RunSharedLibrary(Scope* scope, const FunctionNode* function,
                        const std::vector<Value>& args, const BlockNode* block,
                        Err* err);
 
 extern const char kSourceSet_HelpShort[];
-extern const char kSourceSet_Help[];
+extern const char* const kSourceSet_Help;
 Value RunSourceSet(Scope* scope, const FunctionNode* function,
                    const std::vector<Value>& args, const BlockNode* block,
                    Err* err);
 
 extern const char kStaticLibrary_HelpShort[];
-extern const char kStaticLibrary_Help[];
+extern const char* const kStaticLibrary_Help;
 Value RunStaticLibrary(Scope* scope, const FunctionNode* function,
                        const std::vector<Value>& args, const BlockNode* block,
                        Err* err);
