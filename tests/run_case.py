@@ -1,21 +1,33 @@
 #!/usr/bin/env python3
 """Runs one end-to-end case of qb.
 
-A case is a folder with a case.json:
+Usage: run_case.py QB CASE_DIR [NAME]
+
+Without NAME the case is CASE_DIR/case.json, one JSON object. With NAME it
+is the entry of that name in CASE_DIR/cases.json, a JSON list of objects
+that each also have a "name": a table of small cases sharing one folder.
+Either way the folder is the case folder that relative paths start from.
+
+A case object has:
+  name             (tables only) the case's name, unique within the table
   args             list of arguments after the program name
-  tree             optional folder (relative to the case) copied to a fresh
-                   temporary directory; qb runs there (else in an empty one)
+  tree             optional folder (relative to the case folder) copied to a
+                   fresh temporary directory; qb runs there (else in an
+                   empty one)
   cwd              optional subfolder of that directory to run in
   stdin            optional text fed to standard input
   rc               expected exit code (default 0)
   stdout           optional exact expected standard output
-  stdout_file      optional file (relative to the case) with the exact output
+  stdout_file      optional file (relative to the case folder) with the exact
+                   output; used instead of "stdout" for output of more than
+                   one line
   stdout_contains  optional list of texts that must appear in the output
   stderr_contains  optional list of texts that must appear in standard error
-  check            optional shell script (relative to the case) run in the
-                   working directory afterwards with QB set to the binary;
-                   it must exit 0
-In expected texts "$TMP" stands for the temporary directory.
+  check            optional shell script (relative to the case folder) run in
+                   the working directory afterwards with QB set to the
+                   binary; it must exit 0
+Any other key fails the case, so that a misspelt expectation cannot pass
+unchecked. In expected texts "$TMP" stands for the temporary directory.
 """
 import json
 import os
@@ -24,16 +36,46 @@ import subprocess
 import sys
 import tempfile
 
+KEYS = {"args", "tree", "cwd", "stdin", "rc", "stdout", "stdout_file",
+        "stdout_contains", "stderr_contains", "check"}
+
 
 def fail(msg):
     print("FAIL: " + msg)
     sys.exit(1)
 
 
+def load_case(case_dir, name):
+    """The case object, checked for keys it does not know."""
+    if name is None:
+        path = os.path.join(case_dir, "case.json")
+        with open(path) as f:
+            case = json.load(f)
+        allowed = KEYS
+    else:
+        path = os.path.join(case_dir, "cases.json")
+        with open(path) as f:
+            table = json.load(f)
+        if not isinstance(table, list):
+            fail("%s must hold a list of cases" % path)
+        matches = [c for c in table if c.get("name") == name]
+        if len(matches) != 1:
+            fail("%s has %d cases named %r, expected 1" % (path, len(matches), name))
+        case = matches[0]
+        allowed = KEYS | {"name"}
+    unknown = sorted(set(case) - allowed)
+    if unknown:
+        fail("%s: unknown keys %s" % (path, ", ".join(unknown)))
+    if "stdout" in case and "stdout_file" in case:
+        fail("%s: give either stdout or stdout_file" % path)
+    return case
+
+
 def main():
+    if len(sys.argv) not in (3, 4):
+        fail("usage: run_case.py QB CASE_DIR [NAME]")
     qb, case_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with open(os.path.join(case_dir, "case.json")) as f:
-        case = json.load(f)
+    case = load_case(case_dir, sys.argv[3] if len(sys.argv) == 4 else None)
     tmp = tempfile.mkdtemp(prefix="qb_e2e_")
     try:
         work = os.path.join(tmp, "w")
