@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -229,17 +230,15 @@ TEST(ExecProcessTest, OutputsAreAppended) {
 }
 
 TEST(ExecProcessTest, StartupDirectory) {
-  char pattern[] = "/tmp/qb_exec_XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  char real[PATH_MAX];
-  ASSERT_NE(nullptr, realpath(pattern, real));
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.ok());
   char cwd[PATH_MAX];
   ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
 
-  EXPECT_EQ(std::string(real) + "\n", RunChild(Shell("pwd -P"), pattern).out);
+  EXPECT_EQ(dir.path() + "\n", RunChild(Shell("pwd -P"), dir.path()).out);
   // A directory that cannot be entered starts nothing: the child ends with
   // 127 instead of running in our directory.
-  std::string missing = std::string(pattern) + "/missing";
+  std::string missing = dir.path() + "/missing";
   Result result = RunChild(Shell("pwd -P; echo ran >&2"), missing);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(127, result.exit_code);
@@ -249,7 +248,6 @@ TEST(ExecProcessTest, StartupDirectory) {
   char after[PATH_MAX];
   ASSERT_NE(nullptr, getcwd(after, sizeof(after)));
   EXPECT_STREQ(cwd, after);
-  rmdir(pattern);
 }
 
 // The child must hold no end of its own pipes beyond its standard output and

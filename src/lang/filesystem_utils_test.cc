@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
 #include "lang/scope.h"
 
@@ -358,14 +359,10 @@ TEST(FilesystemUtilsTest, FrameworkNameFromFile) {
 class FilesystemUtilsFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/qb_fs_utils_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    dir_ = dir;
+    ASSERT_TRUE(temp_dir_.ok());
+    dir_ = temp_dir_.path();
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(0, system(command.c_str()));
-  }
+  ScopedTempDir temp_dir_;
   std::string dir_;
 };
 

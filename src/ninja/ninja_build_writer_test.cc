@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
 #include "model/general_tool.h"
 #include "model/pool.h"
@@ -492,8 +492,8 @@ class DefaultOnlyLoader : public Loader {
 class WriteBuildNinjaFileTest : public testing::Test {
  protected:
   WriteBuildNinjaFileTest() : loader_(setup_.settings()), builder_(&loader_) {
-    char dir[] = "/tmp/qb_build_writer_XXXXXX";
-    root_ = mkdtemp(dir);
+    EXPECT_TRUE(temp_dir_.ok());
+    root_ = temp_dir_.path();
     setup_.build_settings()->set_root_path(root_);
     auto toolchain = std::make_unique<Toolchain>(
         setup_.settings(), setup_.toolchain_label(), std::set<SourceFile>());
@@ -505,10 +505,9 @@ class WriteBuildNinjaFileTest : public testing::Test {
     scheduler_.AddGenDependency(root_ + "/.qb");
   }
   ~WriteBuildNinjaFileTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
+  ScopedTempDir temp_dir_;
   std::string root_;
   TestWithScope setup_;
   MainTaskLoop loop_;

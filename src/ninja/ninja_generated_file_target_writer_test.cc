@@ -1,11 +1,9 @@
 #include "ninja/ninja_generated_file_target_writer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "base/console_output.h"
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
 #include "lang/value.h"
 #include "model/test_with_scope.h"
@@ -34,15 +33,13 @@ Value StringList(std::initializer_list<const char*> items) {
 class NinjaGeneratedFileTargetWriterTest : public testing::Test {
  protected:
   NinjaGeneratedFileTargetWriterTest() {
-    char dir[] = "/tmp/qb_genfile_XXXXXX";
-    root_ = mkdtemp(dir);
+    EXPECT_TRUE(temp_dir_.ok());
+    root_ = temp_dir_.path();
     setup_.build_settings()->set_root_path(root_);
     SetConsoleOutputForTesting(ConsoleMode(), &output_);
   }
   ~NinjaGeneratedFileTargetWriterTest() override {
     SetConsoleOutputForTesting(ConsoleMode(), nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   Target* Add(std::string_view dir, std::string_view name, OutputType type) {
@@ -85,6 +82,7 @@ class NinjaGeneratedFileTargetWriterTest : public testing::Test {
     return contents;
   }
 
+  ScopedTempDir temp_dir_;
   std::string root_;
   std::string output_;
   TestWithScope setup_;

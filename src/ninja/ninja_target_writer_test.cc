@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "base/console_output.h"
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
 #include "model/config.h"
 #include "model/test_with_scope.h"
@@ -224,15 +224,13 @@ TEST_F(NinjaTargetWriterTest, SortTargetsByLabel) {
 class NinjaTargetWriterFileTest : public NinjaTargetWriterTest {
  protected:
   NinjaTargetWriterFileTest() {
-    char dir[] = "/tmp/qb_target_writer_XXXXXX";
-    root_ = mkdtemp(dir);
+    EXPECT_TRUE(temp_dir_.ok());
+    root_ = temp_dir_.path();
     setup_.build_settings()->set_root_path(root_);
     SetConsoleOutputForTesting(ConsoleMode(), &output_);
   }
   ~NinjaTargetWriterFileTest() override {
     SetConsoleOutputForTesting(ConsoleMode(), nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   // Ends the run; false when a failure was reported.
@@ -242,6 +240,7 @@ class NinjaTargetWriterFileTest : public NinjaTargetWriterTest {
     return scheduler_.RunUntilDone();
   }
 
+  ScopedTempDir temp_dir_;
   std::string root_;
   std::string output_;
   MainTaskLoop loop_;

@@ -1,10 +1,8 @@
 #include "run/input_file_store.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,22 +15,22 @@
 #include "lang/parse_tree.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
+#include "run/run_test_util.h"
 #include "run/scheduler.h"
 #include "run/trace.h"
 #include "util/main_task_loop.h"
 
 namespace {
 
-// A source tree and a secondary tree in a fresh directory under /tmp, a run
+// A source tree and a secondary tree in a fresh temporary directory, a run
 // (main loop and scheduler) with tracing on, and the console captured.
 class InputFileStoreTest : public testing::Test {
  protected:
   InputFileStoreTest() {
-    char pattern[] = "/tmp/qb_input_file_store_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
+    EXPECT_TRUE(tree_.ok());
+    dir_ = tree_.root();
     build_settings_.set_root_path(dir_ + "/src");
-    std::filesystem::create_directories(dir_ + "/src");
+    EXPECT_TRUE(CreateDirectoryTree(dir_ + "/src", nullptr));
     SetConsoleOutputForTesting(ConsoleMode(), &output_);
     g_trace_log = &trace_log_;
     scheduler_ = std::make_unique<Scheduler>();
@@ -42,17 +40,11 @@ class InputFileStoreTest : public testing::Test {
     scheduler_.reset();
     g_trace_log = nullptr;
     SetConsoleOutputForTesting(ConsoleMode(), nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes `contents` at `path`, below the temporary directory.
   void WriteFile(const std::string& path, const std::string& contents) {
-    std::string full = dir_ + "/" + path;
-    std::filesystem::create_directories(
-        std::filesystem::path(full).parent_path());
-    ASSERT_EQ(static_cast<int32_t>(contents.size()),
-              WriteFileBytes(full, contents.data(),
-                             static_cast<int32_t>(contents.size())));
+    ASSERT_TRUE(tree_.WriteFile(path, contents)) << path;
   }
 
   InputFileStore* store() { return scheduler_->input_file_store(); }
@@ -87,6 +79,7 @@ class InputFileStoreTest : public testing::Test {
     EXPECT_TRUE(scheduler_->RunUntilDone());
   }
 
+  TempSourceTree tree_;
   std::string dir_;
   BuildSettings build_settings_;
   std::string output_;

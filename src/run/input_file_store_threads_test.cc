@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -20,20 +18,20 @@
 #include "lang/source_file.h"
 #include "model/build_settings.h"
 #include "run/input_file_store.h"
+#include "run/run_test_util.h"
 #include "run/scheduler.h"
 #include "run/trace.h"
 #include "util/main_task_loop.h"
 
 namespace {
 
-// A source tree in a fresh directory under /tmp, a run (main loop and
+// A source tree in a fresh temporary directory, a run (main loop and
 // scheduler) with tracing on, and the console captured.
 class InputFileStoreThreadsTest : public testing::Test {
  protected:
   InputFileStoreThreadsTest() {
-    char pattern[] = "/tmp/qb_input_file_store_threads_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
+    EXPECT_TRUE(tree_.ok());
+    dir_ = tree_.root();
     build_settings_.set_root_path(dir_);
     SetConsoleOutputForTesting(ConsoleMode(), &output_);
     g_trace_log = &trace_log_;
@@ -44,16 +42,10 @@ class InputFileStoreThreadsTest : public testing::Test {
     scheduler_.reset();
     g_trace_log = nullptr;
     SetConsoleOutputForTesting(ConsoleMode(), nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   void WriteFile(const std::string& path, const std::string& contents) {
-    std::string full = dir_ + "/" + path;
-    std::filesystem::create_directories(
-        std::filesystem::path(full).parent_path());
-    ASSERT_EQ(static_cast<int32_t>(contents.size()),
-              WriteFileBytes(full, contents.data(),
-                             static_cast<int32_t>(contents.size())));
+    ASSERT_TRUE(tree_.WriteFile(path, contents)) << path;
   }
 
   InputFileStore* store() { return scheduler_->input_file_store(); }
@@ -86,6 +78,7 @@ class InputFileStoreThreadsTest : public testing::Test {
     return scheduler_->RunUntilDone();
   }
 
+  TempSourceTree tree_;
   std::string dir_;
   BuildSettings build_settings_;
   std::string output_;

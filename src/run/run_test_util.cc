@@ -1,9 +1,5 @@
 #include "run/run_test_util.h"
 
-#include <ftw.h>
-#include <stdlib.h>
-
-#include <cstdio>
 #include <utility>
 
 #include "base/files/file_util.h"
@@ -22,27 +18,9 @@
 
 // TempSourceTree ------------------------------------------------------------
 
-namespace {
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return remove(path);
-}
-
-}  // namespace
-
-TempSourceTree::TempSourceTree() {
-  char pattern[] = "/tmp/qb_run_test_XXXXXX";
-  if (mkdtemp(pattern)) root_ = MakeAbsolutePath(pattern);
-}
-
-TempSourceTree::~TempSourceTree() {
-  if (!root_.empty())
-    nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
 std::string TempSourceTree::SystemPath(std::string_view path) const {
   if (path.substr(0, 2) == "//") path.remove_prefix(2);
-  return root_ + "/" + std::string(path);
+  return root() + "/" + std::string(path);
 }
 
 bool TempSourceTree::WriteFile(std::string_view path,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/function_dispatch.h"
 #include "lang/source_file.h"
 #include "lang/value.h"
@@ -19,21 +20,15 @@
 
 // Helpers for tests of the run layer. Nothing here is part of the program.
 
-// A temporary directory for a source tree, made with mkdtemp under /tmp and
-// removed with everything in it when the object goes.
+// A temporary directory for a source tree, removed with everything in it
+// when the object goes.
 class TempSourceTree {
  public:
-  TempSourceTree();
-  ~TempSourceTree();
-
-  TempSourceTree(const TempSourceTree&) = delete;
-  TempSourceTree& operator=(const TempSourceTree&) = delete;
-
   // False when the directory could not be made.
-  bool ok() const { return !root_.empty(); }
+  bool ok() const { return dir_.ok(); }
 
   // The absolute system path of the directory, without a trailing slash.
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return dir_.path(); }
 
   // The system path of `path`, relative to the root ("a/BUILD.qb") or
   // source-absolute ("//a/BUILD.qb").
@@ -44,7 +39,7 @@ class TempSourceTree {
   bool WriteFile(std::string_view path, std::string_view contents) const;
 
  private:
-  std::string root_;
+  ScopedTempDir dir_;
 };
 
 // The files most tests share: a build config at //build/config.qb naming

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
 #include "lang/source_dir.h"
 #include "model/label.h"
@@ -163,21 +163,6 @@ TEST_F(TraceTest, SummaryIsEmptyWithoutLog) {
   EXPECT_EQ("", TimeSummaryText());
 }
 
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/qb_trace_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(pattern));
-    path_ = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 TEST_F(TraceTest, SaveTraceLogWritesTraceEvents) {
   Add(TraceItemType::Setup, "DoSetup", 1500, 4700)->thread = 7;
   TraceItem* script =
@@ -190,7 +175,8 @@ TEST_F(TraceTest, SaveTraceLogWritesTraceEvents) {
   exec->cmdline = "c";
   Add(TraceItemType::FileExec, "//a/BUILD.qb", 0, 1)->toolchain = "//tc:y";
 
-  TempDir dir;
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.ok());
   std::string path = dir.path() + "/trace.json";
   Err err;
   ASSERT_TRUE(SaveTraceLog(path, &err));
@@ -221,7 +207,8 @@ TEST_F(TraceTest, SaveTraceLogWritesTraceEvents) {
 
 TEST_F(TraceTest, SaveTraceLogReportsUnwritableFile) {
   Add(TraceItemType::Setup, "DoSetup", 0, 1);
-  TempDir dir;
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.ok());
   std::string path = dir.path() + "/missing/trace.json";
   Err err;
   EXPECT_FALSE(SaveTraceLog(path, &err));

@@ -1,7 +1,6 @@
 #include "base/files/directory_walker.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -19,27 +19,12 @@ constexpr int kAll = DirectoryWalker::kFiles | DirectoryWalker::kDirectories;
 class DirectoryWalkerTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qb_walker_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    root_ = pattern;
+    ASSERT_TRUE(temp_dir_.ok());
+    root_ = temp_dir_.path();
     Touch("f1");
     Touch("f2");
     MakeDir("d");
     Touch("d/g");
-  }
-
-  void TearDown() override {
-    std::vector<std::string> dirs = {root_};
-    DirectoryWalker walker(root_, true, kAll | DirectoryWalker::kUseLstat, "");
-    for (std::string path = walker.Next(); !path.empty();
-         path = walker.Next()) {
-      struct stat info;
-      if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        dirs.push_back(path);
-      else
-        unlink(path.c_str());
-    }
-    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) rmdir(it->c_str());
   }
 
   void Touch(const std::string& name) {
@@ -70,6 +55,7 @@ class DirectoryWalkerTest : public testing::Test {
     return v;
   }
 
+  ScopedTempDir temp_dir_;
   std::string root_;
 };
 

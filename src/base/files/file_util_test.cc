@@ -8,49 +8,24 @@
 #include <cerrno>
 #include <string>
 
-#include "base/files/directory_walker.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "gtest/gtest.h"
 
 namespace {
 
-// A fresh directory under /tmp that is the working directory for the test.
+// A fresh directory that is the working directory for the test.
 class FileUtilTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qb_file_util_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
+    ASSERT_TRUE(temp_dir_.ok());
+    dir_ = temp_dir_.path();
     char cwd[PATH_MAX];
     ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
     old_cwd_ = cwd;
     ASSERT_EQ(0, chdir(dir_.c_str()));
   }
 
-  void TearDown() override {
-    ASSERT_EQ(0, chdir(old_cwd_.c_str()));
-    RemoveTree(dir_);
-  }
-
-  static void RemoveTree(const std::string& root) {
-    // Directories come out parents first; remove them children first.
-    std::vector<std::string> dirs = {root};
-    DirectoryWalker walker(root, true,
-                           DirectoryWalker::kFiles |
-                               DirectoryWalker::kDirectories |
-                               DirectoryWalker::kUseLstat,
-                           "");
-    for (std::string path = walker.Next(); !path.empty();
-         path = walker.Next()) {
-      struct stat info;
-      if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        chmod(path.c_str(), 0700);
-        dirs.push_back(path);
-      } else {
-        unlink(path.c_str());
-      }
-    }
-    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) rmdir(it->c_str());
-  }
+  void TearDown() override { ASSERT_EQ(0, chdir(old_cwd_.c_str())); }
 
   static void Write(const std::string& path, const std::string& data) {
     ASSERT_EQ(
@@ -64,6 +39,7 @@ class FileUtilTest : public testing::Test {
     return mask;
   }
 
+  ScopedTempDir temp_dir_;
   std::string dir_;
   std::string old_cwd_;
 };
