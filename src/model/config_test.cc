@@ -13,8 +13,10 @@ namespace {
 
 class ConfigTest : public testing::Test {
  protected:
-  // A config "//c:<name>" with the given cflags.
-  Config* MakeConfig(const std::string& name, std::vector<std::string> cflags) {
+  // A config "//c:<name>" with the given cflags, not resolved yet: the tests
+  // resolve it themselves once its sub-configs are in.
+  Config* MakeUnresolvedConfig(const std::string& name,
+                               std::vector<std::string> cflags) {
     configs_.push_back(std::make_unique<Config>(
         nullptr, Label(SourceDir("//c/"), name), std::set<SourceFile>()));
     configs_.back()->own_values().cflags() = std::move(cflags);
@@ -40,10 +42,10 @@ class ConfigTest : public testing::Test {
 };
 
 TEST_F(ConfigTest, FlattensSubConfigsDepthFirst) {
-  Config* a = MakeConfig("a", {"-a"});
-  Config* b = MakeConfig("b", {"-b"});
-  Config* c = MakeConfig("c", {"-a"});
-  Config* d = MakeConfig("d", {"-d"});
+  Config* a = MakeUnresolvedConfig("a", {"-a"});
+  Config* b = MakeUnresolvedConfig("b", {"-b"});
+  Config* c = MakeUnresolvedConfig("c", {"-a"});
+  Config* d = MakeUnresolvedConfig("d", {"-d"});
   AddSubConfig(b, d);
   AddSubConfig(a, b);
   AddSubConfig(a, c);
@@ -58,7 +60,7 @@ TEST_F(ConfigTest, FlattensSubConfigsDepthFirst) {
 }
 
 TEST_F(ConfigTest, WithoutSubConfigsAnswersOwnValues) {
-  Config* a = MakeConfig("a", {"-a"});
+  Config* a = MakeUnresolvedConfig("a", {"-a"});
   EXPECT_EQ(&a->own_values(), &a->resolved_values());
   Resolve(a);
   EXPECT_EQ(&a->own_values(), &a->resolved_values());
@@ -68,8 +70,8 @@ TEST_F(ConfigTest, WithoutSubConfigsAnswersOwnValues) {
 }
 
 TEST_F(ConfigTest, EveryListIsMergedWithItsElementType) {
-  Config* a = MakeConfig("a", {});
-  Config* b = MakeConfig("b", {});
+  Config* a = MakeUnresolvedConfig("a", {});
+  Config* b = MakeUnresolvedConfig("b", {});
   a->own_values().libs().push_back(LibFile("z"));
   b->own_values().libs().push_back(LibFile(SourceFile("//lib/libb.a")));
   b->own_values().externs().push_back({"krate", LibFile("krate")});
@@ -91,14 +93,14 @@ TEST_F(ConfigTest, EveryListIsMergedWithItsElementType) {
 }
 
 TEST_F(ConfigTest, PrecompiledHeaderFromFirstSubConfigThatHasOne) {
-  Config* none = MakeConfig("none", {});
-  Config* first = MakeConfig("first", {});
+  Config* none = MakeUnresolvedConfig("none", {});
+  Config* first = MakeUnresolvedConfig("first", {});
   first->own_values().set_precompiled_header("first.h");
   first->own_values().set_precompiled_source(SourceFile("//first.cc"));
-  Config* second = MakeConfig("second", {});
+  Config* second = MakeUnresolvedConfig("second", {});
   second->own_values().set_precompiled_header("second.h");
-  Config* composite = MakeConfig("composite", {});
-  Config* own = MakeConfig("own", {});
+  Config* composite = MakeUnresolvedConfig("composite", {});
+  Config* own = MakeUnresolvedConfig("own", {});
   own->own_values().set_precompiled_header("own.h");
   for (Config* parent : {composite, own}) {
     AddSubConfig(parent, none);

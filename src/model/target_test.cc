@@ -11,56 +11,12 @@
 
 #include "lang/err.h"
 #include "model/config.h"
+#include "model/config_test_util.h"
 #include "model/resolution_services.h"
+#include "model/resolution_services_test_util.h"
 #include "model/test_with_scope.h"
 
 namespace {
-
-// Stands in for the run's scheduler and trace while targets resolve.
-class FakeResolutionServices : public ResolutionServices {
- public:
-  class FakeTrace : public Trace {
-   public:
-    FakeTrace(FakeResolutionServices* owner, std::string name)
-        : owner_(owner), name_(std::move(name)) {}
-    ~FakeTrace() override { owner_->traces.push_back(name_ + toolchain_); }
-    void SetToolchain(std::string_view toolchain) override {
-      toolchain_ = " in " + std::string(toolchain);
-    }
-
-   private:
-    FakeResolutionServices* owner_;
-    std::string name_;
-    std::string toolchain_;
-  };
-
-  std::unique_ptr<Trace> BeginOnResolvedTrace(const Label& label) override {
-    return std::make_unique<FakeTrace>(this, label.GetUserVisibleName(false));
-  }
-  void AddWriteRuntimeDepsTarget(const Target* target) override {
-    runtime_deps_targets.push_back(target);
-  }
-  bool IsFileGeneratedByWriteRuntimeDeps(
-      const OutputFile& file) const override {
-    return runtime_deps_files.count(file) != 0;
-  }
-  void AddGeneratedFile(const SourceFile& file) override {
-    generated.insert(file);
-  }
-  bool IsFileGeneratedByTarget(const SourceFile& file) const override {
-    return generated.count(file) != 0;
-  }
-  void AddUnknownGeneratedInput(const Target* target,
-                                const SourceFile& file) override {
-    unknown_inputs.emplace(file, target);
-  }
-
-  std::vector<std::string> traces;
-  std::vector<const Target*> runtime_deps_targets;
-  std::set<OutputFile> runtime_deps_files;
-  std::set<SourceFile> generated;
-  std::multimap<SourceFile, const Target*> unknown_inputs;
-};
 
 // A small graph resolved by hand in dependency order, as the builder would.
 class TargetTest : public testing::Test {
@@ -71,24 +27,6 @@ class TargetTest : public testing::Test {
   Target* Add(std::string_view dir, std::string_view name, OutputType type) {
     targets_.push_back(setup_.MakeTarget(dir, name, type));
     return targets_.back().get();
-  }
-
-  // A resolved config with its own values set by `fill`.
-  template <typename Fill>
-  LabelConfigPair AddConfig(std::string_view name, Fill fill) {
-    auto config = std::make_unique<Config>(setup_.settings(),
-                                           setup_.MakeLabel("//cfg/", name),
-                                           std::set<SourceFile>());
-    fill(&config->own_values());
-    Err err;
-    EXPECT_TRUE(config->OnResolved(&err));
-    LabelConfigPair pair(config->label());
-    pair.ptr = config.get();
-    configs_.push_back(std::move(config));
-    return pair;
-  }
-  LabelConfigPair AddConfig(std::string_view name) {
-    return AddConfig(name, [](ConfigValues*) {});
   }
 
   // Resolves `target` in the fixture's toolchain; errors fail the test.
@@ -126,7 +64,7 @@ class TargetTest : public testing::Test {
 
   FakeResolutionServices services_;
   TestWithScope setup_;
-  std::vector<std::unique_ptr<Config>> configs_;
+  TestConfigs configs_{&setup_};
   std::vector<std::unique_ptr<Target>> targets_;
 };
 
@@ -207,15 +145,15 @@ TEST_F(TargetTest, TracesTheResolution) {
 }
 
 TEST_F(TargetTest, ConfigsPulledInDependencyOrder) {
-  LabelConfigPair own = AddConfig("own");
-  LabelConfigPair own_all = AddConfig("own_all");
-  LabelConfigPair own_pub = AddConfig("own_pub");
-  LabelConfigPair a_all = AddConfig("a_all");
-  LabelConfigPair a_pub = AddConfig("a_pub");
-  LabelConfigPair b_all = AddConfig("b_all");
-  LabelConfigPair b_pub = AddConfig("b_pub");
-  LabelConfigPair c_all = AddConfig("c_all");
-  LabelConfigPair c_pub = AddConfig("c_pub");
+  LabelConfigPair own = configs_.MakeConfig("own");
+  LabelConfigPair own_all = configs_.MakeConfig("own_all");
+  LabelConfigPair own_pub = configs_.MakeConfig("own_pub");
+  LabelConfigPair a_all = configs_.MakeConfig("a_all");
+  LabelConfigPair a_pub = configs_.MakeConfig("a_pub");
+  LabelConfigPair b_all = configs_.MakeConfig("b_all");
+  LabelConfigPair b_pub = configs_.MakeConfig("b_pub");
+  LabelConfigPair c_all = configs_.MakeConfig("c_all");
+  LabelConfigPair c_pub = configs_.MakeConfig("c_pub");
 
   // c is below b, so b passes c's all-dependent config on but not its
   // public one.
@@ -234,7 +172,7 @@ TEST_F(TargetTest, ConfigsPulledInDependencyOrder) {
   Resolve(a);
   // Data dependencies give no configs.
   Target* data = Add("//d/", "d", OutputType::SourceSet);
-  data->public_configs().PushBack(AddConfig("data_pub"));
+  data->public_configs().PushBack(configs_.MakeConfig("data_pub"));
   Resolve(data);
 
   Target* target = Add("//t/", "t", OutputType::Executable);
@@ -269,15 +207,15 @@ TEST_F(TargetTest, ConfigsCrossToolchainsOnlyWhenPropagated) {
   propagating.ToolchainSetupComplete();
 
   Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
-  lib->public_configs().PushBack(AddConfig("lib_pub"));
-  lib->all_dependent_configs().PushBack(AddConfig("lib_all"));
+  lib->public_configs().PushBack(configs_.MakeConfig("lib_pub"));
+  lib->all_dependent_configs().PushBack(configs_.MakeConfig("lib_all"));
   lib->config_values().lib_dirs().push_back(SourceDir("//libdir/"));
   ResolveIn(lib, &other);
   Target* action = Add("//gen/", "gen", OutputType::Action);
   action->action_values().outputs = ParseTestList({"//out/Debug/gen.h"});
   ResolveIn(action, &other);
   Target* prop = Add("//prop/", "prop", OutputType::SourceSet);
-  prop->public_configs().PushBack(AddConfig("prop_pub"));
+  prop->public_configs().PushBack(configs_.MakeConfig("prop_pub"));
   ResolveIn(prop, &propagating);
 
   Target* group = Add("//g/", "g", OutputType::Group);
@@ -387,16 +325,18 @@ TEST_F(TargetTest, RustCratesPassOnTheirNativeLibraries) {
 }
 
 TEST_F(TargetTest, LibrarySettingsInOrderOnce) {
-  LabelConfigPair first = AddConfig("first", [](ConfigValues* values) {
-    values->lib_dirs() = {SourceDir("//b/"), SourceDir("//c/")};
-    values->libs() = {LibFile("m"), LibFile(SourceFile("//x/libx.a"))};
-    values->frameworks() = {"Foo.framework"};
-  });
-  LabelConfigPair second = AddConfig("second", [](ConfigValues* values) {
-    values->lib_dirs() = {SourceDir("//c/"), SourceDir("//a/")};
-    values->libs() = {LibFile("z"), LibFile("m")};
-    values->framework_dirs() = {SourceDir("//fw/")};
-  });
+  LabelConfigPair first =
+      configs_.MakeConfig("first", [](ConfigValues* values) {
+        values->lib_dirs() = {SourceDir("//b/"), SourceDir("//c/")};
+        values->libs() = {LibFile("m"), LibFile(SourceFile("//x/libx.a"))};
+        values->frameworks() = {"Foo.framework"};
+      });
+  LabelConfigPair second =
+      configs_.MakeConfig("second", [](ConfigValues* values) {
+        values->lib_dirs() = {SourceDir("//c/"), SourceDir("//a/")};
+        values->libs() = {LibFile("z"), LibFile("m")};
+        values->framework_dirs() = {SourceDir("//fw/")};
+      });
 
   Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
   lib->configs().PushBack(second);
@@ -557,8 +497,9 @@ TEST_F(TargetTest, PrecompiledHeaders) {
     };
     Target* target = Add("//t/", "t" + n, OutputType::SourceSet);
     set(c.own)(&target->config_values());
-    target->configs().PushBack(AddConfig("first" + n, set(c.first)));
-    target->configs().PushBack(AddConfig("second" + n, set(c.second)));
+    target->configs().PushBack(configs_.MakeConfig("first" + n, set(c.first)));
+    target->configs().PushBack(
+        configs_.MakeConfig("second" + n, set(c.second)));
     Err err;
     ASSERT_TRUE(target->SetToolchain(setup_.toolchain(), &err));
     EXPECT_EQ(c.ok, target->OnResolved(&err)) << n;
@@ -574,11 +515,11 @@ TEST_F(TargetTest, PrecompiledHeaders) {
   }
 
   Target* target = Add("//t/", "conflict", OutputType::SourceSet);
-  target->configs().PushBack(AddConfig("a", [](ConfigValues* values) {
+  target->configs().PushBack(configs_.MakeConfig("a", [](ConfigValues* values) {
     values->set_precompiled_header("a.h");
     values->set_precompiled_source(SourceFile("//p/a.cc"));
   }));
-  target->configs().PushBack(AddConfig("b", [](ConfigValues* values) {
+  target->configs().PushBack(configs_.MakeConfig("b", [](ConfigValues* values) {
     values->set_precompiled_header("b.h");
   }));
   Err err = ResolveError(target);
@@ -713,9 +654,10 @@ TEST_F(TargetTest, GeneratedInputs) {
       SourceFile("//out/Debug/obj/obj/objects.x.o"),
       SourceFile("//out/Debug/runner.runtime_deps"),
   };
-  target->configs().PushBack(AddConfig("inputs", [](ConfigValues* values) {
-    values->inputs() = {SourceFile("//out/Debug/from_config.txt")};
-  }));
+  target->configs().PushBack(
+      configs_.MakeConfig("inputs", [](ConfigValues* values) {
+        values->inputs() = {SourceFile("//out/Debug/from_config.txt")};
+      }));
   target->public_deps().push_back(TestDep(exporter));
   target->public_deps().push_back(TestDep(hider));
   target->private_deps().push_back(TestDep(objects));

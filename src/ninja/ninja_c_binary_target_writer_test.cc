@@ -13,6 +13,7 @@
 #include "lang/err.h"
 #include "model/c_tool.h"
 #include "model/config.h"
+#include "model/config_test_util.h"
 #include "model/general_tool.h"
 #include "model/lib_file.h"
 #include "model/test_with_scope.h"
@@ -81,21 +82,6 @@ class NinjaCBinaryTargetWriterTest : public testing::Test {
     return toolchains_.back().get();
   }
 
-  // A resolved config //cfg:<name> whose own values `fill` sets.
-  LabelConfigPair MakeConfig(std::string_view name,
-                             const std::function<void(ConfigValues*)>& fill) {
-    auto config = std::make_unique<Config>(setup_.settings(),
-                                           setup_.MakeLabel("//cfg/", name),
-                                           std::set<SourceFile>());
-    fill(&config->own_values());
-    Err err;
-    EXPECT_TRUE(config->OnResolved(&err));
-    LabelConfigPair pair(config->label());
-    pair.ptr = config.get();
-    configs_.push_back(std::move(config));
-    return pair;
-  }
-
   void Resolve(Target* target, const Toolchain* toolchain = nullptr) {
     Err err;
     ASSERT_TRUE(
@@ -115,7 +101,7 @@ class NinjaCBinaryTargetWriterTest : public testing::Test {
   TestWithScope setup_;
   std::vector<std::unique_ptr<Target>> targets_;
   std::vector<std::unique_ptr<Toolchain>> toolchains_;
-  std::vector<std::unique_ptr<Config>> configs_;
+  TestConfigs configs_{&setup_};
 };
 
 TEST_F(NinjaCBinaryTargetWriterTest, SourceSet) {
@@ -169,12 +155,13 @@ TEST_F(NinjaCBinaryTargetWriterTest, FileLevelFlagsInConfigOrder) {
     for (const char* name : {Tool::kToolCc, Tool::kToolCxx, Tool::kToolAsm})
       SetCompiler(t, name, kCommand);
   });
-  LabelConfigPair config = MakeConfig("warnings", [](ConfigValues* values) {
-    values->cflags() = {"-Wall"};
-    values->cflags_cc() = {"-std=c++20"};
-    values->defines() = {"FROM_CONFIG"};
-    values->include_dirs() = {SourceDir("//include/")};
-  });
+  LabelConfigPair config =
+      configs_.MakeConfig("warnings", [](ConfigValues* values) {
+        values->cflags() = {"-Wall"};
+        values->cflags_cc() = {"-std=c++20"};
+        values->defines() = {"FROM_CONFIG"};
+        values->include_dirs() = {SourceDir("//include/")};
+      });
   Target* target =
       Add("//foo/", "bar", OutputType::SourceSet, {"//foo/a.cc", "//foo/b.S"});
   ConfigValues& own = target->config_values();
@@ -391,10 +378,11 @@ TEST_F(NinjaCBinaryTargetWriterTest, StaticLibraries) {
 }
 
 TEST_F(NinjaCBinaryTargetWriterTest, LibsLibDirsAndFrameworks) {
-  LabelConfigPair config = MakeConfig("libs", [](ConfigValues* values) {
-    values->libs() = {LibFile("m"), LibFile("z")};
-    values->lib_dirs() = {SourceDir("/usr/lib/")};
-  });
+  LabelConfigPair config =
+      configs_.MakeConfig("libs", [](ConfigValues* values) {
+        values->libs() = {LibFile("m"), LibFile("z")};
+        values->lib_dirs() = {SourceDir("/usr/lib/")};
+      });
   Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/main.cc"});
   ConfigValues& own = exe->config_values();
   own.ldflags() = {"-pie"};
@@ -498,9 +486,10 @@ TEST_F(NinjaCBinaryTargetWriterTest, ConfigInputs) {
 
   // Several go behind a stamp, a repeat included, which every compile
   // waits for.
-  LabelConfigPair config = MakeConfig("inputs", [](ConfigValues* values) {
-    values->inputs() = {SourceFile("//foo/a.txt")};
-  });
+  LabelConfigPair config =
+      configs_.MakeConfig("inputs", [](ConfigValues* values) {
+        values->inputs() = {SourceFile("//foo/a.txt")};
+      });
   Target* exe = Add("//foo/", "bar", OutputType::Executable,
                     {"//foo/a.cc", "//foo/b.cc"});
   exe->config_values().inputs() = {SourceFile("//foo/a.txt"),

@@ -14,6 +14,7 @@
 #include "lang/err.h"
 #include "model/c_tool.h"
 #include "model/config.h"
+#include "model/config_test_util.h"
 #include "model/general_tool.h"
 #include "model/lib_file.h"
 #include "model/rust_tool.h"
@@ -115,21 +116,6 @@ class NinjaRustBinaryTargetWriterTest : public testing::Test {
     target->private_deps().push_back(TestDep(dep));
   }
 
-  // A resolved config //cfg:<name> whose own values `fill` sets.
-  LabelConfigPair MakeConfig(std::string_view name,
-                             const std::function<void(ConfigValues*)>& fill) {
-    auto config = std::make_unique<Config>(setup_.settings(),
-                                           setup_.MakeLabel("//cfg/", name),
-                                           std::set<SourceFile>());
-    fill(&config->own_values());
-    Err err;
-    EXPECT_TRUE(config->OnResolved(&err));
-    LabelConfigPair pair(config->label());
-    pair.ptr = config.get();
-    configs_.push_back(std::move(config));
-    return pair;
-  }
-
   // Resolves in the rustc toolchain unless another is given.
   void Resolve(Target* target, const Toolchain* toolchain = nullptr) {
     Err err;
@@ -150,7 +136,7 @@ class NinjaRustBinaryTargetWriterTest : public testing::Test {
   TestWithScope setup_;
   Toolchain rustc_;
   std::vector<std::unique_ptr<Target>> targets_;
-  std::vector<std::unique_ptr<Config>> configs_;
+  TestConfigs configs_{&setup_};
 };
 
 TEST_F(NinjaRustBinaryTargetWriterTest, RustLibrary) {
@@ -319,12 +305,13 @@ TEST_F(NinjaRustBinaryTargetWriterTest, NativeLibraryNames) {
 }
 
 TEST_F(NinjaRustBinaryTargetWriterTest, FlagsLibsAndLibDirs) {
-  LabelConfigPair config = MakeConfig("rust", [](ConfigValues* values) {
-    values->rustflags() = {"-Copt-level=3"};
-    values->rustenv() = {"FROM_CONFIG=1"};
-    values->externs().emplace_back("cfg_crate",
-                                   LibFile(SourceFile("//cfg/libcfg.rlib")));
-  });
+  LabelConfigPair config =
+      configs_.MakeConfig("rust", [](ConfigValues* values) {
+        values->rustflags() = {"-Copt-level=3"};
+        values->rustenv() = {"FROM_CONFIG=1"};
+        values->externs().emplace_back(
+            "cfg_crate", LibFile(SourceFile("//cfg/libcfg.rlib")));
+      });
   Target* exe =
       AddCrate("//app/", "app", OutputType::Executable, {"//app/main.rs"});
   ConfigValues& own = exe->config_values();

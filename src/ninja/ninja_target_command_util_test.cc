@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "lang/err.h"
 #include "model/c_tool.h"
 #include "model/config.h"
+#include "model/config_test_util.h"
 #include "model/general_tool.h"
 #include "model/test_with_scope.h"
 #include "model/toolchain.h"
@@ -60,24 +62,12 @@ class NinjaTargetCommandUtilTest : public testing::Test {
     return toolchains_.back().get();
   }
 
-  // A resolved config //cfg:<name> with the given own cflags and
-  // sub-configs.
-  const Config* MakeConfig(std::string_view name,
-                           std::vector<std::string> cflags,
-                           std::initializer_list<const Config*> subs = {}) {
-    auto config = std::make_unique<Config>(setup_.settings(),
-                                           setup_.MakeLabel("//cfg/", name),
-                                           std::set<SourceFile>());
-    config->own_values().cflags() = std::move(cflags);
-    for (const Config* sub : subs) {
-      LabelConfigPair pair(sub->label());
-      pair.ptr = sub;
-      config->configs().PushBack(pair);
-    }
-    Err err;
-    EXPECT_TRUE(config->OnResolved(&err));
-    configs_.push_back(std::move(config));
-    return configs_.back().get();
+  // Sets a config's own cflags, for TestConfigs::MakeConfig.
+  static std::function<void(ConfigValues*)> Cflags(
+      std::vector<std::string> cflags) {
+    return [cflags = std::move(cflags)](ConfigValues* values) {
+      values->cflags() = cflags;
+    };
   }
 
   // Resolves `target` with `toolchain`.
@@ -108,7 +98,7 @@ class NinjaTargetCommandUtilTest : public testing::Test {
 
   TestWithScope setup_;
   std::vector<std::unique_ptr<Toolchain>> toolchains_;
-  std::vector<std::unique_ptr<Config>> configs_;
+  TestConfigs configs_{&setup_};
   std::vector<std::unique_ptr<Target>> targets_;
 };
 
@@ -182,9 +172,11 @@ TEST_F(NinjaTargetCommandUtilTest, FrameworkFlagWriterDropsExtension) {
 
 TEST_F(NinjaTargetCommandUtilTest, ConfigValuesFollowTheConfigOrder) {
   const Toolchain* toolchain = MakeToolchain(PchType::kNone);
-  const Config* plain = MakeConfig("plain", {"-plain", "-O2"});
-  const Config* sub = MakeConfig("sub", {"-sub"});
-  const Config* parent = MakeConfig("parent", {"-parent"}, {sub});
+  const Config* plain =
+      configs_.MakeConfig("plain", Cflags({"-plain", "-O2"})).ptr;
+  const Config* sub = configs_.MakeConfig("sub", Cflags({"-sub"})).ptr;
+  const Config* parent =
+      configs_.MakeConfig("parent", Cflags({"-parent"}), {sub}).ptr;
 
   auto target = setup_.MakeTarget("//foo/", "bar", OutputType::SourceSet);
   target->config_values().cflags() = {"-own", "-x y"};
