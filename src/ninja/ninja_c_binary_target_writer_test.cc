@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console_output.h"
 #include "lang/err.h"
 #include "model/c_tool.h"
 #include "model/config.h"
@@ -717,9 +718,10 @@ TEST_F(NinjaCBinaryTargetWriterTest, DuplicateObjectFileFailsTheRun) {
                 "\n",
             text);
 
-  testing::internal::CaptureStdout();
+  std::string printed;
+  SetConsoleOutputForTesting(ConsoleMode(), &printed);
   EXPECT_FALSE(scheduler.RunUntilDone());
-  std::string printed = testing::internal::GetCapturedStdout();
+  SetConsoleOutputForTesting(ConsoleMode(), nullptr);
   EXPECT_NE(std::string::npos, printed.find("Duplicate object file"))
       << printed;
   EXPECT_NE(std::string::npos,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/console_output.h"
 #include "lang/parse_tree.h"
 #include "model/config.h"
 #include "model/pool.h"
@@ -35,9 +36,10 @@ class BuilderThreadsTest : public testing::Test {
       resolved_.push_back(record->label().GetUserVisibleName(
           record->kind() != ItemType::Toolchain));
     });
-    testing::internal::CaptureStdout();
+    output->clear();
+    SetConsoleOutputForTesting(ConsoleMode(), output);
     bool ok = run->Run();
-    *output = testing::internal::GetCapturedStdout();
+    SetConsoleOutputForTesting(ConsoleMode(), nullptr);
     return ok;
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/console_output.h"
 #include "model/item.h"
 #include "model/settings.h"
 #include "run/builder.h"
@@ -26,9 +27,10 @@ class LoaderThreadsTest : public testing::Test {
 
   // Runs `run` from //BUILD.qb; `output` receives what it printed.
   static bool RunCapturing(TestRun* run, std::string* output) {
-    testing::internal::CaptureStdout();
+    output->clear();
+    SetConsoleOutputForTesting(ConsoleMode(), output);
     bool ok = run->Run();
-    *output = testing::internal::GetCapturedStdout();
+    SetConsoleOutputForTesting(ConsoleMode(), nullptr);
     return ok;
   }
 
