@@ -769,53 +769,14 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
   // One binary argument (a long condition, say) needs no extra indent.
   const bool continuation_indent = !(args.size() == 1 && args[0]->AsBinary());
 
-  // 1: all arguments on this line.
-  BuildFilePrinter one_line;
-  PrepareTrial(&one_line);
-  one_line.indent_stack_.push_back(
-      {one_line.Column(), continuation_indent, false});
-  int64_t penalty_one_line = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    penalty_one_line += one_line.Expr(
-        args[i].get(), 0, i + 1 < args.size() ? ", " : std::string_view());
-  }
-  one_line.Append(terminator);
-  penalty_one_line += LayoutPenalty(one_line.output_) +
-                      (CountLines(one_line.output_) - 1) * kBrokenLinePenalty;
-
-  // 2: starting on this line, one argument per line.
-  BuildFilePrinter same_line;
-  PrepareTrial(&same_line);
-  same_line.indent_stack_.push_back(
-      {same_line.Column(), continuation_indent, false});
-  int64_t penalty_same_line = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    penalty_same_line += same_line.Expr(
-        args[i].get(), 0, i + 1 < args.size() ? "," : std::string_view());
-    if (i + 1 < args.size()) same_line.BreakLine();
-  }
-  same_line.Append(terminator);
-  penalty_same_line += LayoutPenalty(same_line.output_);
-
-  // 3: starting on the next line, one argument per line.
-  BuildFilePrinter next_line;
-  PrepareTrial(&next_line);
-  next_line.indent_stack_.push_back(
-      {indent_stack_.back().margin + kContinuationIndent, continuation_indent,
-       false});
-  next_line.BreakLine();
-  int64_t penalty_next_line = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i == 0) {
-      penalty_next_line +=
-          std::abs(next_line.Column() - start_column) * kOffsetPenalty;
-    }
-    penalty_next_line += next_line.Expr(
-        args[i].get(), 0, i + 1 < args.size() ? "," : std::string_view());
-    if (i + 1 < args.size()) next_line.BreakLine();
-  }
-  next_line.Append(terminator);
-  penalty_next_line += LayoutPenalty(next_line.output_);
+  const int64_t penalty_one_line = TrialCallArguments(
+      args, CallLayout::OneLine, continuation_indent, start_column, terminator);
+  const int64_t penalty_same_line =
+      TrialCallArguments(args, CallLayout::SameLine, continuation_indent,
+                         start_column, terminator);
+  const int64_t penalty_next_line =
+      TrialCallArguments(args, CallLayout::NextLine, continuation_indent,
+                         start_column, terminator);
 
   int64_t penalty = penalty_next_line;
   bool stays_on_one_line = false;
@@ -884,6 +845,39 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
   return static_cast<int64_t>(LineCount() - start_line) * nesting_depth_ *
              kLineBreakPenalty +
          penalty;
+}
+
+int64_t BuildFilePrinter::TrialCallArguments(const NodeList& args,
+                                             CallLayout layout,
+                                             bool continuation_indent,
+                                             int32_t start_column,
+                                             std::string_view terminator) const {
+  BuildFilePrinter trial;
+  PrepareTrial(&trial);
+  const int32_t margin = layout == CallLayout::NextLine
+                             ? indent_stack_.back().margin + kContinuationIndent
+                             : trial.Column();
+  trial.indent_stack_.push_back({margin, continuation_indent, false});
+  int64_t penalty = 0;
+  if (layout == CallLayout::NextLine) {
+    trial.BreakLine();
+    if (!args.empty())
+      penalty += std::abs(trial.Column() - start_column) * kOffsetPenalty;
+  }
+  const std::string_view separator =
+      layout == CallLayout::OneLine ? ", " : ",";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool is_last = i + 1 == args.size();
+    penalty +=
+        trial.Expr(args[i].get(), 0, is_last ? std::string_view() : separator);
+    if (!is_last && layout != CallLayout::OneLine) trial.BreakLine();
+  }
+  trial.Append(terminator);
+  penalty += LayoutPenalty(trial.output_);
+  // Only the one-line layout pays for lines it did not mean to break.
+  if (layout == CallLayout::OneLine)
+    penalty += (CountLines(trial.output_) - 1) * kBrokenLinePenalty;
+  return penalty;
 }
 
 void BuildFilePrinter::PrintListItems(const NodeList& items, const EndNode* end,

@@ -105,6 +105,17 @@ class BuildFilePrinter {
   int64_t PrintBinary(const BinaryNode* binop, int outer_precedence,
                       std::string* at_end);
   int64_t PrintCall(const FunctionNode* call, std::string* at_end);
+  // The ways PrintCall may place the arguments of a call.
+  enum class CallLayout {
+    OneLine,   // All on the line of the "(".
+    SameLine,  // The first after the "(", one per line.
+    NextLine,  // From the next line, 4 in, one per line.
+  };
+  // The penalty of printing the arguments in `layout`, worked out in a trial
+  // printer; `terminator` is what follows the last argument.
+  int64_t TrialCallArguments(const NodeList& args, CallLayout layout,
+                             bool continuation_indent, int32_t start_column,
+                             std::string_view terminator) const;
   void PrintListItems(const NodeList& items, const EndNode* end,
                       bool force_broken);
   void PrintBlockBody(BlockStyle style, const BlockNode* block);
