@@ -218,12 +218,16 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
     std::fflush(stderr);
   }
 
-  AdoptStrayComments(root.get());
-  HoistTrailingComments(root.get());
-  BuildFilePrinter printer;
-  printer.PrintFile(root.get());
-  *output = printer.TakeOutput();
+  *output = FormatParsedFile(root.get());
   return true;
+}
+
+std::string FormatParsedFile(const BlockNode* file) {
+  AdoptStrayComments(file);
+  HoistTrailingComments(file);
+  BuildFilePrinter printer;
+  printer.PrintFile(file);
+  return printer.TakeOutput();
 }
 
 int SuffixCommentTreeWalk(const ParseNode* node) {

@@ -29,6 +29,11 @@ enum class DumpTreeFormat : int32_t {
 bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
                          std::string* output);
 
+// The canonical text of a parsed file, as FormatBuildFileText prints it. The
+// tree is changed on the way: comments move to the nodes that print them,
+// and the lists and import runs the printer sorts end up sorted.
+std::string FormatParsedFile(const BlockNode* file);
+
 // Line of the suffix comment that ends the subtree of `node`, or -1.
 int SuffixCommentTreeWalk(const ParseNode* node);
 
