@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <set>
 #include <utility>
 
 #include "base/json/json_writer.h"
@@ -13,6 +14,7 @@
 #include "base/values.h"
 #include "printer/formatter_sorting.h"
 #include "printer/tree_edit.h"
+#include "lang/comment_attacher.h"
 #include "lang/err.h"
 #include "lang/input_file.h"
 #include "lang/location.h"
@@ -58,6 +60,21 @@ bool HasBeforeComments(const ParseNode* node) {
 
 bool HasSuffixComments(const ParseNode* node) {
   return node->comments() && !node->comments()->suffix().empty();
+}
+
+// Whether the node is a block comment or has one for an operand, directly or
+// through other operators.
+bool IsOrHasCommentOperand(const ParseNode* node) {
+  if (!node) return false;
+  if (node->AsBlockComment()) return true;
+  if (const AccessorNode* accessor = node->AsAccessor())
+    return IsOrHasCommentOperand(accessor->subscript());
+  if (const BinaryNode* binop = node->AsBinary())
+    return IsOrHasCommentOperand(binop->left()) ||
+           IsOrHasCommentOperand(binop->right());
+  if (const UnaryNode* unary = node->AsUnary())
+    return IsOrHasCommentOperand(unary->operand());
+  return false;
 }
 
 bool IsAssignment(std::string_view op) {
@@ -135,6 +152,102 @@ void AdoptStrayComments(const ParseNode* node) {
   }
 }
 
+void AddCommentOffsets(const std::vector<Token>& comments,
+                       std::set<int>* offsets) {
+  for (const Token& comment : comments)
+    offsets->insert(comment.location().byte());
+}
+
+// Inserts `comment` into `comments` in the order of the source.
+void InsertInSourceOrder(const Token& comment,
+                         const std::vector<Token>& comments) {
+  auto& list = const_cast<std::vector<Token>&>(comments);
+  auto at = std::find_if(list.begin(), list.end(), [&](const Token& t) {
+    return t.location().byte() > comment.location().byte();
+  });
+  list.insert(at, comment);
+}
+
+// A comment after code on its line trails the node ending there, but after a
+// "(" or "[", or after a tab at the start of a line, there may be no node
+// ending before it on that line, and the tree would hold it nowhere. Such a
+// comment becomes a comment line above the node that follows it, or after
+// the file when nothing follows, so that no comment is lost.
+void AdoptOrphanComments(const BlockNode* file,
+                         const std::vector<Token>& tokens) {
+  std::vector<const ParseNode*> pre;
+  std::vector<const ParseNode*> post;
+  TraverseOrder(file, &pre, &post);
+  std::set<int> attached;
+  for (const ParseNode* node : pre) {
+    if (const NodeComments* comments = node->comments()) {
+      AddCommentOffsets(comments->before(), &attached);
+      AddCommentOffsets(comments->suffix(), &attached);
+      AddCommentOffsets(comments->after(), &attached);
+    }
+  }
+  for (const Token& token : tokens) {
+    if (token.type() != TokenType::SUFFIX_COMMENT ||
+        attached.count(token.location().byte()))
+      continue;
+    const ParseNode* next = nullptr;
+    for (const ParseNode* node : pre) {
+      if (node == file) continue;
+      const Location begin = node->Range().begin();
+      if (!begin.IsNull() && begin.byte() > token.location().byte()) {
+        next = node;
+        break;
+      }
+    }
+    NodeComments* comments =
+        MutableNode(next ? next : static_cast<const ParseNode*>(file))
+            ->comments_mutable();
+    InsertInSourceOrder(token, next ? comments->before() : comments->after());
+  }
+}
+
+// Comments trailing a block comment (after a tab, say) cannot share its line.
+// Below a statement or list item they are printed as a paragraph of their
+// own; anywhere else they are printed above, where they read back as comment
+// lines of the outermost node that begins with the block comment. Giving them
+// to that node now makes both readings print alike.
+void MoveBlockCommentTrailers(const ParseNode* node, const ParseNode* owner,
+                              bool is_item) {
+  if (!node) return;
+  if (!owner) owner = node;
+  auto items = [](const std::vector<std::unique_ptr<ParseNode>>& nodes,
+                  bool are_items) {
+    for (const auto& child : nodes)
+      MoveBlockCommentTrailers(child.get(), nullptr, are_items);
+  };
+  if (node->AsBlockComment()) {
+    if (!is_item && HasSuffixComments(node)) {
+      std::vector<Token> trailers = node->comments()->suffix();
+      const_cast<std::vector<Token>&>(node->comments()->suffix()).clear();
+      NodeComments* target = MutableNode(owner)->comments_mutable();
+      for (const Token& c : trailers) target->append_before(c);
+    }
+  } else if (const AccessorNode* accessor = node->AsAccessor()) {
+    MoveBlockCommentTrailers(accessor->subscript(), nullptr, false);
+  } else if (const BinaryNode* binop = node->AsBinary()) {
+    MoveBlockCommentTrailers(binop->left(), owner, false);
+    MoveBlockCommentTrailers(binop->right(), nullptr, false);
+  } else if (const BlockNode* block = node->AsBlock()) {
+    items(block->statements(), true);
+  } else if (const ConditionNode* condition = node->AsCondition()) {
+    MoveBlockCommentTrailers(condition->condition(), nullptr, false);
+    MoveBlockCommentTrailers(condition->if_true(), nullptr, false);
+    MoveBlockCommentTrailers(condition->if_false(), nullptr, false);
+  } else if (const FunctionNode* call = node->AsFunction()) {
+    items(call->args()->contents(), false);
+    MoveBlockCommentTrailers(call->block(), nullptr, false);
+  } else if (const ListNode* list = node->AsList()) {
+    items(list->contents(), true);
+  } else if (const UnaryNode* unary = node->AsUnary()) {
+    MoveBlockCommentTrailers(unary->operand(), nullptr, false);
+  }
+}
+
 // The part of a node that is printed last and ends where the node ends, when
 // its suffix comments are printed at the same place as the node's own.
 const ParseNode* TrailingPart(const ParseNode* node) {
@@ -157,8 +270,10 @@ const ParseNode* TrailingPart(const ParseNode* node) {
 void HoistTrailingComments(const ParseNode* node) {
   if (!node) return;
   if (node->AsBinary() || node->AsUnary()) {
-    for (const ParseNode* part = TrailingPart(node); part;
-         part = TrailingPart(part))
+    // A block comment prints what trails it on lines of its own, never at
+    // the end of the expression, so those comments stay with it.
+    for (const ParseNode* part = TrailingPart(node);
+         part && !part->AsBlockComment(); part = TrailingPart(part))
       MoveSuffixComments(part, node);
   }
   if (const AccessorNode* accessor = node->AsAccessor()) {
@@ -218,12 +333,15 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
     std::fflush(stderr);
   }
 
-  *output = FormatParsedFile(root.get());
+  *output = FormatParsedFile(root.get(), tokens);
   return true;
 }
 
-std::string FormatParsedFile(const BlockNode* file) {
+std::string FormatParsedFile(const BlockNode* file,
+                             const std::vector<Token>& tokens) {
+  AdoptOrphanComments(file, tokens);
   AdoptStrayComments(file);
+  MoveBlockCommentTrailers(file, nullptr, false);
   HoistTrailingComments(file);
   BuildFilePrinter printer;
   printer.PrintFile(file);
@@ -264,11 +382,18 @@ int SuffixCommentTreeWalk(const ParseNode* node) {
 }
 
 bool NeedsBlankLineBetween(const ParseNode* a, const ParseNode* b) {
-  if (b->AsBlockComment()) return true;
+  // A block comment is one because a blank line follows it. The lines of
+  // comments trailing it are printed below that blank line, so they need
+  // one too.
+  if (a->AsBlockComment() || b->AsBlockComment()) return true;
   int a_last = a->Range().end().line_number();
+  const int b_first = b->Range().begin().line_number();
+  // A comment after "f(" trails the code before the call, and is printed
+  // there: its line says nothing about the gap between the two.
   int suffix_line = SuffixCommentTreeWalk(a);
-  if (suffix_line != -1 && suffix_line > a_last) a_last = suffix_line;
-  return b->Range().begin().line_number() > a_last + 1;
+  if (suffix_line != -1 && suffix_line > a_last && suffix_line < b_first)
+    a_last = suffix_line;
+  return b_first > a_last + 1;
 }
 
 bool ItemsNeedOwnLines(const std::vector<std::unique_ptr<ParseNode>>& items,
@@ -279,8 +404,10 @@ bool ItemsNeedOwnLines(const std::vector<std::unique_ptr<ParseNode>>& items,
     if (HasBeforeComments(item.get()) || HasSuffixComments(item.get()))
       return true;
   }
-  // A comment item runs to the end of its line and would swallow the "]".
-  return !items.empty() && (items[0]->AsBlock() || items[0]->AsBlockComment());
+  // A comment item runs to the end of its line and would swallow the "]";
+  // so does a comment standing for an operand inside the item.
+  return !items.empty() &&
+         (items[0]->AsBlock() || IsOrHasCommentOperand(items[0].get()));
 }
 
 // BuildFilePrinter -----------------------------------------------------------
@@ -359,6 +486,57 @@ void BuildFilePrinter::BreakLine() {
   TrimTrailingBlanks();
   Append("\n");
   AppendMargin();
+}
+
+void BuildFilePrinter::EndItemLine() {
+  if (!EndsWithBlankLine() || !deferred_comments_.empty()) {
+    BreakLine();
+    return;
+  }
+  // Something that stands for an operand may end in a blank line of its own.
+  TrimTrailingBlanks();
+  AppendMargin();
+}
+
+bool BuildFilePrinter::LineIsBlank() const {
+  for (size_t i = std::max(line_start_, blank_filler_end_); i < output_.size();
+       ++i) {
+    if (output_[i] != ' ') return false;
+  }
+  return true;
+}
+
+void BuildFilePrinter::PrintBlockComment(const BlockCommentNode* comment,
+                                         Place place) {
+  // A block comment runs to the end of its line, and the blank line below it
+  // is what makes it one. Whatever trails it (comments after tabs, say)
+  // must not share its line either.
+  const std::vector<Token> no_comments;
+  const std::vector<Token>& trailing =
+      HasSuffixComments(comment) ? comment->comments()->suffix() : no_comments;
+  if (place == Place::Item) {
+    // Statements and items start on a line of their own, and whoever prints
+    // them puts the blank line below.
+    AppendTrimmed(comment->comment().value());
+    if (trailing.empty()) return;
+    BreakLine();
+    for (const Token& line : trailing) {
+      BreakLine();
+      AppendTrimmed(line.value());
+    }
+    return;
+  }
+  // Elsewhere the lines trailing it were moved above it before printing
+  // (MoveBlockCommentTrailers). Where an operand stands the comment gets its
+  // own line and the blank line below it here; what follows goes on after
+  // that. A comment argument is the last, and PrintCall puts the blank line
+  // below it.
+  if (!LineIsBlank()) BreakLine();
+  AppendTrimmed(comment->comment().value());
+  if (place == Place::Operand) {
+    BreakLine();
+    BreakLine();
+  }
 }
 
 bool BuildFilePrinter::EndsWithBlankLine() const {
@@ -479,6 +657,9 @@ void BuildFilePrinter::PrepareTrial(BuildFilePrinter* trial) const {
   trial->nesting_depth_ = nesting_depth_;
   trial->memo_ = memo_;
   trial->Append(std::string(static_cast<size_t>(Column()), 'x'));
+  // The filler stands for what is on this line; a trial must still see a
+  // line holding nothing but blanks as such.
+  if (LineIsBlank()) trial->blank_filler_end_ = trial->output_.size();
 }
 
 void BuildFilePrinter::PrintFile(const BlockNode* file) {
@@ -499,22 +680,22 @@ void BuildFilePrinter::PrintFile(const BlockNode* file) {
     Expr(statement, 0, std::string_view());
     // No later statement prints these nodes again.
     memo_->layouts.clear();
-    BreakLine();
+    EndItemLine();
     if (statement->comments()) {
       for (const Token& comment : statement->comments()->after()) {
         AppendTrimmed(comment.value());
         BreakLine();
       }
     }
-    if (i + 1 < statements.size() &&
+    if (i + 1 < statements.size() && !EndsWithBlankLine() &&
         NeedsBlankLineBetween(statement, statements[i + 1].get()))
       BreakLine();
   }
 
+  // A block comment ending the statements keeps the blank line below it,
+  // which is what makes it one; comments after it stay a paragraph apart.
+  if (!statements.empty() && statements.back()->AsBlockComment()) BreakLine();
   if (file->comments()) {
-    // A block comment ending the statements and the comments after it were
-    // separate paragraphs; keep them apart.
-    if (!statements.empty() && statements.back()->AsBlockComment()) BreakLine();
     for (const Token& comment : file->comments()->after()) {
       AppendTrimmed(comment.value());
       BreakLine();
@@ -563,15 +744,34 @@ int64_t BuildFilePrinter::Expr(const ParseNode* node, int outer_precedence,
   return penalty;
 }
 
+int64_t BuildFilePrinter::Operand(const ParseNode* node, int outer_precedence,
+                                  std::string_view at_end) {
+  // Only block comments care where they stand, and they are never memoised.
+  if (node->AsBlockComment())
+    return PrintExpr(node, outer_precedence, at_end, Place::Operand);
+  return Expr(node, outer_precedence, at_end);
+}
+
+int64_t BuildFilePrinter::Argument(const ParseNode* node,
+                                   std::string_view at_end) {
+  if (node->AsBlockComment())
+    return PrintExpr(node, 0, at_end, Place::Argument);
+  return Expr(node, 0, at_end);
+}
+
 int64_t BuildFilePrinter::PrintExpr(const ParseNode* node, int outer_precedence,
-                                    std::string_view at_end_text) {
+                                    std::string_view at_end_text,
+                                    Place place) {
   std::string at_end(at_end_text);
   int64_t penalty = 0;
   ++nesting_depth_;
 
   // A commented node starts on a line of its own, its comments above it.
+  // What trails the code before it ends that code's line, or it would run on
+  // at the end of the first comment line.
   if (HasBeforeComments(node)) {
     TrimTrailingBlanks();
+    FlushDeferredComments();
     if (Column() > 0) Append("\n");
     AppendMargin();
     for (const Token& comment : node->comments()->before()) {
@@ -588,7 +788,7 @@ int64_t BuildFilePrinter::PrintExpr(const ParseNode* node, int outer_precedence,
     } else {
       CHECK(accessor->subscript());
       Append("[");
-      Expr(accessor->subscript(), 0, "]");
+      Operand(accessor->subscript(), 0, "]");
     }
   } else if (const BinaryNode* binop = node->AsBinary()) {
     penalty = PrintBinary(binop, outer_precedence, &at_end);
@@ -597,7 +797,7 @@ int64_t BuildFilePrinter::PrintExpr(const ParseNode* node, int outer_precedence,
   } else if (const ConditionNode* condition = node->AsCondition()) {
     CHECK(at_end.empty());
     Append("if (");
-    Expr(condition->condition(), 0, ") {");
+    Operand(condition->condition(), 0, ") {");
     PrintBlockBody(BlockStyle::Opened, condition->if_true());
     if (const ParseNode* if_false = condition->if_false()) {
       Append(" else ");
@@ -613,21 +813,21 @@ int64_t BuildFilePrinter::PrintExpr(const ParseNode* node, int outer_precedence,
   } else if (const LiteralNode* literal = node->AsLiteral()) {
     Append(literal->token().value());
   } else if (const BlockCommentNode* comment = node->AsBlockComment()) {
-    Append(comment->comment().value());
+    PrintBlockComment(comment, place);
   } else if (const EndNode* end = node->AsEnd()) {
     Append(end->token().value());
   } else if (const ListNode* list = node->AsList()) {
     PrintListItems(list->contents(), list->end(), false);
   } else if (const UnaryNode* unary = node->AsUnary()) {
     Append(unary->op().value());
-    Expr(unary->operand(), 6, std::string_view());
+    Operand(unary->operand(), 6, std::string_view());
   } else {
     NOTREACHED() << "Unhandled case in Expr.";
   }
 
   // Suffix comments wait for the end of the line, after whatever else ends
   // it.
-  DeferSuffixComments(node);
+  if (!node->AsBlockComment()) DeferSuffixComments(node);
   Append(at_end);
   --nesting_depth_;
   return penalty;
@@ -669,7 +869,8 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   // The left side is printed once, in a trial, and its text reused.
   BuildFilePrinter left;
   PrepareTrial(&left);
-  left.Expr(binop->left(), LeftPrecedence(binop, prec), " " + std::string(op));
+  left.Operand(binop->left(), LeftPrecedence(binop, prec),
+               " " + std::string(op));
   const bool left_is_multiline = left.output_.find('\n') != std::string::npos;
   Append(
       std::string_view(left.output_).substr(static_cast<size_t>(start_column)));
@@ -681,7 +882,7 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   BuildFilePrinter same_line;
   PrepareTrial(&same_line);
   same_line.Append(" ");
-  int64_t penalty_same_line = same_line.Expr(right, prec + 1, *at_end);
+  int64_t penalty_same_line = same_line.Operand(right, prec + 1, *at_end);
   same_line.AppendNodeSuffixComments(binop);
   same_line.FlushDeferredComments();
   penalty_same_line += LayoutPenalty(same_line.output_);
@@ -694,7 +895,7 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   BuildFilePrinter next_line;
   PrepareTrial(&next_line);
   next_line.BreakLine();
-  int64_t penalty_next_line = next_line.Expr(right, prec + 1, *at_end);
+  int64_t penalty_next_line = next_line.Operand(right, prec + 1, *at_end);
   next_line.AppendNodeSuffixComments(binop);
   next_line.FlushDeferredComments();
   penalty_next_line += LayoutPenalty(next_line.output_);
@@ -728,7 +929,7 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   int64_t offset = 0;
   if (penalty_same_line < penalty_next_line || too_wide_everywhere) {
     Append(" ");
-    Expr(right, prec + 1, *at_end);
+    Operand(right, prec + 1, *at_end);
     at_end->clear();
   } else if (try_broken_list && penalty_broken_list < penalty_next_line) {
     Append(" ");
@@ -738,7 +939,7 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   } else {
     BreakLine();
     offset = std::abs(Column() - start_column) * kOffsetPenalty;
-    Expr(right, prec + 1, *at_end);
+    Operand(right, prec + 1, *at_end);
     at_end->clear();
   }
 
@@ -811,7 +1012,7 @@ int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
         else
           BreakLine();
       }
-      Expr(x, 0, is_last || x->AsBlockComment() ? std::string_view() : ",");
+      Argument(x, is_last || x->AsBlockComment() ? std::string_view() : ",");
       CHECK(!x->comments() || x->comments()->after().empty());
       if (x->AsBlockComment() && !is_last) BreakLine();
     }
@@ -873,7 +1074,7 @@ int64_t BuildFilePrinter::TrialCallArguments(const NodeList& args,
   for (size_t i = 0; i < args.size(); ++i) {
     const bool is_last = i + 1 == args.size();
     penalty +=
-        trial.Expr(args[i].get(), 0, is_last ? std::string_view() : separator);
+        trial.Argument(args[i].get(), is_last ? std::string_view() : separator);
     if (!is_last && layout != CallLayout::OneLine) trial.BreakLine();
   }
   trial.Append(terminator);
@@ -916,20 +1117,32 @@ void BuildFilePrinter::PrintBrokenItems(const NodeList& items,
       {indent_stack_.back().margin + kBodyIndent, with_commas, false});
   for (size_t i = 0; i < items.size(); ++i) {
     const ParseNode* x = items[i].get();
-    BreakLine();
+    EndItemLine();
     if (i > 0 && HasBeforeComments(x) && !EndsWithBlankLine()) BreakLine();
     Expr(x, 0, with_commas && !x->AsBlockComment() ? "," : std::string_view());
     CHECK(!x->comments() || x->comments()->after().empty());
-    if (i + 1 < items.size() && NeedsBlankLineBetween(x, items[i + 1].get()))
+    if (i + 1 < items.size() && !EndsWithBlankLine() &&
+        NeedsBlankLineBetween(x, items[i + 1].get()))
       BreakLine();
   }
+  // The comments trailing a block comment are printed as a paragraph of
+  // their own below it, which reads back as one more item.
+  const ParseNode* last = items.empty() ? nullptr : items.back().get();
+  const bool last_is_two_paragraphs =
+      last && last->AsBlockComment() && HasSuffixComments(last);
   if (end && HasBeforeComments(end)) {
-    if (items.size() >= 2) BreakLine();
+    if (items.size() >= 2 || last_is_two_paragraphs) BreakLine();
     for (const Token& comment : end->comments()->before()) {
       BreakLine();
       AppendTrimmed(comment.value());
     }
+  } else if (last && last->AsBlockComment() &&
+             (items.size() >= 2 || last_is_two_paragraphs)) {
+    // Without the blank line below it a block comment ending the body would
+    // read back as a comment above the closing token, and print differently
+    // then. A lone one may become that: it prints the same either way.
+    BreakLine();
   }
   indent_stack_.pop_back();
-  BreakLine();
+  EndItemLine();
 }

@@ -10,6 +10,7 @@
 
 #include "lang/token.h"
 
+class BlockCommentNode;
 class BlockNode;
 class BinaryNode;
 class EndNode;
@@ -29,10 +30,11 @@ enum class DumpTreeFormat : int32_t {
 bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
                          std::string* output);
 
-// The canonical text of a parsed file, as FormatBuildFileText prints it. The
-// tree is changed on the way: comments move to the nodes that print them,
-// and the lists and import runs the printer sorts end up sorted.
-std::string FormatParsedFile(const BlockNode* file);
+// The canonical text of a file parsed from `tokens`, as FormatBuildFileText
+// prints it. The tree is changed on the way: comments move to the nodes that
+// print them, and the lists and import runs the printer sorts end up sorted.
+std::string FormatParsedFile(const BlockNode* file,
+                             const std::vector<Token>& tokens);
 
 // Line of the suffix comment that ends the subtree of `node`, or -1.
 int SuffixCommentTreeWalk(const ParseNode* node);
@@ -78,6 +80,13 @@ class BuildFilePrinter {
     Opened,  // The "{" is already printed.
   };
   using NodeList = std::vector<std::unique_ptr<ParseNode>>;
+  // Where a node is printed: as a statement or list item, as a call
+  // argument, or as an operand (or condition, or subscript) of an expression.
+  enum class Place {
+    Item,
+    Argument,
+    Operand,
+  };
 
   // Output primitives.
   void Append(std::string_view text);
@@ -85,6 +94,12 @@ class BuildFilePrinter {
   void AppendMargin();
   void TrimTrailingBlanks();
   void BreakLine();
+  // BreakLine after an item or statement, unless it already ended with a
+  // blank line: then only the margin of the next line.
+  void EndItemLine();
+  // Whether the current line holds nothing but blanks (and a trial's filler
+  // for a parent line of blanks).
+  bool LineIsBlank() const;
   bool EndsWithBlankLine() const;
   int32_t Column() const;
   int32_t LineCount() const { return newline_count_ + 1; }
@@ -104,9 +119,15 @@ class BuildFilePrinter {
   // returns its penalty.
   int64_t Expr(const ParseNode* node, int outer_precedence,
                std::string_view at_end);
+  // Expr for an operand, which a block comment may stand for.
+  int64_t Operand(const ParseNode* node, int outer_precedence,
+                  std::string_view at_end);
+  // Expr for a call argument.
+  int64_t Argument(const ParseNode* node, std::string_view at_end);
   // Expr without the memo: always lays the node out anew.
   int64_t PrintExpr(const ParseNode* node, int outer_precedence,
-                    std::string_view at_end);
+                    std::string_view at_end, Place place = Place::Item);
+  void PrintBlockComment(const BlockCommentNode* comment, Place place);
   int64_t PrintBinary(const BinaryNode* binop, int outer_precedence,
                       std::string* at_end);
   int64_t PrintCall(const FunctionNode* call, std::string* at_end);
@@ -134,6 +155,8 @@ class BuildFilePrinter {
   int32_t newline_count_ = 0;
   // Offset of the current line in output_, kept so the column costs nothing.
   size_t line_start_ = 0;
+  // End of a trial's filler when it stands for a line of blanks, else 0.
+  size_t blank_filler_end_ = 0;
   // Comment tokens waiting for the end of the current line.
   std::vector<Token> deferred_comments_;
   // Expressions being printed, the current one included.

@@ -84,6 +84,49 @@ TEST(BuildFilePrinterTest, LayoutOfStatementsAndLists) {
   RunCases(cases, std::size(cases));
 }
 
+// "Longer than 80 bytes" is the bound: a line of exactly 80 still fits.
+TEST(BuildFilePrinterTest, LineOfEightyBytesFits) {
+  const std::string a68(68, 'a');
+  const std::string output =
+      FormatIdempotent("long_variable_name = \"" + a68 + "\" + \"b\"\n");
+  EXPECT_EQ("long_variable_name =\n    \"" + a68 + "\" + \"b\"\n", output);
+  const size_t second_line = output.find('\n') + 1;
+  EXPECT_EQ(80u, output.find('\n', second_line) - second_line);
+}
+
+// Comments the parser takes for code (an operand, a statement) or attaches
+// loosely must come out where they read back the same.
+TEST(BuildFilePrinterTest, CommentsInOddPlacesReadBackTheSame) {
+  const FormatCase cases[] = {
+      {"comment standing for the value of an assignment", "a =\n# note\n\n",
+       "a =\n    # note\n\n"},
+      {"comment standing for an operand of a condition",
+       "if (a &&\n# note\n\n) {\n}\n", "if (a &&\n    # note\n\n    ) {\n}\n"},
+      {"comment standing for a value keeps the next statement apart",
+       "a =\n# note\n\nb = 1\n", "a =\n    # note\n\nb = 1\n"},
+      {"block comment ending the file keeps its blank line",
+       "a = 1\n# end note\n\n", "a = 1\n\n# end note\n\n"},
+      {"block comment ending a block keeps its blank line",
+       "if (x) {\n  a = 1\n  # end note\n\n}\n",
+       "if (x) {\n  a = 1\n\n  # end note\n\n}\n"},
+      {"block comment text is trimmed", "#\t\n\n# c\r\n\r\nb = 1\n",
+       "#\n\n# c\n\nb = 1\n"},
+      {"comments after tabs below a block comment are a paragraph",
+       "a = 1\n\n# block\n\n\t# one\n\t# two\n",
+       "a = 1\n\n# block\n\n# one\n# two\n\n"},
+      {"comment after a parenthesis is kept", "f(  # kept\n  a)\n",
+       "f(\n  # kept\n  a)\n"},
+      {"comment after a tab at the start is kept", "\t# first\nx = 1\n",
+       "# first\nx = 1\n"},
+  };
+  RunCases(cases, std::size(cases));
+
+  // The comment trailing "b =" ends that line, not the long comment line.
+  const std::string long_comment = "# " + std::string(83, 'c');
+  EXPECT_EQ("b =  # s1 s2\n    " + long_comment + "\n    2\n",
+            FormatIdempotent("b =  # s1 s2\n    " + long_comment + "\n    2\n"));
+}
+
 TEST(BuildFilePrinterTest, ConditionsCallsAndOperators) {
   const FormatCase cases[] = {
       {"empty blocks and an else-if chain", "if(a){}else if(b){x=1}else{}\n",

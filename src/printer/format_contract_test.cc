@@ -46,4 +46,51 @@ TEST(FormatContractTest, HoldsForEverydayFiles) {
   ExpectContractHolds(cases, std::size(cases));
 }
 
+// Inputs that once came out unparseable, with another meaning, or changed
+// again by a second formatting.
+TEST(FormatContractTest, HoldsWhereCommentsStandInOddPlaces) {
+  const std::string long_comment = "# " + std::string(83, 'c');
+  const ContractCase cases[] = {
+      {"block comment as the value of an assignment", "a =\n# note\n\n"},
+      {"block comment as an operand of a condition",
+       "if (a &&\n# note\n\n) {\n}\n"},
+      {"block comment as a value before the next statement",
+       "a =\n# note\n\nb = 1\n"},
+      {"block comment as the left operand of a list item",
+       "a = [\n  # note\n\n  - \"b\",\n]\n"},
+      {"block comment at the end of the file", "a = 1\n# end note\n\n"},
+      {"block comment at the end of a block",
+       "if (x) {\n  a = 1\n  # end note\n\n}\n"},
+      {"block comment ending in a tab", "#\t\n\n"},
+      {"block comment with a carriage return", "# c\r\n\r\n"},
+      {"suffix comment before a comment line too long to share",
+       "b =  # s1 s2\n    " + long_comment + "\n    2\n"},
+      {"comments after tabs below a block comment",
+       "a = 1\n\n# block\n\n\t# one\n\t# two\n"},
+  };
+  ExpectContractHolds(cases, std::size(cases));
+}
+
+// Found by formatting generated inputs.
+TEST(FormatContractTest, HoldsForCommentsTheTreeBarelyPlaces) {
+  const ContractCase cases[] = {
+      {"comment after the parenthesis of a call", "f(  # kept\n  a)\n"},
+      {"comment after a tab at the start of the file", "\t# first\nx = 1\n"},
+      {"comment after a call's parenthesis trails the statement before",
+       "a = 1\n# about f\nf(  # c\n  2)\n"},
+      {"comment after a tab below a comment standing for an operand",
+       "deps = [\n  \"b\",\n  # c\n\n  !=  #\t\n\n  \"a\",\n]\n"},
+      {"comment after a tab below a comment argument",
+       "f(\n  # note\n\n  \t# more\n)\n"},
+      {"comment after a tab below a block comment ending a block",
+       "if (x) {\n  # block\n\n\t# one\n  # end\n}\n"},
+      {"comment after a tab below a block comment before a statement",
+       "a = 1\n\n# block\n\n\t# one\nb = 2\n"},
+      {"block comment ending a list", "x = [\n  1,\n\n  # c\n\n]\n"},
+      {"comments standing for operands everywhere",
+       "a = !\n# c\n\n\nb = l[\n# d\n\n]\nc = (\n# e\n\n) + 1\n"},
+  };
+  ExpectContractHolds(cases, std::size(cases));
+}
+
 }  // namespace
