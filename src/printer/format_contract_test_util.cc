@@ -161,47 +161,17 @@ void AddWords(std::string_view text, std::vector<std::string>* words) {
   }
 }
 
-// Every word of every comment in the tree, in an order of their own: the
-// printer may move and rewrap comments, but never lose or invent one.
-void CollectCommentWords(const ParseNode* node,
-                         std::vector<std::string>* words) {
-  if (!node) return;
-  if (const NodeComments* comments = node->comments()) {
-    for (const Token& t : comments->before()) AddWords(t.value(), words);
-    for (const Token& t : comments->suffix()) AddWords(t.value(), words);
-    for (const Token& t : comments->after()) AddWords(t.value(), words);
-  }
-  if (const AccessorNode* accessor = node->AsAccessor()) {
-    CollectCommentWords(accessor->subscript(), words);
-    CollectCommentWords(accessor->member(), words);
-  } else if (const BinaryNode* binop = node->AsBinary()) {
-    CollectCommentWords(binop->left(), words);
-    CollectCommentWords(binop->right(), words);
-  } else if (const BlockNode* block = node->AsBlock()) {
-    for (const auto& statement : block->statements())
-      CollectCommentWords(statement.get(), words);
-    CollectCommentWords(block->end(), words);
-  } else if (const ConditionNode* condition = node->AsCondition()) {
-    CollectCommentWords(condition->condition(), words);
-    CollectCommentWords(condition->if_true(), words);
-    CollectCommentWords(condition->if_false(), words);
-  } else if (const FunctionNode* call = node->AsFunction()) {
-    CollectCommentWords(call->args(), words);
-    CollectCommentWords(call->block(), words);
-  } else if (const ListNode* list = node->AsList()) {
-    for (const auto& item : list->contents())
-      CollectCommentWords(item.get(), words);
-    CollectCommentWords(list->end(), words);
-  } else if (const UnaryNode* unary = node->AsUnary()) {
-    CollectCommentWords(unary->operand(), words);
-  } else if (const BlockCommentNode* comment = node->AsBlockComment()) {
-    AddWords(comment->comment().value(), words);
-  }
-}
-
-std::vector<std::string> SortedCommentWords(const ParseNode* root) {
+// Every word of every comment of the text, in an order of their own: the
+// printer may move and rewrap comments, but never lose or invent one. Read
+// from the tokens, so that a comment the tree holds nowhere counts too.
+std::vector<std::string> SortedCommentWords(const std::vector<Token>& tokens) {
   std::vector<std::string> words;
-  CollectCommentWords(root, &words);
+  for (const Token& token : tokens) {
+    if (token.type() == TokenType::LINE_COMMENT ||
+        token.type() == TokenType::SUFFIX_COMMENT ||
+        token.type() == TokenType::BLOCK_COMMENT)
+      AddWords(token.value(), &words);
+  }
   std::sort(words.begin(), words.end());
   return words;
 }
@@ -233,14 +203,14 @@ bool CheckFormatContract(std::string_view input, std::string* why) {
 
   // Printing sorts the tree in place, so each tree is compared as its own
   // printing left it: that is the formatter's sorting applied to both sides.
-  const std::string formatted = FormatParsedFile(original.root.get());
+  const std::string formatted = FormatParsedFile(original.root.get(), original.tokens);
   Parsed reparsed = Parse(formatted);
   if (!reparsed.root) {
     return Fail(why, "the formatted text does not parse (" +
                          ErrText(reparsed.err) + ")\ninput:     " +
                          Quoted(input) + "\nformatted: " + Quoted(formatted));
   }
-  const std::string again = FormatParsedFile(reparsed.root.get());
+  const std::string again = FormatParsedFile(reparsed.root.get(), reparsed.tokens);
 
   std::string tree_before;
   std::string tree_after;
@@ -254,9 +224,9 @@ bool CheckFormatContract(std::string_view input, std::string* why) {
   }
 
   const std::vector<std::string> words_before =
-      SortedCommentWords(original.root.get());
+      SortedCommentWords(original.tokens);
   const std::vector<std::string> words_after =
-      SortedCommentWords(reparsed.root.get());
+      SortedCommentWords(reparsed.tokens);
   if (words_before != words_after) {
     return Fail(why, "the comments changed\ninput:     " + Quoted(input) +
                          "\nformatted: " + Quoted(formatted) +
