@@ -1,0 +1,94 @@
+#include "description/description_builder.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "lang/scope.h"
+#include "lang/value.h"
+#include "model/config.h"
+
+DescriptionBuilder::DescriptionBuilder(std::set<std::string> requested,
+                                       bool all, bool tree, bool blame)
+    : requested_(requested.begin(), requested.end()),
+      all_(all),
+      tree_(tree),
+      blame_(blame) {}
+
+bool DescriptionBuilder::IsRequested(std::string_view key) const {
+  return requested_.empty() || requested_.find(key) != requested_.end();
+}
+
+std::string DescriptionBuilder::FormatLabel(const Label& label) const {
+  return label.GetUserVisibleName(label.GetToolchainLabel() !=
+                                  GetToolchainLabel());
+}
+
+void DescriptionBuilder::AppendConfigLabels(
+    GenericValue* list, const UniqueVector<LabelConfigPair>& configs,
+    int level) const {
+  const std::string indent(2 * level, ' ');
+  for (const LabelConfigPair& pair : configs) {
+    list->AppendStringItem(indent + FormatLabel(pair.label));
+    if (tree_ && pair.ptr)
+      AppendConfigLabels(list, pair.ptr->configs(), level + 1);
+  }
+}
+
+void DescriptionBuilder::FillInPrecompiledHeader(
+    GenericValue* dict, const ConfigValues& values) const {
+  if (IsRequested("precompiled_header") &&
+      !values.precompiled_header().empty()) {
+    dict->SetDictEntry("precompiled_header",
+                       GenericValue(values.precompiled_header()));
+  }
+  if (IsRequested("precompiled_source") &&
+      !values.precompiled_source().is_null()) {
+    dict->SetDictEntry("precompiled_source",
+                       GenericValue(values.precompiled_source().value()));
+  }
+}
+
+GenericValue RenderFileList(const std::vector<SourceFile>& files) {
+  GenericValue list(GenericValueType::kList);
+  for (const SourceFile& file : files) list.GetList().push_back(PathOrNull(file));
+  return list;
+}
+
+GenericValue PathOrNull(const SourceFile& file) {
+  return file.is_null() ? GenericValue() : GenericValue(file.value());
+}
+
+GenericValue PathOrNull(const SourceDir& dir) {
+  return dir.is_null() ? GenericValue() : GenericValue(dir.value());
+}
+
+GenericValue ValueToGenericValue(const Value& value) {
+  switch (value.type()) {
+    case ValueType::kBoolean:
+      return GenericValue(value.boolean_value());
+    case ValueType::kInteger:
+      // A generic integer has 32 bits: keep the low ones, as two's
+      // complement.
+      return GenericValue(static_cast<int32_t>(
+          static_cast<uint32_t>(static_cast<uint64_t>(value.int_value()))));
+    case ValueType::kString:
+      return GenericValue(value.string_value());
+    case ValueType::kList: {
+      GenericValue list(GenericValueType::kList);
+      for (const Value& item : value.list_value())
+        list.GetList().push_back(ValueToGenericValue(item));
+      return list;
+    }
+    case ValueType::kScope: {
+      GenericValue dict(GenericValueType::kDictionary);
+      if (const Scope* scope = value.scope_value()) {
+        for (const auto& [name, item] : scope->GetOwnValues())
+          dict.SetDictEntry(name, ValueToGenericValue(item));
+      }
+      return dict;
+    }
+    case ValueType::kNone:
+      break;
+  }
+  return GenericValue();
+}
