@@ -1,0 +1,523 @@
+#include "description/target_description_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "description/description_builder.h"
+#include "description/target_list.h"
+#include "lang/err.h"
+#include "lang/input_file.h"
+#include "lang/location.h"
+#include "lang/parse_tree.h"
+#include "model/config.h"
+#include "model/substitution_list.h"
+#include "model/substitution_pattern.h"
+#include "model/target.h"
+#include "ninja/runtime_deps.h"
+
+namespace {
+
+// One element of a target's config-values sequence: the target's own values
+// (no config) or those of one entry of its configs list, with the node that
+// added that entry (may be null).
+struct ConfigValuesSource {
+  const ConfigValues* values = nullptr;
+  const Config* config = nullptr;
+  const ParseNode* origin = nullptr;
+};
+
+std::vector<ConfigValuesSource> ConfigValuesSequence(const Target* target) {
+  std::vector<ConfigValuesSource> sequence;
+  sequence.push_back({&target->config_values(), nullptr, nullptr});
+  for (const LabelConfigPair& pair : target->configs()) {
+    if (pair.ptr)
+      sequence.push_back({&pair.ptr->resolved_values(), pair.ptr, pair.origin});
+  }
+  return sequence;
+}
+
+GenericValue ConfigValueItem(const std::string& value) {
+  return GenericValue(value);
+}
+GenericValue ConfigValueItem(const SourceDir& dir) { return PathOrNull(dir); }
+GenericValue ConfigValueItem(const SourceFile& file) {
+  return PathOrNull(file);
+}
+
+GenericValue PatternList(const SubstitutionList& patterns) {
+  GenericValue list(GenericValueType::kList);
+  for (const SubstitutionPattern& pattern : patterns.list())
+    list.AppendStringItem(pattern.ToText());
+  return list;
+}
+
+GenericValue StringList(const std::vector<std::string>& strings) {
+  GenericValue list(GenericValueType::kList);
+  for (const std::string& text : strings) list.AppendStringItem(text);
+  return list;
+}
+
+bool IsActionType(OutputType type) {
+  return type == OutputType::Action || type == OutputType::ActionForeach;
+}
+
+// Whether the outputs patterns of a per-source target use a placeholder,
+// that is whether its outputs depend on its sources.
+bool HasOutputPlaceholders(const Target* target) {
+  return !target->action_values().outputs.required_types().empty();
+}
+
+// Every target `target` depends on, directly or not.
+void CollectAllDeps(const Target* target, std::set<const Target*>* deps) {
+  for (const LabelTargetVector* group :
+       {&target->public_deps(), &target->private_deps(),
+        &target->data_deps()}) {
+    for (const LabelTargetPair& pair : *group) {
+      if (deps->insert(pair.ptr).second) CollectAllDeps(pair.ptr, deps);
+    }
+  }
+}
+
+class TargetDescriptionBuilder : public DescriptionBuilder {
+ public:
+  TargetDescriptionBuilder(const Target* target, std::set<std::string> what,
+                           bool all, bool tree, bool blame)
+      : DescriptionBuilder(std::move(what), all, tree, blame),
+        target_(target) {}
+
+  Label GetToolchainLabel() const override {
+    return target_->label().GetToolchainLabel();
+  }
+
+  GenericValue Build(bool* switches_ok);
+
+ private:
+  // The flag list chosen by `getter` over the config-values sequence; with
+  // blame, each run of values is headed by where it comes from. Nothing
+  // when no element of the sequence sets the list.
+  template <typename T>
+  std::optional<GenericValue> RenderConfigValues(
+      ConfigValuesGetter<T> getter) const;
+
+  GenericValue RenderDeps(bool* switches_ok) const;
+  void AppendDepsTree(GenericValue* list, const Target* target,
+                      std::set<const Target*>* seen, int level) const;
+  GenericValue RenderRuntimeDeps() const;
+  GenericValue RenderSourceOutputs() const;
+  GenericValue RenderBundleData() const;
+
+  // Sets "outputs" and, for per-source outputs, "output_patterns".
+  void FillInOutputs(GenericValue* dict) const;
+
+  const Target* target_;
+};
+
+template <typename T>
+std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
+    ConfigValuesGetter<T> getter) const {
+  GenericValue list(GenericValueType::kList);
+  for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
+    const std::vector<T>& values = (source.values->*getter)();
+    if (values.empty()) continue;
+    if (blame()) {
+      if (source.config) {
+        list.AppendStringItem(
+            "From " + source.config->label().GetUserVisibleName(false));
+        if (source.origin) {
+          const Location begin = source.origin->Range().begin();
+          std::string added = "     (Added by ";
+          if (begin.file()) added += begin.file()->name();
+          added += ":" + std::to_string(begin.line_number()) + ")";
+          list.AppendStringItem(added);
+        }
+      } else {
+        list.AppendStringItem("From " +
+                              target_->label().GetUserVisibleName(false));
+      }
+    }
+    for (const T& value : values) {
+      GenericValue item = ConfigValueItem(value);
+      if (blame() && item.type() == GenericValueType::kString)
+        item.GetString().insert(0, "  ");
+      list.GetList().push_back(std::move(item));
+    }
+  }
+  if (list.GetList().empty()) return std::nullopt;
+  return list;
+}
+
+GenericValue TargetDescriptionBuilder::RenderDeps(bool* switches_ok) const {
+  GenericValue list(GenericValueType::kList);
+  if (tree()) {
+    std::set<const Target*> seen;
+    AppendDepsTree(&list, target_, all() ? nullptr : &seen, 0);
+    return list;
+  }
+
+  std::vector<const Target*> deps;
+  if (all()) {
+    std::set<const Target*> collected;
+    CollectAllDeps(target_, &collected);
+    deps.assign(collected.begin(), collected.end());
+    // Handed over in label order, so --as=output does not depend on where
+    // the targets happen to live in memory.
+    std::sort(deps.begin(), deps.end(), [](const Target* a, const Target* b) {
+      return a->label() < b->label();
+    });
+  } else {
+    for (const LabelTargetVector* group :
+         {&target_->public_deps(), &target_->private_deps(),
+          &target_->data_deps()}) {
+      for (const LabelTargetPair& pair : *group) deps.push_back(pair.ptr);
+    }
+  }
+  if (!FilterTargetsToList(&deps, &list)) *switches_ok = false;
+  return list;
+}
+
+void TargetDescriptionBuilder::AppendDepsTree(GenericValue* list,
+                                              const Target* target,
+                                              std::set<const Target*>* seen,
+                                              int level) const {
+  std::vector<LabelTargetPair> entries;
+  for (const LabelTargetVector* group :
+       {&target->public_deps(), &target->private_deps(),
+        &target->data_deps()}) {
+    entries.insert(entries.end(), group->begin(), group->end());
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const LabelTargetPair& a, const LabelTargetPair& b) {
+              return a.label < b.label;
+            });
+
+  const std::string indent(2 * level, ' ');
+  for (const LabelTargetPair& entry : entries) {
+    const Target* dep = entry.ptr;
+    std::string line = indent + FormatLabel(entry.label);
+    if (seen && seen->count(dep)) {
+      // Its dependencies were written under its first occurrence.
+      if (!dep->public_deps().empty() || !dep->private_deps().empty() ||
+          !dep->data_deps().empty()) {
+        line += "...";
+      }
+      list->AppendStringItem(line);
+      continue;
+    }
+    if (seen) seen->insert(dep);
+    list->AppendStringItem(line);
+    AppendDepsTree(list, dep, seen, level + 1);
+  }
+}
+
+GenericValue TargetDescriptionBuilder::RenderRuntimeDeps() const {
+  std::vector<RuntimeDep> deps;
+  std::map<const Target*, bool> seen;
+  std::set<OutputFile> found;
+  CollectRuntimeDeps(target_, false, &deps, &seen, &found);
+
+  GenericValue list(GenericValueType::kList);
+  const Target* previous = nullptr;
+  for (const RuntimeDep& dep : deps) {
+    if (!blame()) {
+      list.AppendStringItem(dep.file.value());
+      continue;
+    }
+    if (dep.source != previous) {
+      list.AppendStringItem("From " + FormatLabel(dep.source->label()));
+      previous = dep.source;
+    }
+    list.AppendStringItem("  " + dep.file.value());
+  }
+  return list;
+}
+
+GenericValue TargetDescriptionBuilder::RenderSourceOutputs() const {
+  GenericValue dict(GenericValueType::kDictionary);
+  for (const SourceFile& source : target_->sources()) {
+    const char* tool = nullptr;
+    std::vector<OutputFile> outputs;
+    if (!target_->GetOutputFilesForSource(source, &tool, &outputs)) continue;
+    GenericValue list(GenericValueType::kList);
+    for (const OutputFile& output : outputs)
+      list.AppendStringItem(output.value());
+    dict.SetDictEntry(source.value(), std::move(list));
+  }
+  return dict;
+}
+
+GenericValue TargetDescriptionBuilder::RenderBundleData() const {
+  const BundleData& bundle = target_->bundle_data();
+  std::vector<SourceFile> sources;
+  for (const BundleFileRule& rule : bundle.file_rules())
+    sources.insert(sources.end(), rule.sources().begin(), rule.sources().end());
+  sources.insert(sources.end(), bundle.assets_catalog_sources().begin(),
+                 bundle.assets_catalog_sources().end());
+  if (!bundle.code_signing_script().is_null()) {
+    sources.insert(sources.end(), bundle.code_signing_sources().begin(),
+                   bundle.code_signing_sources().end());
+  }
+
+  GenericValue dict(GenericValueType::kDictionary);
+  dict.SetDictEntry("source_files", RenderFileList(sources));
+  dict.SetDictEntry("root_dir_output",
+                    GenericValue(DirAsSourceFile(bundle.root_dir()).value()));
+  dict.SetDictEntry("root_dir", PathOrNull(bundle.root_dir()));
+  dict.SetDictEntry("resources_dir", PathOrNull(bundle.resources_dir()));
+  dict.SetDictEntry("executable_dir", PathOrNull(bundle.executable_dir()));
+  dict.SetDictEntry("product_type", GenericValue(bundle.product_type()));
+  dict.SetDictEntry("partial_info_plist",
+                    PathOrNull(bundle.partial_info_plist()));
+  GenericValue deps(GenericValueType::kList);
+  for (const Target* dep : bundle.bundle_deps())
+    deps.AppendStringItem(FormatLabel(dep->label()));
+  dict.SetDictEntry("deps", std::move(deps));
+  return dict;
+}
+
+void TargetDescriptionBuilder::FillInOutputs(GenericValue* dict) const {
+  std::vector<SourceFile> outputs;
+  Err err;
+  if (!target_->GetOutputsAsSourceFiles(LocationRange(), true, &outputs,
+                                        &err)) {
+    err.Print(false, true);
+    return;
+  }
+  dict->SetDictEntry("outputs", RenderFileList(outputs));
+
+  const OutputType type = target_->output_type();
+  if ((type == OutputType::ActionForeach || type == OutputType::Copy) &&
+      HasOutputPlaceholders(target_)) {
+    dict->SetDictEntry("output_patterns",
+                       PatternList(target_->action_values().outputs));
+  }
+}
+
+GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
+  GenericValue dict(GenericValueType::kDictionary);
+  const OutputType type = target_->output_type();
+  const bool is_binary = target_->IsBinary();
+  const bool is_action = IsActionType(type);
+
+  // The type and toolchain only head a whole summary.
+  if (RequestsEverything()) {
+    dict.SetDictEntry("type", GenericValue(OutputTypeName(type)));
+    dict.SetDictEntry("toolchain",
+                      GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
+  }
+
+  if (target_->source_types_used().Get(SourceFileKind::Rust)) {
+    dict.SetDictEntry("crate_root",
+                      PathOrNull(target_->rust_values().crate_root));
+    dict.SetDictEntry("crate_name",
+                      GenericValue(target_->rust_values().crate_name));
+  }
+
+  if (IsRequested("metadata")) {
+    GenericValue metadata(GenericValueType::kDictionary);
+    for (const auto& [name, value] : target_->metadata().contents())
+      metadata.SetDictEntry(name, ValueToGenericValue(value));
+    dict.SetDictEntry("metadata", std::move(metadata));
+  }
+
+  if (IsRequested("visibility")) {
+    GenericValue list(GenericValueType::kList);
+    for (const LabelPattern& pattern : target_->visibility().patterns())
+      list.AppendStringItem(pattern.Describe());
+    dict.SetDictEntry("visibility", std::move(list));
+  }
+
+  if (IsRequested("testonly"))
+    dict.SetDictEntry("testonly", GenericValue(target_->testonly()));
+
+  if (is_binary && IsRequested("check_includes"))
+    dict.SetDictEntry("check_includes", GenericValue(target_->check_includes()));
+
+  if (is_binary && IsRequested("allow_circular_includes_from")) {
+    GenericValue list(GenericValueType::kList);
+    for (const Label& label : target_->allow_circular_includes_from())
+      list.AppendStringItem(FormatLabel(label));
+    dict.SetDictEntry("allow_circular_includes_from", std::move(list));
+  }
+
+  if (IsRequested("sources") && !target_->sources().empty())
+    dict.SetDictEntry("sources", RenderFileList(target_->sources()));
+
+  if (IsRequested("output_name") && !target_->output_name().empty())
+    dict.SetDictEntry("output_name", GenericValue(target_->output_name()));
+
+  if (IsRequested("output_dir") && !target_->output_dir().is_null())
+    dict.SetDictEntry("output_dir", GenericValue(target_->output_dir().value()));
+
+  if (IsRequested("output_extension") && target_->output_extension_set()) {
+    dict.SetDictEntry("output_extension",
+                      GenericValue(target_->output_extension()));
+  }
+
+  if (IsRequested("public")) {
+    if (target_->all_headers_public())
+      dict.SetDictEntry("public", GenericValue("*"));
+    else
+      dict.SetDictEntry("public", RenderFileList(target_->public_headers()));
+  }
+
+  if (IsRequested("inputs")) {
+    std::vector<SourceFile> inputs;
+    for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
+      inputs.insert(inputs.end(), source.values->inputs().begin(),
+                    source.values->inputs().end());
+    }
+    if (!inputs.empty()) dict.SetDictEntry("inputs", RenderFileList(inputs));
+  }
+
+  const std::pair<const char*, const Target::LabelConfigVector*> kConfigLists[] =
+      {{"configs", &target_->configs()},
+       {"public_configs", &target_->public_configs()},
+       {"all_dependent_configs", &target_->all_dependent_configs()}};
+  for (const auto& [key, configs] : kConfigLists) {
+    // Only binaries apply configs to themselves.
+    if (configs == &target_->configs() && !is_binary) continue;
+    if (!IsRequested(key) || configs->empty()) continue;
+    GenericValue list(GenericValueType::kList);
+    AppendConfigLabels(&list, *configs, 0);
+    dict.SetDictEntry(key, std::move(list));
+  }
+
+  if (is_action) {
+    const ActionValues& action = target_->action_values();
+    if (IsRequested("script"))
+      dict.SetDictEntry("script", GenericValue(action.script.value()));
+    if (IsRequested("args")) dict.SetDictEntry("args", PatternList(action.args));
+    if (IsRequested("response_file_contents") &&
+        !action.response_file_contents.list().empty()) {
+      dict.SetDictEntry("response_file_contents",
+                        PatternList(action.response_file_contents));
+    }
+    if (IsRequested("depfile") && !action.depfile.empty())
+      dict.SetDictEntry("depfile", GenericValue(action.depfile.ToText()));
+  }
+
+  if (type != OutputType::Group && type != OutputType::SourceSet &&
+      type != OutputType::BundleData && IsRequested("outputs")) {
+    FillInOutputs(&dict);
+  }
+
+  // Only by name: the per-source outputs are long and rarely wanted.
+  if (IsRequestedByName("source_outputs") &&
+      (type == OutputType::ActionForeach || is_binary ||
+       (type == OutputType::Copy && HasOutputPlaceholders(target_)))) {
+    dict.SetDictEntry("source_outputs", RenderSourceOutputs());
+  }
+
+  if (type == OutputType::CreateBundle && IsRequested("bundle_data"))
+    dict.SetDictEntry("bundle_data", RenderBundleData());
+
+  if (is_binary) {
+    const std::pair<const char*, ConfigValuesGetter<std::string>> kFlags[] = {
+        {"arflags", &ConfigValues::arflags},
+        {"asmflags", &ConfigValues::asmflags},
+        {"cflags", &ConfigValues::cflags},
+        {"cflags_c", &ConfigValues::cflags_c},
+        {"cflags_cc", &ConfigValues::cflags_cc},
+        {"cflags_objc", &ConfigValues::cflags_objc},
+        {"cflags_objcc", &ConfigValues::cflags_objcc},
+        {"rustflags", &ConfigValues::rustflags},
+        {"defines", &ConfigValues::defines},
+    };
+    for (const auto& [key, getter] : kFlags) {
+      if (!IsRequested(key)) continue;
+      if (std::optional<GenericValue> list = RenderConfigValues(getter))
+        dict.SetDictEntry(key, std::move(*list));
+    }
+    if (IsRequested("include_dirs")) {
+      if (std::optional<GenericValue> list =
+              RenderConfigValues(ConfigValuesGetter<SourceDir>(
+                  &ConfigValues::include_dirs))) {
+        dict.SetDictEntry("include_dirs", std::move(*list));
+      }
+    }
+    if (IsRequested("inputs")) {
+      if (std::optional<GenericValue> list = RenderConfigValues(
+              ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
+        dict.SetDictEntry("inputs", std::move(*list));
+      }
+    }
+    if (IsRequested("ldflags")) {
+      if (std::optional<GenericValue> list = RenderConfigValues(
+              ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
+        dict.SetDictEntry("ldflags", std::move(*list));
+      }
+    }
+    if (IsRequested("externs")) {
+      GenericValue externs(GenericValueType::kDictionary);
+      for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
+        for (const auto& [crate, lib] : source.values->externs())
+          externs.SetDictEntry(crate, GenericValue(lib.value()));
+      }
+      dict.SetDictEntry("externs", std::move(externs));
+    }
+    FillInPrecompiledHeader(&dict, target_->config_values());
+  }
+
+  if (type == OutputType::GeneratedFile) {
+    if (IsRequested("output_conversion")) {
+      dict.SetDictEntry("output_conversion",
+                        ValueToGenericValue(target_->output_conversion()));
+    }
+    if (IsRequested("data_keys"))
+      dict.SetDictEntry("data_keys", StringList(target_->data_keys()));
+    if (IsRequested("rebase"))
+      dict.SetDictEntry("rebase", PathOrNull(target_->rebase()));
+    if (IsRequested("walk_keys"))
+      dict.SetDictEntry("walk_keys", StringList(target_->walk_keys()));
+  }
+
+  if (IsRequested("deps")) dict.SetDictEntry("deps", RenderDeps(switches_ok));
+
+  if (IsRequestedByName("runtime_deps"))
+    dict.SetDictEntry("runtime_deps", RenderRuntimeDeps());
+
+  if (IsRequested("libs") && !target_->all_libs().empty()) {
+    GenericValue list(GenericValueType::kList);
+    for (const LibFile& lib : target_->all_libs()) list.AppendStringItem(lib.value());
+    dict.SetDictEntry("libs", std::move(list));
+  }
+  if (IsRequested("lib_dirs") && !target_->all_lib_dirs().empty()) {
+    GenericValue list(GenericValueType::kList);
+    for (const SourceDir& dir : target_->all_lib_dirs())
+      list.GetList().push_back(PathOrNull(dir));
+    dict.SetDictEntry("lib_dirs", std::move(list));
+  }
+  if (IsRequested("frameworks") && !target_->all_frameworks().empty()) {
+    GenericValue list(GenericValueType::kList);
+    for (const std::string& framework : target_->all_frameworks())
+      list.AppendStringItem(framework);
+    dict.SetDictEntry("frameworks", std::move(list));
+  }
+  if (IsRequested("framework_dirs") && !target_->all_framework_dirs().empty()) {
+    GenericValue list(GenericValueType::kList);
+    for (const SourceDir& dir : target_->all_framework_dirs())
+      list.GetList().push_back(PathOrNull(dir));
+    dict.SetDictEntry("framework_dirs", std::move(list));
+  }
+  return dict;
+}
+
+}  // namespace
+
+GenericValue DescribeTarget(const Target* target, const std::string& what,
+                            bool all, bool tree, bool blame,
+                            bool* switches_ok) {
+  std::set<std::string> requested;
+  if (!what.empty()) requested.insert(what);
+  bool ok = true;
+  TargetDescriptionBuilder builder(target, std::move(requested), all, tree,
+                                   blame);
+  GenericValue result = builder.Build(&ok);
+  if (switches_ok && !ok) *switches_ok = false;
+  return result;
+}

@@ -1,0 +1,26 @@
+#ifndef DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
+#define DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
+
+#include <string>
+
+#include "base/values.h"
+
+class Target;
+
+// The description of the resolved `target`: a dictionary of its settings and
+// computed values under fixed keys, the form desc prints and the JSON
+// project file stores. `what` names the one key wanted, or is empty for the
+// whole summary. `all` lists every transitive dependency under "deps",
+// `tree` writes dependencies and configs as indented trees, `blame` says
+// where each run of flags and each runtime dependency comes from.
+//
+// The dependency list goes through the command line's --as, --type and
+// --testonly switches; when one of them holds a bad value its error has been
+// printed and `*switches_ok` (when given) is set to false. A failure to
+// compute the outputs is printed and leaves "outputs" out. A dictionary is
+// returned in every case.
+GenericValue DescribeTarget(const Target* target, const std::string& what,
+                            bool all, bool tree, bool blame,
+                            bool* switches_ok = nullptr);
+
+#endif  // DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
