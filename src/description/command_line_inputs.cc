@@ -42,6 +42,15 @@ const Item* FindItem(const Setup& setup, const Label& label) {
   return record ? record->item() : nullptr;
 }
 
+// The item a typed label names. Toolchains are filed under labels without a
+// toolchain part while a typed label always gets one, so a label that names
+// nothing is tried once more as a toolchain.
+const Item* FindTypedItem(const Setup& setup, const Label& label) {
+  if (const Item* item = FindItem(setup, label)) return item;
+  const Item* item = FindItem(setup, Label(label.dir(), label.name()));
+  return item && item->AsToolchain() ? item : nullptr;
+}
+
 bool ListHasFile(const std::vector<SourceFile>& list, const SourceFile& file) {
   for (const SourceFile& entry : list) {
     if (entry == file) return true;
@@ -178,7 +187,8 @@ bool ResolveCommandLineInputs(const Setup& setup,
     Err label_err;
     Label label = Label::Resolve(current_dir, root, DefaultToolchain(setup),
                                  Value(nullptr, input), &label_err);
-    const Item* item = label.is_null() ? nullptr : FindItem(setup, label);
+    const Item* item =
+        label.is_null() ? nullptr : FindTypedItem(setup, label);
     if (item) {
       if (const Config* config = item->AsConfig()) {
         configs->PushBack(config);
