@@ -75,7 +75,6 @@ Possibilities for <what to show>
   libs
   metadata
   output_conversion
-  output_patterns
   outputs
   public_configs
   public
@@ -132,7 +131,8 @@ Printing outputs
 
   The "outputs" section lists the files a target makes. For copy and
   action_foreach targets whose outputs depend on their sources it first
-  shows the output patterns and then the files they give.
+  shows the output patterns and then the files they give; "outputs"
+  shows both.
 
 Printing deps
 
