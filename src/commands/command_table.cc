@@ -6,6 +6,8 @@
 #include "commands/command_desc.h"
 #include "commands/command_format.h"
 #include "commands/command_gen.h"
+#include "commands/command_ls.h"
+#include "commands/command_outputs.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ void FillCommandTable(CommandTable* table) {
       {kDesc, {kDesc_HelpShort, kDesc_Help, &RunDescCommand}},
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
+      {kLs, {kLs_HelpShort, kLs_Help, &RunLsCommand}},
+      {kOutputs, {kOutputs_HelpShort, kOutputs_Help, &RunOutputsCommand}},
   };
   for (const CommandEntry& entry : entries) {
     bool inserted = table->emplace(entry.name, entry.info).second;

@@ -1,0 +1,18 @@
+#ifndef COMMANDS_QUERY_SETUP_H_
+#define COMMANDS_QUERY_SETUP_H_
+
+#include <string>
+
+class Setup;
+
+// The switch of the query commands that limits their inputs to the default
+// toolchain.
+inline constexpr char kQuerySwitchDefaultToolchain[] = "default-toolchain";
+
+// The start that every query command shares: a run over the existing,
+// generated build directory `build_dir` with the process command line,
+// loaded and resolved. Null when the set-up or the run failed; the error has
+// been printed. The run stays alive until the process ends.
+Setup* RunSetupForBuildDir(const std::string& build_dir);
+
+#endif  // COMMANDS_QUERY_SETUP_H_
