@@ -8,6 +8,7 @@
 #include "commands/command_gen.h"
 #include "commands/command_ls.h"
 #include "commands/command_outputs.h"
+#include "commands/command_refs.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void FillCommandTable(CommandTable* table) {
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
       {kLs, {kLs_HelpShort, kLs_Help, &RunLsCommand}},
       {kOutputs, {kOutputs_HelpShort, kOutputs_Help, &RunOutputsCommand}},
+      {kRefs, {kRefs_HelpShort, kRefs_Help, &RunRefsCommand}},
   };
   for (const CommandEntry& entry : entries) {
     bool inserted = table->emplace(entry.name, entry.info).second;

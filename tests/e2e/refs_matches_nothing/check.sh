@@ -1,0 +1,6 @@
+# Quiet: nothing printed and success.
+set -e
+[ -z "$("$QB" refs out //build/toolchain:host -q)" ]
+[ "$("$QB" refs out //app:app)" = "//:default" ]
+[ "$("$QB" refs out //:default)" = "Nothing references this." ]
+[ -z "$("$QB" refs out //:default -q)" ]
