@@ -8,6 +8,7 @@
 #include "commands/command_gen.h"
 #include "commands/command_ls.h"
 #include "commands/command_outputs.h"
+#include "commands/command_path.h"
 #include "commands/command_refs.h"
 
 namespace {
@@ -29,6 +30,7 @@ void FillCommandTable(CommandTable* table) {
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
       {kLs, {kLs_HelpShort, kLs_Help, &RunLsCommand}},
       {kOutputs, {kOutputs_HelpShort, kOutputs_Help, &RunOutputsCommand}},
+      {kPath, {kPath_HelpShort, kPath_Help, &RunPathCommand}},
       {kRefs, {kRefs_HelpShort, kRefs_Help, &RunRefsCommand}},
   };
   for (const CommandEntry& entry : entries) {
