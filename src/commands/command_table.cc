@@ -7,6 +7,7 @@
 #include "commands/command_format.h"
 #include "commands/command_gen.h"
 #include "commands/command_ls.h"
+#include "commands/command_meta.h"
 #include "commands/command_outputs.h"
 #include "commands/command_path.h"
 #include "commands/command_refs.h"
@@ -29,6 +30,7 @@ void FillCommandTable(CommandTable* table) {
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
       {kLs, {kLs_HelpShort, kLs_Help, &RunLsCommand}},
+      {kMeta, {kMeta_HelpShort, kMeta_Help, &RunMetaCommand}},
       {kOutputs, {kOutputs_HelpShort, kOutputs_Help, &RunOutputsCommand}},
       {kPath, {kPath_HelpShort, kPath_Help, &RunPathCommand}},
       {kRefs, {kRefs_HelpShort, kRefs_Help, &RunRefsCommand}},
