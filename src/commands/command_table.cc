@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/logging.h"
+#include "commands/command_analyze.h"
 #include "commands/command_desc.h"
 #include "commands/command_format.h"
 #include "commands/command_gen.h"
@@ -26,6 +27,7 @@ struct CommandEntry {
 // the entries, so the order of the lines does not matter.
 void FillCommandTable(CommandTable* table) {
   const std::initializer_list<CommandEntry> entries = {
+      {kAnalyze, {kAnalyze_HelpShort, kAnalyze_Help, &RunAnalyzeCommand}},
       {kDesc, {kDesc_HelpShort, kDesc_Help, &RunDescCommand}},
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},

@@ -1,0 +1,528 @@
+#include "commands/command_analyze.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/console_output.h"
+#include "base/json/json_parser.h"
+#include "base/json/json_writer.h"
+#include "base/values.h"
+#include "commands/query_setup.h"
+#include "description/command_line_inputs.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
+#include "lang/source_dir.h"
+#include "lang/source_file.h"
+#include "lang/value.h"
+#include "model/build_settings.h"
+#include "model/config.h"
+#include "model/item.h"
+#include "model/label.h"
+#include "model/pool.h"
+#include "model/target.h"
+#include "model/toolchain.h"
+#include "run/setup.h"
+
+const char kAnalyze[] = "analyze";
+const char kAnalyze_HelpShort[] =
+    "analyze: Analyze which targets are affected by a list of files.";
+const char kAnalyze_Help[] =
+    R"(qb analyze <out_dir> <input_path> <output_path>
+
+  Answers which targets a change affects: reads the list of changed files
+  and the targets a build or test system wants, loads the build of
+  <out_dir>, and writes which of those targets depend on a changed file and
+  therefore need building.
+
+  <input_path> is a JSON file with the request, <output_path> the JSON file
+  the answer is written to. "-" stands for standard input or standard
+  output.
+
+Input
+
+  A JSON object with three keys, each a list of strings:
+
+  "files"
+      The changed files, source-absolute ("//base/a.cc") or absolute
+      ("/usr/include/stdio.h").
+
+  "test_targets"
+      Labels of the test targets the caller wants to run.
+
+  "additional_compile_targets"
+      Labels of further targets the caller wants to build. The pseudo-group
+      "all" stands for every target of the build: with it, the answer is
+      ["all"] when everything is affected, else the affected targets. Groups
+      are replaced by what they contain ("pruning"), so an answer never
+      names a group, only the affected targets reached through it.
+
+  Labels must be source-absolute ("//base:base").
+
+Output
+
+  A JSON object:
+
+  "compile_targets"
+      The requested compile and test targets that need building.
+
+  "test_targets"
+      The requested test targets that are affected.
+
+  "invalid_targets"
+      Requested labels that name nothing in the build.
+
+  "status"
+      "Found dependency", "No dependency", or "Found dependency (all) "
+      when a file that affects everything changed (the build config, the
+      dot file or the build arguments); the requested targets are then
+      echoed back without looking at the graph.
+
+  "error"
+      Present, with the other keys absent (but "invalid_targets"), when the
+      request was not understood.
+
+Exit codes
+
+  1 only when the input cannot be read, the output cannot be written or the
+  build itself is broken; otherwise 0, also when the answer has an "error"
+  key.
+)";
+
+namespace {
+
+struct AnalysisRequest {
+  std::vector<SourceFile> files;
+  std::set<Label> additional_compile_targets;
+  bool wants_all = false;
+  std::set<Label> test_targets;
+};
+
+struct AnalysisResult {
+  std::string status;
+  std::string error;
+  bool all_compile_targets = false;
+  std::set<Label> compile_targets;
+  std::set<Label> test_targets;
+  std::set<Label> invalid_targets;
+};
+
+// The source-absolute ("//x") or absolute ("/x", "\x", but not "//"-less
+// "/" followed by '/') form the request must use.
+bool IsSourceAbsoluteOrAbsolute(const std::string& path) {
+  if (path.rfind("//", 0) == 0) return true;
+  if (path.empty() || (path[0] != '/' && path[0] != '\\')) return false;
+  return path.size() == 1 || path[1] != '/';
+}
+
+std::string NotAbsoluteMessage(const std::string& path) {
+  return "\"" + path + "\" is not a source-absolute or absolute path.";
+}
+
+std::vector<std::string> ReadStringListKey(const GenericValue& dict,
+                                           const std::string& key, Err* err) {
+  const GenericValue* value = nullptr;
+  if (!dict.FindByPath(key, &value) || !value->is_list()) {
+    *err = Err(Location(), "Input does not have a key named \"" + key +
+                               "\" with a list value.");
+    return {};
+  }
+  std::vector<std::string> result;
+  const GenericValue::ListStorage& list = value->GetList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].type() != GenericValueType::kString) {
+      *err = Err(Location(), "Item " + std::to_string(i) + " of \"" + key +
+                                 "\" is not a string.");
+      return {};
+    }
+    result.push_back(list[i].GetString());
+  }
+  return result;
+}
+
+Label ParseAbsoluteLabel(const Label& default_toolchain,
+                         const std::string& text, Err* err) {
+  if (!IsSourceAbsoluteOrAbsolute(text)) {
+    *err = Err(Location(), NotAbsoluteMessage(text));
+    return Label();
+  }
+  return Label::Resolve(SourceDir("//"), "", default_toolchain,
+                        Value(nullptr, text), err);
+}
+
+std::string LabelText(const Label& label, const Label& default_toolchain) {
+  return label.GetUserVisibleName(label.GetToolchainLabel() !=
+                                  default_toolchain);
+}
+
+void WriteLabelList(GenericValue* dict, const char* key,
+                    const std::set<Label>& labels,
+                    const Label& default_toolchain) {
+  std::set<std::string> texts;
+  for (const Label& label : labels)
+    texts.insert(LabelText(label, default_toolchain));
+  GenericValue list(GenericValueType::kList);
+  for (const std::string& text : texts) list.AppendStringItem(text);
+  dict->SetDictEntry(key, std::move(list));
+}
+
+std::string WriteAnalysisResult(const AnalysisResult& result,
+                                const Label& default_toolchain, Err* err) {
+  GenericValue dict(GenericValueType::kDictionary);
+  if (!result.error.empty()) {
+    dict.SetDictEntry("error", GenericValue(result.error));
+    WriteLabelList(&dict, "invalid_targets", result.invalid_targets,
+                   default_toolchain);
+  } else {
+    dict.SetDictEntry("status", GenericValue(result.status));
+    if (result.all_compile_targets) {
+      GenericValue all(GenericValueType::kList);
+      all.AppendStringItem("all");
+      dict.SetDictEntry("compile_targets", std::move(all));
+    } else {
+      WriteLabelList(&dict, "compile_targets", result.compile_targets,
+                     default_toolchain);
+    }
+    WriteLabelList(&dict, "test_targets", result.test_targets,
+                   default_toolchain);
+  }
+  std::string text;
+  text.reserve(1024);
+  if (!JsonWriter::Write(dict, JsonWriter::Options(), &text)) {
+    *err = Err(Location(), "Failed to marshal JSON value for output");
+    return std::string();
+  }
+  return text;
+}
+
+// The resolved graph seen from its leaves: who depends on what.
+class ChangeAnalyzer {
+ public:
+  explicit ChangeAnalyzer(const Setup& setup);
+
+  // The answer to the request `text`; `err` is set only when the answer
+  // could not be written as JSON.
+  std::string Analyze(const std::string& text, Err* err) const;
+
+ private:
+  // False with `err` set for the first problem of the request.
+  bool ParseRequest(const std::string& text, AnalysisRequest* request,
+                    Err* err) const;
+  std::set<Label> CollectUnknownLabels(const std::set<Label>& labels) const;
+  std::set<const Target*> LabelsToTargets(const std::set<Label>& labels) const;
+  void ExpandCompileTarget(const Target* target,
+                           std::set<const Target*>* seen,
+                           std::set<const Target*>* result) const;
+  void CollectDependentItems(const Item* item,
+                             std::set<const Item*>* result) const;
+  bool ItemReferencesFile(const Item* item, const SourceFile& file) const;
+  bool AffectsEverything(const SourceFile& file) const;
+  void AddDependent(const Item* dependency, const Item* dependent);
+
+  std::vector<const Item*> items_;
+  std::map<Label, const Item*> items_by_label_;
+  std::multimap<const Item*, const Item*> dependents_;
+  Label default_toolchain_;
+  std::set<SourceFile> global_files_;
+};
+
+ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
+    : items_(setup.builder().GetAllGeneratedItems()),
+      default_toolchain_(setup.loader()->GetDefaultToolchain()) {
+  const BuildSettings& build_settings = setup.build_settings();
+  global_files_.insert(build_settings.build_config_file());
+  global_files_.insert(SourceFile("//.qb"));
+  for (const SourceFile& file : build_settings.build_args_dependency_files())
+    global_files_.insert(file);
+  global_files_.insert(
+      SourceFile(build_settings.build_dir().value() + "args.qb"));
+
+  for (const Item* item : items_) {
+    items_by_label_[item->label()] = item;
+    if (const Target* target = item->AsTarget()) {
+      for (const auto* deps : {&target->public_deps(), &target->private_deps(),
+                               &target->data_deps()}) {
+        for (const LabelTargetPair& dep : *deps) AddDependent(dep.ptr, item);
+      }
+      for (const LabelConfigPair& config : target->configs())
+        AddDependent(config.ptr, item);
+      AddDependent(target->toolchain(), item);
+      if ((target->output_type() == OutputType::Action ||
+           target->output_type() == OutputType::ActionForeach) &&
+          target->action_values().pool.ptr)
+        AddDependent(target->action_values().pool.ptr, item);
+    } else if (const Config* config = item->AsConfig()) {
+      for (const LabelConfigPair& sub : config->configs())
+        AddDependent(sub.ptr, item);
+    } else if (const Toolchain* toolchain = item->AsToolchain()) {
+      for (const LabelTargetPair& dep : toolchain->deps())
+        AddDependent(dep.ptr, item);
+    }
+  }
+}
+
+void ChangeAnalyzer::AddDependent(const Item* dependency,
+                                  const Item* dependent) {
+  if (dependency) dependents_.emplace(dependency, dependent);
+}
+
+bool ChangeAnalyzer::ParseRequest(const std::string& text,
+                                  AnalysisRequest* request, Err* err) const {
+  std::string message;
+  std::unique_ptr<GenericValue> root =
+      JsonReader::Read(text, nullptr, &message);
+  if (!root) {
+    *err = Err(Location(), "Input is not valid JSON:" + message);
+    return false;
+  }
+  if (!root->is_dict()) {
+    *err = Err(Location(), "Input is not a dictionary.");
+    return false;
+  }
+
+  std::vector<std::string> files = ReadStringListKey(*root, "files", err);
+  if (err->has_error()) return false;
+  for (const std::string& file : files) {
+    if (!IsSourceAbsoluteOrAbsolute(file)) {
+      *err = Err(Location(), NotAbsoluteMessage(file));
+      return false;
+    }
+    request->files.emplace_back(file);
+  }
+
+  std::vector<std::string> compile =
+      ReadStringListKey(*root, "additional_compile_targets", err);
+  if (err->has_error()) return false;
+  for (const std::string& name : compile) {
+    if (name == "all") {
+      request->wants_all = true;
+      continue;
+    }
+    Label label = ParseAbsoluteLabel(default_toolchain_, name, err);
+    if (err->has_error()) return false;
+    request->additional_compile_targets.insert(label);
+  }
+
+  std::vector<std::string> tests = ReadStringListKey(*root, "test_targets", err);
+  if (err->has_error()) return false;
+  for (const std::string& name : tests) {
+    Label label = ParseAbsoluteLabel(default_toolchain_, name, err);
+    if (err->has_error()) return false;
+    request->test_targets.insert(label);
+  }
+  return true;
+}
+
+std::set<Label> ChangeAnalyzer::CollectUnknownLabels(
+    const std::set<Label>& labels) const {
+  std::set<Label> unknown;
+  for (const Label& label : labels) {
+    if (!items_by_label_.count(label)) unknown.insert(label);
+  }
+  return unknown;
+}
+
+std::set<const Target*> ChangeAnalyzer::LabelsToTargets(
+    const std::set<Label>& labels) const {
+  std::set<const Target*> targets;
+  for (const Label& label : labels) {
+    auto found = items_by_label_.find(label);
+    if (found == items_by_label_.end()) continue;
+    if (const Target* target = found->second->AsTarget())
+      targets.insert(target);
+  }
+  return targets;
+}
+
+void ChangeAnalyzer::ExpandCompileTarget(
+    const Target* target, std::set<const Target*>* seen,
+    std::set<const Target*>* result) const {
+  if (!seen->insert(target).second) return;
+  if (target->output_type() != OutputType::Group) {
+    result->insert(target);
+    return;
+  }
+  for (const auto* deps : {&target->public_deps(), &target->private_deps(),
+                           &target->data_deps()}) {
+    for (const LabelTargetPair& dep : *deps)
+      ExpandCompileTarget(dep.ptr, seen, result);
+  }
+}
+
+void ChangeAnalyzer::CollectDependentItems(
+    const Item* item, std::set<const Item*>* result) const {
+  if (!result->insert(item).second) return;
+  auto [begin, end] = dependents_.equal_range(item);
+  for (auto it = begin; it != end; ++it)
+    CollectDependentItems(it->second, result);
+}
+
+bool ChangeAnalyzer::ItemReferencesFile(const Item* item,
+                                        const SourceFile& file) const {
+  if (item->build_dependency_files().count(file)) return true;
+  const Target* target = item->AsTarget();
+  if (!target) return false;
+  std::vector<FileReference> refs;
+  GetTargetsReferencingFile(default_toolchain_, {target}, file, false, &refs);
+  for (const FileReference& ref : refs) {
+    // Computed outputs name files the build makes, not ones a change can
+    // touch; only declared outputs count.
+    if (ref.kind != FileReferenceKind::kOutputs) return true;
+    std::vector<SourceFile> declared;
+    target->action_values().GetOutputsAsSourceFiles(target, &declared);
+    for (const SourceFile& output : declared) {
+      if (output == file) return true;
+    }
+  }
+  return false;
+}
+
+bool ChangeAnalyzer::AffectsEverything(const SourceFile& file) const {
+  return global_files_.count(file) != 0;
+}
+
+std::string ChangeAnalyzer::Analyze(const std::string& text, Err* err) const {
+  AnalysisRequest request;
+  AnalysisResult result;
+  Err request_err;
+  if (!ParseRequest(text, &request, &request_err)) {
+    result.error = request_err.message();
+    return WriteAnalysisResult(result, default_toolchain_, err);
+  }
+
+  result.invalid_targets =
+      CollectUnknownLabels(request.additional_compile_targets);
+  for (const Label& label : CollectUnknownLabels(request.test_targets))
+    result.invalid_targets.insert(label);
+  if (!result.invalid_targets.empty()) {
+    result.error = "Invalid targets";
+    return WriteAnalysisResult(result, default_toolchain_, err);
+  }
+
+  for (const SourceFile& file : request.files) {
+    if (!AffectsEverything(file)) continue;
+    result.status = "Found dependency (all)";
+    if (request.wants_all) {
+      result.all_compile_targets = true;
+    } else {
+      result.compile_targets = request.additional_compile_targets;
+      result.compile_targets.insert(request.test_targets.begin(),
+                                    request.test_targets.end());
+    }
+    result.test_targets = request.test_targets;
+    return WriteAnalysisResult(result, default_toolchain_, err);
+  }
+
+  std::set<const Item*> affected;
+  for (const Item* item : items_) {
+    for (const SourceFile& file : request.files) {
+      if (ItemReferencesFile(item, file)) {
+        CollectDependentItems(item, &affected);
+        break;
+      }
+    }
+  }
+  std::set<const Target*> affected_targets;
+  for (const Item* item : affected) {
+    const Target* target = item->AsTarget();
+    if (target && target->label().GetToolchainLabel() == default_toolchain_)
+      affected_targets.insert(target);
+  }
+  if (affected_targets.empty()) {
+    result.status = "No dependency";
+    return WriteAnalysisResult(result, default_toolchain_, err);
+  }
+
+  std::set<const Target*> candidates =
+      LabelsToTargets(request.additional_compile_targets);
+  if (request.wants_all) {
+    for (const Item* item : items_) {
+      const Target* target = item->AsTarget();
+      if (target && !dependents_.count(item)) candidates.insert(target);
+    }
+  }
+  std::set<const Target*> seen;
+  std::set<const Target*> filtered;
+  for (const Target* target : candidates)
+    ExpandCompileTarget(target, &seen, &filtered);
+  for (const Target* target : filtered) {
+    if (affected_targets.count(target))
+      result.compile_targets.insert(target->label());
+  }
+  if (request.wants_all && result.compile_targets.size() == filtered.size())
+    result.all_compile_targets = true;
+
+  for (const Target* target : LabelsToTargets(request.test_targets)) {
+    if (affected_targets.count(target))
+      result.test_targets.insert(target->label());
+  }
+
+  result.status =
+      result.compile_targets.empty() && result.test_targets.empty()
+          ? "No dependency"
+          : "Found dependency";
+  return WriteAnalysisResult(result, default_toolchain_, err);
+}
+
+void PrintError(std::string message, std::string help_text = std::string()) {
+  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
+}
+
+bool ReadStandardInput(std::string* text) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text->append(buffer, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace
+
+int RunAnalyzeCommand(const std::vector<std::string>& args) {
+  if (args.size() != 3) {
+    PrintError("You're holding it wrong.",
+               "Usage: \"qb analyze <out_dir> <input_path> <output_path>\"");
+    return 1;
+  }
+
+  std::string request;
+  const bool read = args[1] == "-" ? ReadStandardInput(&request)
+                                   : ReadCommandLineFile(args[1], &request);
+  if (!read) {
+    PrintError("Input file " + args[1] + " not found.");
+    return 1;
+  }
+
+  Setup* setup = RunSetupForBuildDir(args[0]);
+  if (!setup) return 1;
+
+  ChangeAnalyzer analyzer(*setup);
+  Err err;
+  std::string answer = analyzer.Analyze(request, &err);
+  if (err.has_error()) {
+    err.Print(false, true);
+    return 1;
+  }
+
+  if (args[2] == "-") {
+    PrintDecorated(answer + "\n", TextDecoration::Plain, false);
+    return 0;
+  }
+  if (!WriteFileWithErr(args[2], answer, &err)) {
+    err.Print(false, true);
+    return 1;
+  }
+  return 0;
+}
