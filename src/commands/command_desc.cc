@@ -12,6 +12,7 @@
 #include "base/json/json_writer.h"
 #include "base/unique_vector.h"
 #include "base/values.h"
+#include "commands/query_setup.h"
 #include "description/command_line_inputs.h"
 #include "description/config_description_builder.h"
 #include "description/target_description_builder.h"
@@ -183,7 +184,6 @@ namespace {
 
 const char kSwitchAll[] = "all";
 const char kSwitchBlame[] = "blame";
-const char kSwitchDefaultToolchain[] = "default-toolchain";
 const char kSwitchFormat[] = "format";
 const char kSwitchTree[] = "tree";
 
@@ -193,14 +193,111 @@ using DescKeyPrinter = void (*)(const std::string& key,
                                 const GenericValue& value, bool single);
 using DescKeyPrinterTable = std::map<std::string, DescKeyPrinter, std::less<>>;
 
+// The keys printed as they are, one section each.
+constexpr const char* kDefaultSectionKeys[] = {
+    "testonly",
+    "check_includes",
+    "allow_circular_includes_from",
+    "sources",
+    "inputs",
+    "script",
+    "args",
+    "depfile",
+    "bundle_data",
+    "arflags",
+    "asmflags",
+    "cflags",
+    "cflags_c",
+    "cflags_cc",
+    "cflags_objc",
+    "cflags_objcc",
+    "defines",
+    "framework_dirs",
+    "frameworks",
+    "include_dirs",
+    "ldflags",
+    "precompiled_header",
+    "precompiled_source",
+    "libs",
+    "lib_dirs",
+    "data_keys",
+    "rebase",
+    "walk_keys",
+    "output_conversion",
+    "runtime_deps",
+};
+
+// The order of the sections of a target, before and after its outputs.
+constexpr const char* kTargetKeysBeforeOutputs[] = {
+    "type",
+    "toolchain",
+    "visibility",
+    "metadata",
+    "testonly",
+    "check_includes",
+    "allow_circular_includes_from",
+    "sources",
+    "public",
+    "inputs",
+    "configs",
+    "public_configs",
+    "all_dependent_configs",
+    "script",
+    "args",
+    "depfile",
+};
+constexpr const char* kTargetKeysAfterOutputs[] = {
+    "bundle_data",
+    "arflags",
+    "asmflags",
+    "cflags",
+    "cflags_c",
+    "cflags_cc",
+    "cflags_objc",
+    "cflags_objcc",
+    "defines",
+    "framework_dirs",
+    "frameworks",
+    "include_dirs",
+    "ldflags",
+    "precompiled_header",
+    "precompiled_source",
+    "deps",
+    "libs",
+    "lib_dirs",
+    "data_keys",
+    "rebase",
+    "walk_keys",
+    "output_conversion",
+};
+
+// The order of the sections of a config.
+constexpr const char* kConfigKeys[] = {
+    "arflags",
+    "asmflags",
+    "cflags",
+    "cflags_c",
+    "cflags_cc",
+    "cflags_objc",
+    "cflags_objcc",
+    "defines",
+    "framework_dirs",
+    "frameworks",
+    "include_dirs",
+    "inputs",
+    "ldflags",
+    "libs",
+    "lib_dirs",
+    "precompiled_header",
+    "precompiled_source",
+};
+
 void Print(std::string_view text,
            TextDecoration decoration = TextDecoration::Plain) {
   PrintDecorated(text, decoration, true);
 }
 
-bool TreeRequested() {
-  return CommandLine::Current()->HasSwitch(kSwitchTree);
-}
+bool TreeRequested() { return CommandLine::Current()->HasSwitch(kSwitchTree); }
 
 void PrintIndentedLines(const GenericValue& value, int level) {
   const std::string prefix(2 * level, ' ');
@@ -388,14 +485,7 @@ DescKeyPrinterTable MakePrinterTable() {
   for (const char* key : {"configs", "public_configs", "all_dependent_configs"})
     table[key] = &PrintConfigsSection;
   table["deps"] = &PrintDepsSection;
-  for (const char* key :
-       {"testonly", "check_includes", "allow_circular_includes_from",
-        "sources", "inputs", "script", "args", "depfile", "bundle_data",
-        "arflags", "asmflags", "cflags", "cflags_c", "cflags_cc",
-        "cflags_objc", "cflags_objcc", "defines", "framework_dirs",
-        "frameworks", "include_dirs", "ldflags", "precompiled_header",
-        "precompiled_source", "libs", "lib_dirs", "data_keys", "rebase",
-        "walk_keys", "output_conversion", "runtime_deps"}) {
+  for (const char* key : kDefaultSectionKeys) {
     table[key] = &PrintDefaultSection;
   }
   return table;
@@ -454,21 +544,11 @@ void PrintTargetListing(const DescKeyPrinterTable& printers,
                         const Target* target, GenericValue* dict) {
   Print("Target ", TextDecoration::Yellow);
   Print(target->label().GetUserVisibleName(false) + "\n");
-  for (const char* key :
-       {"type", "toolchain", "visibility", "metadata", "testonly",
-        "check_includes", "allow_circular_includes_from", "sources", "public",
-        "inputs", "configs", "public_configs", "all_dependent_configs",
-        "script", "args", "depfile"}) {
+  for (const char* key : kTargetKeysBeforeOutputs) {
     PrintSection(printers, dict, key);
   }
   PrintOutputsSection(dict, false);
-  for (const char* key :
-       {"bundle_data", "arflags", "asmflags", "cflags", "cflags_c",
-        "cflags_cc", "cflags_objc", "cflags_objcc", "defines",
-        "framework_dirs", "frameworks", "include_dirs", "ldflags",
-        "precompiled_header", "precompiled_source", "deps", "libs",
-        "lib_dirs", "data_keys", "rebase", "walk_keys",
-        "output_conversion"}) {
+  for (const char* key : kTargetKeysAfterOutputs) {
     PrintSection(printers, dict, key);
   }
   for (const auto& [key, value] : dict->GetDict())
@@ -485,11 +565,7 @@ void PrintConfigListing(const DescKeyPrinterTable& printers,
         "(This is a composite config, the values below are after the\n"
         "expansion of the child configs.)\n");
   }
-  for (const char* key :
-       {"arflags", "asmflags", "cflags", "cflags_c", "cflags_cc",
-        "cflags_objc", "cflags_objcc", "defines", "framework_dirs",
-        "frameworks", "include_dirs", "inputs", "ldflags", "libs",
-        "lib_dirs", "precompiled_header", "precompiled_source"}) {
+  for (const char* key : kConfigKeys) {
     PrintSection(printers, dict, key);
   }
 }
@@ -586,15 +662,6 @@ int PrintText(const UniqueVector<const Target*>& targets,
   return 0;
 }
 
-// A run's objects stay alive until the process ends right after the command
-// returns, with the worker threads idle; they are kept reachable here so
-// that leak checkers see them as live.
-Setup* MakeLongLivedSetup() {
-  static auto& setups = *new std::vector<std::unique_ptr<Setup>>;
-  setups.push_back(std::make_unique<Setup>());
-  return setups.back().get();
-}
-
 }  // namespace
 
 int RunDescCommand(const std::vector<std::string>& args) {
@@ -606,16 +673,16 @@ int RunDescCommand(const std::vector<std::string>& args) {
   }
   const CommandLine& command_line = *CommandLine::Current();
 
-  Setup* setup = MakeLongLivedSetup();
-  if (!setup->DoSetup(args[0], false, command_line)) return 1;
-  if (!setup->Run()) return 1;
+  Setup* setup = RunSetupForBuildDir(args[0]);
+  if (!setup) return 1;
 
   UniqueVector<const Target*> targets;
   UniqueVector<const Config*> configs;
   UniqueVector<const Toolchain*> toolchains;
   UniqueVector<SourceFile> files;
-  if (!ResolveCommandLineInputs(*setup, {args[1]},
-                                command_line.HasSwitch(kSwitchDefaultToolchain),
+  const bool default_toolchain_only =
+      command_line.HasSwitch(kQuerySwitchDefaultToolchain);
+  if (!ResolveCommandLineInputs(*setup, {args[1]}, default_toolchain_only,
                                 &targets, &configs, &toolchains, &files)) {
     return 1;
   }

@@ -50,7 +50,8 @@ GenericValue ConfigDescriptionBuilder::Build() const {
 
   if (RequestsEverything()) {
     dict.SetDictEntry(
-        "toolchain", GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
+        "toolchain",
+        GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
   }
 
   if (IsRequested("configs") && !config_->configs().empty()) {
@@ -76,7 +77,8 @@ GenericValue ConfigDescriptionBuilder::Build() const {
       dict.SetDictEntry(key, RenderConfigValues(list));
   }
   if (IsRequested("include_dirs") && !values.include_dirs().empty())
-    dict.SetDictEntry("include_dirs", RenderConfigValues(values.include_dirs()));
+    dict.SetDictEntry("include_dirs",
+                      RenderConfigValues(values.include_dirs()));
   if (IsRequested("inputs") && !values.inputs().empty())
     dict.SetDictEntry("inputs", RenderConfigValues(values.inputs()));
   if (IsRequested("ldflags") && !values.ldflags().empty())

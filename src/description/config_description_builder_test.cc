@@ -55,8 +55,8 @@ TEST_F(ConfigDescriptionTest, CompositeShowsMergedValuesAndDirectSubConfigs) {
   sub->own_values().cflags().push_back("-sub");
   sub->own_values().include_dirs().push_back(SourceDir("//inc/"));
   AddSub(sub, deepest);
-  Config* host = Add(Label(SourceDir("//build/"), "host",
-                           SourceDir("//toolchain/"), "host"));
+  Config* host = Add(
+      Label(SourceDir("//build/"), "host", SourceDir("//toolchain/"), "host"));
   host->own_values().libs().push_back(LibFile("z"));
   host->own_values().libs().push_back(LibFile(SourceFile("//l/libq.a")));
   Config* top = Add("top");

@@ -50,7 +50,8 @@ void DescriptionBuilder::FillInPrecompiledHeader(
 
 GenericValue RenderFileList(const std::vector<SourceFile>& files) {
   GenericValue list(GenericValueType::kList);
-  for (const SourceFile& file : files) list.GetList().push_back(PathOrNull(file));
+  for (const SourceFile& file : files)
+    list.GetList().push_back(PathOrNull(file));
   return list;
 }
 

@@ -126,8 +126,8 @@ std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
     if (values.empty()) continue;
     if (blame()) {
       if (source.config) {
-        list.AppendStringItem(
-            "From " + source.config->label().GetUserVisibleName(false));
+        list.AppendStringItem("From " +
+                              source.config->label().GetUserVisibleName(false));
         if (source.origin) {
           const Location begin = source.origin->Range().begin();
           std::string added = "     (Added by ";
@@ -306,8 +306,9 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
   // The type and toolchain only head a whole summary.
   if (RequestsEverything()) {
     dict.SetDictEntry("type", GenericValue(OutputTypeName(type)));
-    dict.SetDictEntry("toolchain",
-                      GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
+    dict.SetDictEntry(
+        "toolchain",
+        GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
   }
 
   if (target_->source_types_used().Get(SourceFileKind::Rust)) {
@@ -335,7 +336,8 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
     dict.SetDictEntry("testonly", GenericValue(target_->testonly()));
 
   if (is_binary && IsRequested("check_includes"))
-    dict.SetDictEntry("check_includes", GenericValue(target_->check_includes()));
+    dict.SetDictEntry("check_includes",
+                      GenericValue(target_->check_includes()));
 
   if (is_binary && IsRequested("allow_circular_includes_from")) {
     GenericValue list(GenericValueType::kList);
@@ -351,7 +353,8 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
     dict.SetDictEntry("output_name", GenericValue(target_->output_name()));
 
   if (IsRequested("output_dir") && !target_->output_dir().is_null())
-    dict.SetDictEntry("output_dir", GenericValue(target_->output_dir().value()));
+    dict.SetDictEntry("output_dir",
+                      GenericValue(target_->output_dir().value()));
 
   if (IsRequested("output_extension") && target_->output_extension_set()) {
     dict.SetDictEntry("output_extension",
@@ -374,10 +377,11 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
     if (!inputs.empty()) dict.SetDictEntry("inputs", RenderFileList(inputs));
   }
 
-  const std::pair<const char*, const Target::LabelConfigVector*> kConfigLists[] =
-      {{"configs", &target_->configs()},
-       {"public_configs", &target_->public_configs()},
-       {"all_dependent_configs", &target_->all_dependent_configs()}};
+  const std::pair<const char*, const Target::LabelConfigVector*>
+      kConfigLists[] = {
+          {"configs", &target_->configs()},
+          {"public_configs", &target_->public_configs()},
+          {"all_dependent_configs", &target_->all_dependent_configs()}};
   for (const auto& [key, configs] : kConfigLists) {
     // Only binaries apply configs to themselves.
     if (configs == &target_->configs() && !is_binary) continue;
@@ -391,7 +395,8 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
     const ActionValues& action = target_->action_values();
     if (IsRequested("script"))
       dict.SetDictEntry("script", GenericValue(action.script.value()));
-    if (IsRequested("args")) dict.SetDictEntry("args", PatternList(action.args));
+    if (IsRequested("args"))
+      dict.SetDictEntry("args", PatternList(action.args));
     if (IsRequested("response_file_contents") &&
         !action.response_file_contents.list().empty()) {
       dict.SetDictEntry("response_file_contents",
@@ -434,9 +439,8 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
         dict.SetDictEntry(key, std::move(*list));
     }
     if (IsRequested("include_dirs")) {
-      if (std::optional<GenericValue> list =
-              RenderConfigValues(ConfigValuesGetter<SourceDir>(
-                  &ConfigValues::include_dirs))) {
+      if (std::optional<GenericValue> list = RenderConfigValues(
+              ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs))) {
         dict.SetDictEntry("include_dirs", std::move(*list));
       }
     }
@@ -483,7 +487,8 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
 
   if (IsRequested("libs") && !target_->all_libs().empty()) {
     GenericValue list(GenericValueType::kList);
-    for (const LibFile& lib : target_->all_libs()) list.AppendStringItem(lib.value());
+    for (const LibFile& lib : target_->all_libs())
+      list.AppendStringItem(lib.value());
     dict.SetDictEntry("libs", std::move(list));
   }
   if (IsRequested("lib_dirs") && !target_->all_lib_dirs().empty()) {

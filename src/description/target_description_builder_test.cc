@@ -53,13 +53,15 @@ class TargetDescriptionTest : public testing::Test {
               std::initializer_list<const Target*> deps = {}) {
     targets_.push_back(setup_.MakeTarget(dir, name, type));
     Target* target = targets_.back().get();
-    for (const Target* dep : deps) target->private_deps().push_back(TestDep(dep));
+    for (const Target* dep : deps)
+      target->private_deps().push_back(TestDep(dep));
     return target;
   }
 
   Config* AddConfig(std::string_view dir, std::string_view name) {
-    configs_.push_back(std::make_unique<Config>(
-        setup_.settings(), setup_.MakeLabel(dir, name), std::set<SourceFile>()));
+    configs_.push_back(std::make_unique<Config>(setup_.settings(),
+                                                setup_.MakeLabel(dir, name),
+                                                std::set<SourceFile>()));
     return configs_.back().get();
   }
 
@@ -87,10 +89,11 @@ TEST_F(TargetDescriptionTest, SummaryOfAPlainGroup) {
   Target* group = Add("//g/", "g", OutputType::Group);
   Resolve(group);
   GenericValue dict = DescribeTarget(group, "", false, false, false);
-  EXPECT_EQ("{\"deps\":[],\"metadata\":{},\"public\":\"*\",\"testonly\":false,"
-            "\"toolchain\":\"//toolchain:default\",\"type\":\"group\","
-            "\"visibility\":[\"*\"]}",
-            Json(dict));
+  EXPECT_EQ(
+      "{\"deps\":[],\"metadata\":{},\"public\":\"*\",\"testonly\":false,"
+      "\"toolchain\":\"//toolchain:default\",\"type\":\"group\","
+      "\"visibility\":[\"*\"]}",
+      Json(dict));
 }
 
 TEST_F(TargetDescriptionTest, OneRequestedKey) {
@@ -170,9 +173,10 @@ TEST_F(TargetDescriptionTest, FlagListsWithBlame) {
       "\"     (Added by //base/BUILD.qb:12)\",\"  -Wextra\"]",
       Entry(blamed, "cflags"));
   // Each config that sets the define gets its own heading and its own copy.
-  EXPECT_EQ("[\"From //build:first\",\"  FOO\",\"From //build:second\","
-            "\"  FOO\"]",
-            Entry(blamed, "defines"));
+  EXPECT_EQ(
+      "[\"From //build:first\",\"  FOO\",\"From //build:second\","
+      "\"  FOO\"]",
+      Entry(blamed, "defines"));
   EXPECT_EQ("[\"From //build:first\",\"  //inc/\"]",
             Entry(blamed, "include_dirs"));
   EXPECT_EQ("[\"From //base:base\",\"  -lm\"]", Entry(blamed, "ldflags"));
@@ -195,19 +199,19 @@ TEST_F(TargetDescriptionTest, InputsOfBinariesAndActions) {
   binary->config_values().inputs().push_back(SourceFile("//a/a.txt"));
   UseConfig(binary, config);
   Resolve(binary);
-  EXPECT_EQ("[\"From //a:bin\",\"  //a/a.txt\",\"From //build:in\","
-            "\"  //build/b.txt\"]",
-            Entry(DescribeTarget(binary, "inputs", false, false, true),
-                  "inputs"));
+  EXPECT_EQ(
+      "[\"From //a:bin\",\"  //a/a.txt\",\"From //build:in\","
+      "\"  //build/b.txt\"]",
+      Entry(DescribeTarget(binary, "inputs", false, false, true), "inputs"));
 
   // An action's inputs are a plain list, blame or not.
   Target* action = Add("//a/", "act", OutputType::Action);
   action->config_values().inputs().push_back(SourceFile("//a/a.txt"));
   action->action_values().outputs = ParseTestList({"//out/Debug/x.out"});
   Resolve(action);
-  EXPECT_EQ("[\"//a/a.txt\"]",
-            Entry(DescribeTarget(action, "inputs", false, false, true),
-                  "inputs"));
+  EXPECT_EQ(
+      "[\"//a/a.txt\"]",
+      Entry(DescribeTarget(action, "inputs", false, false, true), "inputs"));
 }
 
 TEST_F(TargetDescriptionTest, ActionAndCopyOutputs) {
@@ -230,8 +234,8 @@ TEST_F(TargetDescriptionTest, ActionAndCopyOutputs) {
   dict = DescribeTarget(fixed, "", false, false, false);
   EXPECT_EQ("[\"//out/Debug/out.txt\"]", Entry(dict, "outputs"));
   EXPECT_EQ("absent", Entry(dict, "output_patterns"));
-  EXPECT_EQ("{}", Json(DescribeTarget(fixed, "source_outputs", false, false,
-                                      false)));
+  EXPECT_EQ("{}",
+            Json(DescribeTarget(fixed, "source_outputs", false, false, false)));
 
   Target* each = Add("//c/", "each", OutputType::Copy);
   each->sources().push_back(SourceFile("//c/a.txt"));
@@ -364,9 +368,9 @@ TEST_F(TargetDescriptionTest, LaterExternsWin) {
   target->config_values().externs().emplace_back("bar", LibFile("bar"));
   UseConfig(target, config);
   Resolve(target);
-  EXPECT_EQ("{\"bar\":\"bar\",\"foo\":\"//c/cfg.rlib\"}",
-            Entry(DescribeTarget(target, "externs", false, false, false),
-                  "externs"));
+  EXPECT_EQ(
+      "{\"bar\":\"bar\",\"foo\":\"//c/cfg.rlib\"}",
+      Entry(DescribeTarget(target, "externs", false, false, false), "externs"));
 }
 
 }  // namespace
