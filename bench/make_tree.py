@@ -17,8 +17,21 @@ executable directory, with the same targets, sources, include directories,
 defines and dependencies (PRIVATE, as qb's deps: a library's include
 directory reaches only its direct dependents).
 
+Shapes (--shape):
+  private   the above: deps only, so include directories reach one level.
+  public    the same graph with every library dependency in public_deps:
+            a library's include directory and define reach everything above
+            it along public chains, so the lists that resolution passes on
+            grow with the depth of the tree.
+  layered   layers of 100 libraries; each library of a layer takes one
+            public and two private deps from the layer below. Every 5th is a
+            source_set, every 100th a shared_library, and every 20th depends
+            on an action that generates a header it includes. Executables
+            link K libraries of the top layer.
+
 Usage: make_tree.py OUT_DIR [--libs N] [--sources M] [--deps K]
                             [--executables E] [--seed S]
+                            [--shape private|public|layered]
 """
 import argparse
 import os
@@ -55,6 +68,13 @@ toolchain("gcc") {
     description = "LINK {{output}}"
     outputs = [ "{{root_out_dir}}/{{target_output_name}}" ]
   }
+  tool("solink") {
+    command = "g++ -shared {{ldflags}} -o {{output}} -Wl,--start-group {{inputs}} -Wl,--end-group {{libs}}"
+    description = "SOLINK {{output}}"
+    outputs = [ "{{root_out_dir}}/{{target_output_name}}{{output_extension}}" ]
+    default_output_extension = ".so"
+    output_prefix = "lib"
+  }
   tool("stamp") {
     command = "touch {{output}}"
     description = "STAMP {{output}}"
@@ -75,14 +95,46 @@ set_defaults("static_library") {
 set_defaults("executable") {
   configs = [ "//build:defaults" ]
 }
+set_defaults("shared_library") {
+  configs = [ "//build:defaults" ]
+}
+set_defaults("source_set") {
+  configs = [ "//build:defaults" ]
+}
 """
 
 BUILD_DEFAULTS = """\
 config("defaults") {
-  cflags = [ "-O2" ]
+  cflags = [ "-O2"%s ]
   cflags_cc = [ "-std=c++17" ]
 }
 """
+
+
+GEN_HEADER = """\
+import sys
+
+name, out = sys.argv[1], sys.argv[2]
+with open(out, "w") as f:
+    f.write("#define %s_GENERATED 1\\n" % name.upper())
+"""
+
+LAYER_WIDTH = 100
+
+
+def lib_kind(shape, i):
+    """The target function of library i."""
+    if shape != "layered":
+        return "static_library"
+    if i % 100 == 99:
+        return "shared_library"
+    if i % 5 == 4:
+        return "source_set"
+    return "static_library"
+
+
+def has_action(shape, i):
+    return shape == "layered" and i % 20 == 19
 
 
 def lib_name(i):
@@ -115,15 +167,37 @@ def choose_deps(rng, candidates, k):
 
 
 def make_graph(args):
+    """Per library a (public deps, private deps) pair, and per executable
+    its deps."""
     rng = random.Random(args.seed)
-    lib_deps = [choose_deps(rng, i, args.deps) for i in range(args.libs)]
+    if args.shape == "layered":
+        lib_deps = []
+        for i in range(args.libs):
+            layer = i // LAYER_WIDTH
+            if layer == 0:
+                lib_deps.append(([], []))
+                continue
+            below = range((layer - 1) * LAYER_WIDTH, layer * LAYER_WIDTH)
+            picked = rng.sample(below, 3)
+            lib_deps.append(([picked[0]], sorted(picked[1:])))
+        top = (args.libs - 1) // LAYER_WIDTH * LAYER_WIDTH
+        top_count = args.libs - top
+        app_deps = [[top + d for d in choose_deps(rng, top_count, args.deps)]
+                    for _ in range(args.executables)]
+        return lib_deps, app_deps
+    deps = [choose_deps(rng, i, args.deps) for i in range(args.libs)]
+    if args.shape == "public":
+        lib_deps = [(d, []) for d in deps]
+    else:
+        lib_deps = [([], d) for d in deps]
     app_deps = [choose_deps(rng, args.libs, args.deps)
                 for _ in range(args.executables)]
     return lib_deps, app_deps
 
 
-def write_sources(root, lib_deps, app_deps, sources):
-    for i, deps in enumerate(lib_deps):
+def write_sources(root, lib_deps, app_deps, sources, shape):
+    for i, (public, private) in enumerate(lib_deps):
+        deps = public + private
         name = lib_name(i)
         d = os.path.join(root, "libs", name)
         macro = name.upper()
@@ -134,6 +208,8 @@ def write_sources(root, lib_deps, app_deps, sources):
         includes = "".join('#include "%s/api.h"\n' % lib_name(dep)
                            for dep in deps)
         calls = "".join(" + %s_value()" % lib_name(dep) for dep in deps)
+        if has_action(shape, i):
+            includes += '#include "%s_gen.h"\n' % name
         for s in range(sources):
             body = '#include "%s/api.h"\n%s\n' % (name, includes)
             if s == 0:
@@ -155,23 +231,40 @@ def write_sources(root, lib_deps, app_deps, sources):
               % (includes, calls))
 
 
-def write_qb(root, lib_deps, app_deps, sources):
+def write_qb(root, lib_deps, app_deps, sources, shape):
     write(os.path.join(root, ".qb"), 'buildconfig = "//build/config.qb"\n')
+    if shape == "layered":
+        write(os.path.join(root, "build", "gen_header.py"), GEN_HEADER)
     write(os.path.join(root, "build", "config.qb"), BUILD_CONFIG)
-    write(os.path.join(root, "build", "BUILD.qb"), BUILD_DEFAULTS)
+    write(os.path.join(root, "build", "BUILD.qb"),
+          BUILD_DEFAULTS % (', "-fPIC"' if shape == "layered" else ""))
     write(os.path.join(root, "build", "toolchain", "BUILD.qb"), TOOLCHAIN)
     srcs = ["src%02d.cc" % s for s in range(sources)]
-    for i, deps in enumerate(lib_deps):
+    for i, (public, private) in enumerate(lib_deps):
         name = lib_name(i)
-        text = 'static_library("%s") {\n' % name
+        text = '%s("%s") {\n' % (lib_kind(shape, i), name)
         text += "  sources = %s\n" % qb_list(srcs, 2)
-        if deps:
-            text += "  deps = %s\n" % qb_list(
-                ["//libs/%s" % lib_name(dep) for dep in deps], 2)
+        if public:
+            text += "  public_deps = %s\n" % qb_list(
+                ["//libs/%s" % lib_name(dep) for dep in public], 2)
+        private_labels = ["//libs/%s" % lib_name(dep) for dep in private]
+        if has_action(shape, i):
+            private_labels.append(":%s_gen" % name)
+        if private_labels:
+            text += "  deps = %s\n" % qb_list(private_labels, 2)
         text += '  public_configs = [ ":%s_public" ]\n}\n\n' % name
         text += 'config("%s_public") {\n' % name
-        text += '  include_dirs = [ "include" ]\n'
+        if has_action(shape, i):
+            text += '  include_dirs = [ "include", target_gen_dir ]\n'
+        else:
+            text += '  include_dirs = [ "include" ]\n'
         text += '  defines = [ "%s_DEFINED=%d" ]\n}\n' % (name.upper(), i)
+        if has_action(shape, i):
+            text += '\naction("%s_gen") {\n' % name
+            text += '  script = "//build/gen_header.py"\n'
+            text += ('  outputs = [ "$target_gen_dir/%s_gen.h" ]\n' % name)
+            text += ('  args = [ "%s", rebase_path(outputs[0], root_build_dir) ]'
+                     '\n}\n' % name)
         write(os.path.join(root, "libs", name, "BUILD.qb"), text)
     for j, deps in enumerate(app_deps):
         name = app_name(j)
@@ -186,7 +279,7 @@ def write_qb(root, lib_deps, app_deps, sources):
           'group("default") {\n  deps = %s\n}\n' % qb_list(everything, 2))
 
 
-def write_cmake(root, lib_deps, app_deps, sources):
+def write_cmake(root, lib_deps, app_deps, sources, shape):
     top = ["cmake_minimum_required(VERSION 3.16)",
            "project(bench_tree CXX)",
            "set(CMAKE_CXX_STANDARD 17)",
@@ -197,15 +290,30 @@ def write_cmake(root, lib_deps, app_deps, sources):
             for j in range(len(app_deps))]
     write(os.path.join(root, "CMakeLists.txt"), "\n".join(top) + "\n")
     srcs = " ".join("src%02d.cc" % s for s in range(sources))
-    for i, deps in enumerate(lib_deps):
+    kinds = {"static_library": "STATIC", "shared_library": "SHARED",
+             "source_set": "OBJECT"}
+    for i, (public, private) in enumerate(lib_deps):
         name = lib_name(i)
-        text = "add_library(%s STATIC %s)\n" % (name, srcs)
+        text = "add_library(%s %s %s)\n" % (name, kinds[lib_kind(shape, i)],
+                                            srcs)
+        text += ("set_target_properties(%s PROPERTIES "
+                 "POSITION_INDEPENDENT_CODE ON)\n" % name)
         text += "target_include_directories(%s PUBLIC include)\n" % name
         text += ("target_compile_definitions(%s PUBLIC %s_DEFINED=%d)\n"
                  % (name, name.upper(), i))
-        if deps:
-            text += "target_link_libraries(%s PRIVATE %s)\n" % (
-                name, " ".join(lib_name(dep) for dep in deps))
+        if has_action(shape, i):
+            text += ("add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/"
+                     "%s_gen.h COMMAND python3 ${CMAKE_SOURCE_DIR}/build/"
+                     "gen_header.py %s ${CMAKE_CURRENT_BINARY_DIR}/%s_gen.h)\n"
+                     % (name, name, name))
+            text += ("target_sources(%s PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/"
+                     "%s_gen.h)\n" % (name, name))
+            text += ("target_include_directories(%s PUBLIC "
+                     "${CMAKE_CURRENT_BINARY_DIR})\n" % name)
+        for kind, deps in (("PUBLIC", public), ("PRIVATE", private)):
+            if deps:
+                text += "target_link_libraries(%s %s %s)\n" % (
+                    name, kind, " ".join(lib_name(dep) for dep in deps))
         write(os.path.join(root, "libs", name, "CMakeLists.txt"), text)
     for j, deps in enumerate(app_deps):
         name = app_name(j)
@@ -223,15 +331,17 @@ def main(argv):
     parser.add_argument("--deps", type=int, default=4)
     parser.add_argument("--executables", type=int, default=20)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--shape", default="private",
+                        choices=["private", "public", "layered"])
     args = parser.parse_args(argv)
     if args.libs < 1 or args.sources < 1 or args.deps < 0 or \
             args.executables < 0:
         parser.error("sizes must be positive")
     lib_deps, app_deps = make_graph(args)
     root = os.path.abspath(args.out_dir)
-    write_sources(root, lib_deps, app_deps, args.sources)
-    write_qb(root, lib_deps, app_deps, args.sources)
-    write_cmake(root, lib_deps, app_deps, args.sources)
+    write_sources(root, lib_deps, app_deps, args.sources, args.shape)
+    write_qb(root, lib_deps, app_deps, args.sources, args.shape)
+    write_cmake(root, lib_deps, app_deps, args.sources, args.shape)
 
 
 if __name__ == "__main__":
