@@ -178,7 +178,7 @@ void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
   const Item* item = record->item();
   const Target* target = item ? item->AsTarget() : nullptr;
   if (!target) return;
-  g_scheduler->ScheduleWork(
+  g_scheduler->ScheduleWorkAhead(
       [state, target] { WriteTargetRulesTask(state, target); });
 }
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/files/file_util.h"
@@ -33,6 +36,43 @@ size_t LengthWithoutTrailingSeparators(std::string_view s) {
   size_t n = s.size();
   while (n > 1 && IsSeparator(s[n - 1])) n--;
   return n;
+}
+
+// The directories that WriteFileWithErr has written into. A run writes
+// thousands of files into far fewer directories; making each directory once
+// keeps the writers off the file system's directory locks.
+class KnownDirectories {
+ public:
+  bool Contains(const std::string& dir) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return dirs_.count(dir) != 0;
+  }
+  void Add(const std::string& dir) {
+    std::lock_guard<std::mutex> guard(lock_);
+    dirs_.insert(dir);
+  }
+  void Remove(const std::string& dir) {
+    std::lock_guard<std::mutex> guard(lock_);
+    dirs_.erase(dir);
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_set<std::string> dirs_;
+};
+
+KnownDirectories& GetKnownDirectories() {
+  static KnownDirectories* known = new KnownDirectories;
+  return *known;
+}
+
+// Writes the whole of `data`; false on any failure.
+bool WriteAllBytes(std::string_view path, std::string_view data) {
+  // The file layer writes at most INT32_MAX bytes in one call.
+  if (data.size() > static_cast<size_t>(INT32_MAX)) return false;
+  int32_t written =
+      WriteFileBytes(path, data.data(), static_cast<int32_t>(data.size()));
+  return written >= 0 && static_cast<size_t>(written) == data.size();
 }
 
 std::string_view CutAtNul(std::string_view s) {
@@ -433,19 +473,24 @@ bool FileContentsEqual(std::string_view path, std::string_view data) {
 
 bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err) {
   std::string dir = PathDirName(path);
-  if (!CreateDirectoryTree(dir, nullptr)) {
-    if (err) {
-      *err = Err(Location(), "Unable to create directory.",
-                 "I was using \"" + dir + "\".");
-    }
-    return false;
+  KnownDirectories& known = GetKnownDirectories();
+  bool ok = false;
+  // A directory made earlier may have been removed since (by a test between
+  // runs, say): a failed write there makes it again and retries once.
+  if (known.Contains(dir)) {
+    ok = WriteAllBytes(path, data);
+    if (!ok) known.Remove(dir);
   }
-  // The file layer writes at most INT32_MAX bytes in one call.
-  bool ok = data.size() <= static_cast<size_t>(INT32_MAX);
-  if (ok) {
-    int32_t written =
-        WriteFileBytes(path, data.data(), static_cast<int32_t>(data.size()));
-    ok = written >= 0 && static_cast<size_t>(written) == data.size();
+  if (!ok) {
+    if (!CreateDirectoryTree(dir, nullptr)) {
+      if (err) {
+        *err = Err(Location(), "Unable to create directory.",
+                   "I was using \"" + dir + "\".");
+      }
+      return false;
+    }
+    ok = WriteAllBytes(path, data);
+    if (ok) known.Add(dir);
   }
   if (!ok && err) {
     *err = Err(Location(), "Unable to write file.",

@@ -382,6 +382,21 @@ TEST_F(FilesystemUtilsFileTest, WriteOnlyWhenChanged) {
   EXPECT_TRUE(FileContentsEqual(path, std::string("x\0y", 3)));
 }
 
+// The directory of an earlier write is remembered; when it has gone since,
+// the next write there makes it again.
+TEST_F(FilesystemUtilsFileTest, WriteRemakesARemovedDirectory) {
+  std::string path = dir_ + "/gone/deeper/out.txt";
+  ASSERT_TRUE(WriteFileWithErr(path, "one", nullptr));
+  std::string command = "rm -rf '" + dir_ + "/gone'";
+  ASSERT_EQ(0, system(command.c_str()));
+  Err err;
+  ASSERT_TRUE(WriteFileWithErr(path, "two", &err));
+  EXPECT_FALSE(err.has_error());
+  EXPECT_TRUE(FileContentsEqual(path, "two"));
+  ASSERT_TRUE(WriteFileWithErr(dir_ + "/gone/deeper/other.txt", "3", nullptr));
+  EXPECT_TRUE(FileContentsEqual(dir_ + "/gone/deeper/other.txt", "3"));
+}
+
 TEST_F(FilesystemUtilsFileTest, WriteFailures) {
   // A file where a directory should be.
   std::string blocker = dir_ + "/blocker";

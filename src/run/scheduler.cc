@@ -66,6 +66,14 @@ void Scheduler::ScheduleWork(Task work) {
   });
 }
 
+void Scheduler::ScheduleWorkAhead(Task work) {
+  IncrementWorkCount();
+  unfinished_worker_tasks_.fetch_add(1);
+  worker_pool_.PostTaskAhead([this, work = std::move(work)]() mutable {
+    RunWorkItem(std::move(work));
+  });
+}
+
 void Scheduler::IncrementWorkCount() { work_count_.fetch_add(1); }
 
 void Scheduler::DecrementWorkCount() {

@@ -62,6 +62,10 @@ class Scheduler : public ResolutionServices {
 
   // Any thread: runs `work` on the worker pool as one unit of work.
   void ScheduleWork(Task work);
+  // The same for work that finishes what is already there (writing an
+  // output) rather than finding more: it starts before any queued through
+  // ScheduleWork, so it never waits behind the remaining loads.
+  void ScheduleWorkAhead(Task work);
 
   // Any thread: take and give back one unit of work. Giving back the last
   // one quits the main loop after the tasks already queued on it.

@@ -50,11 +50,17 @@ int WorkerPool::ThreadCount(std::string_view threads_switch, long processors) {
   return static_cast<int>(std::max(8L, half - 1));
 }
 
-void WorkerPool::PostTask(Task task) {
+void WorkerPool::PostTask(Task task) { Post(&queue_, std::move(task)); }
+
+void WorkerPool::PostTaskAhead(Task task) {
+  Post(&ahead_queue_, std::move(task));
+}
+
+void WorkerPool::Post(std::deque<Task>* queue, Task task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     CHECK(!should_stop_processing_);
-    queue_.push_back(std::move(task));
+    queue->push_back(std::move(task));
   }
   cv_.notify_one();
 }
@@ -79,10 +85,11 @@ void WorkerPool::StartThreads(int thread_count) {
 void WorkerPool::RunWorker() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (!queue_.empty()) {
+    std::deque<Task>* queue = !ahead_queue_.empty() ? &ahead_queue_ : &queue_;
+    if (!queue->empty()) {
       {
-        Task task = std::move(queue_.front());
-        queue_.pop_front();
+        Task task = std::move(queue->front());
+        queue->pop_front();
         lock.unlock();
         task();
         // The task is destroyed here, before the lock is taken again.

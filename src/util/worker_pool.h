@@ -11,8 +11,9 @@
 
 #include "util/task.h"
 
-// A fixed set of worker threads running tasks from one first-in first-out
-// queue. Tasks start in posting order but may finish in any order.
+// A fixed set of worker threads running tasks from two first-in first-out
+// queues: a task posted ahead starts before any ordinary task still queued.
+// Within a queue tasks start in posting order; they may finish in any order.
 class WorkerPool {
  public:
   // Starts as many threads as ThreadCount gives for the "threads" switch of
@@ -33,6 +34,8 @@ class WorkerPool {
   // Queues a task. Callable from any thread, also from a task of this pool;
   // posting once destruction has begun is a programming error.
   void PostTask(Task task);
+  // The same, in the queue that workers empty first.
+  void PostTaskAhead(Task task);
 
  private:
   static void* ThreadMain(void* pool);
@@ -42,6 +45,10 @@ class WorkerPool {
   [[noreturn]] void FailToStart(int index, int thread_count, int error);
 
   std::vector<pthread_t> threads_;
+  // Queues `task` in `queue` under the lock and wakes one worker.
+  void Post(std::deque<Task>* queue, Task task);
+
+  std::deque<Task> ahead_queue_;
   std::deque<Task> queue_;
   std::mutex mutex_;
   std::condition_variable cv_;

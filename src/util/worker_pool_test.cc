@@ -88,6 +88,32 @@ TEST(WorkerPoolTest, OneThreadFromTheSwitchRunsEverythingInOrder) {
   EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
 }
 
+// Tasks posted ahead start before every ordinary task still queued, each
+// queue in its own posting order.
+TEST(WorkerPoolTest, TasksPostedAheadStartFirst) {
+  std::vector<int> order;
+  std::mutex gate_mutex;
+  std::condition_variable gate_cv;
+  bool open = false;
+  {
+    WorkerPool pool(1);
+    // Holds the only worker until everything below is queued.
+    pool.PostTask([&] {
+      std::unique_lock<std::mutex> lock(gate_mutex);
+      gate_cv.wait(lock, [&] { return open; });
+    });
+    for (int i = 0; i < 3; ++i) pool.PostTask([&, i] { order.push_back(i); });
+    for (int i = 10; i < 13; ++i)
+      pool.PostTaskAhead([&, i] { order.push_back(i); });
+    {
+      std::lock_guard<std::mutex> lock(gate_mutex);
+      open = true;
+    }
+    gate_cv.notify_all();
+  }
+  EXPECT_EQ((std::vector<int>{10, 11, 12, 0, 1, 2}), order);
+}
+
 TEST(WorkerPoolTest, TasksRunConcurrentlyOnAllThreads) {
   constexpr int kThreads = 4;
   std::mutex mutex;

@@ -107,16 +107,19 @@ std::string MakeAbsolutePath(std::string_view path) {
 }
 
 bool CreateDirectoryTree(std::string_view path, FileError* error) {
+  // Upward only to the deepest level that exists: checking every level from
+  // the root on each call makes writers on many threads queue on the
+  // kernel's lock of the directories near the root.
   std::vector<std::string> levels;
   levels.emplace_back(path);
+  if (IsDirectory(levels.back())) return true;
   for (;;) {
     std::string parent = PathDirName(levels.back());
-    if (parent == levels.back()) break;
+    if (parent == levels.back() || IsDirectory(parent)) break;
     levels.push_back(std::move(parent));
   }
 
   for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (IsDirectory(*level)) continue;
     if (mkdir(level->c_str(), 0700) == 0) continue;
     int mkdir_error = errno;
     // Another process may have made it in the meantime.
