@@ -1,22 +1,25 @@
 #include "model/inherited_libraries.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/target.h"
 
 namespace {
 
-// Targets are at least pointer-aligned, so the lowest bit of an entry is
-// free to carry its public flag.
 constexpr uintptr_t kPublicBit = 1;
-static_assert(alignof(Target) > kPublicBit);
+constexpr uintptr_t kSetBit = 2;
+constexpr uintptr_t kFlagBits = kPublicBit | kSetBit;
+static_assert(alignof(Target) > kFlagBits);
+static_assert(alignof(InheritedLibraries) > kFlagBits);
 
-uintptr_t MakeEntry(const Target* target, bool is_public) {
-  return reinterpret_cast<uintptr_t>(target) | (is_public ? kPublicBit : 0);
+uintptr_t MakePart(const void* pointer, bool is_public, bool is_set) {
+  return reinterpret_cast<uintptr_t>(pointer) | (is_public ? kPublicBit : 0) |
+         (is_set ? kSetBit : 0);
 }
 
-const Target* EntryTarget(uintptr_t entry) {
-  return reinterpret_cast<const Target*>(entry & ~kPublicBit);
+const void* PartPointer(uintptr_t part) {
+  return reinterpret_cast<const void*>(part & ~kFlagBits);
 }
 
 // Pointers share their low bits (alignment) and the index probes from the
@@ -26,6 +29,48 @@ size_t HashOf(const Target* target) {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
+// The ordered set being worked out: the targets in first-insertion order
+// with the public flag in the lowest bit, and an open-addressing index of
+// positions + 1 (0 for an empty slot).
+class FlatSet {
+ public:
+  void Add(const Target* target, bool is_public) {
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3)
+      Rehash(std::max<size_t>(16, slots_.size() * 2));
+    const size_t mask = slots_.size() - 1;
+    size_t index = HashOf(target) & mask;
+    while (slots_[index] != 0) {
+      uintptr_t& entry = entries_[slots_[index] - 1];
+      if (reinterpret_cast<const Target*>(entry & ~kPublicBit) == target) {
+        if (is_public) entry |= kPublicBit;
+        return;
+      }
+      index = (index + 1) & mask;
+    }
+    entries_.push_back(reinterpret_cast<uintptr_t>(target) |
+                       (is_public ? kPublicBit : 0));
+    slots_[index] = static_cast<uint32_t>(entries_.size());
+  }
+
+  const std::vector<uintptr_t>& entries() const { return entries_; }
+
+ private:
+  void Rehash(size_t capacity) {
+    slots_.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      size_t index =
+          HashOf(reinterpret_cast<const Target*>(entries_[i] & ~kPublicBit)) &
+          mask;
+      while (slots_[index] != 0) index = (index + 1) & mask;
+      slots_[index] = static_cast<uint32_t>(i + 1);
+    }
+  }
+
+  std::vector<uintptr_t> entries_;
+  std::vector<uint32_t> slots_;
+};
+
 }  // namespace
 
 InheritedLibraries::InheritedLibraries() = default;
@@ -33,72 +78,88 @@ InheritedLibraries::InheritedLibraries() = default;
 InheritedLibraries::~InheritedLibraries() = default;
 
 void InheritedLibraries::Append(const Target* target, bool is_public) {
-  // Keeps the index at most three quarters full.
-  if ((entries_.size() + 1) * 4 > slots_.size() * 3)
-    Rehash(std::max<size_t>(16, slots_.size() * 2));
-  uint32_t* slot = FindSlot(target);
-  if (*slot == 0) {
-    entries_.push_back(MakeEntry(target, is_public));
-    *slot = static_cast<uint32_t>(entries_.size());
-  } else if (is_public) {
-    entries_[*slot - 1] |= kPublicBit;
-  }
+  parts_.push_back(MakePart(target, is_public, false));
 }
 
 void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
                                          bool is_public) {
-  // By position: appending to itself must not walk past the original end.
-  const size_t count = other.entries_.size();
-  // The merged set holds at least the larger of the two, and often not much
-  // more: sets merged into one another overlap heavily.
-  Reserve(std::max(entries_.size(), count));
-  for (size_t i = 0; i < count; ++i) {
-    uintptr_t entry = other.entries_[i];
-    Append(EntryTarget(entry), is_public && (entry & kPublicBit));
+  // Appending a set to itself changes nothing: every entry is there, with a
+  // flag at least as public.
+  if (&other == this || other.empty()) return;
+  const InheritedLibraries* set = &other;
+  // A set that is only another set (a target with one dependency that
+  // passes its libraries on) is skipped over, so long chains of them cost
+  // nothing to read.
+  while (set->parts_.size() == 1 && (set->parts_[0] & kSetBit)) {
+    is_public = is_public && (set->parts_[0] & kPublicBit);
+    set = static_cast<const InheritedLibraries*>(PartPointer(set->parts_[0]));
+  }
+  uintptr_t part = MakePart(set, is_public, true);
+  if (!parts_.empty() && parts_.back() == part) return;
+  parts_.push_back(part);
+}
+
+template <typename Visit>
+void InheritedLibraries::ForEachEntry(Visit visit) const {
+  FlatSet flat;
+  // How far each set has been read: 1 through a private path, 2 through a
+  // public one. Reading a set again adds nothing new, except that a public
+  // path can turn entries read through a private one public.
+  std::unordered_map<const InheritedLibraries*, int> entered;
+  struct Frame {
+    const InheritedLibraries* set;
+    size_t next;
+    bool is_public;
+  };
+  // Depth-first by hand: a chain of dependencies can be thousands deep.
+  std::vector<Frame> stack;
+  entered[this] = 2;
+  stack.push_back({this, 0, true});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.set->parts_.size()) {
+      stack.pop_back();
+      continue;
+    }
+    uintptr_t part = frame.set->parts_[frame.next++];
+    bool is_public = frame.is_public && (part & kPublicBit);
+    if (!(part & kSetBit)) {
+      flat.Add(static_cast<const Target*>(PartPointer(part)), is_public);
+      continue;
+    }
+    auto* set = static_cast<const InheritedLibraries*>(PartPointer(part));
+    int& level = entered[set];
+    int wanted = is_public ? 2 : 1;
+    if (level >= wanted) continue;
+    level = wanted;
+    // `frame` is not used past this point: the push may move it.
+    stack.push_back({set, 0, is_public});
+  }
+  for (uintptr_t entry : flat.entries()) {
+    visit(reinterpret_cast<const Target*>(entry & ~kPublicBit),
+          (entry & kPublicBit) != 0);
   }
 }
 
 std::vector<const Target*> InheritedLibraries::GetOrdered() const {
   std::vector<const Target*> result;
-  result.reserve(entries_.size());
-  for (uintptr_t entry : entries_) result.push_back(EntryTarget(entry));
+  ForEachEntry([&result](const Target* target, bool) {
+    result.push_back(target);
+  });
   return result;
 }
 
 std::vector<std::pair<const Target*, bool>>
 InheritedLibraries::GetOrderedWithFlags() const {
   std::vector<std::pair<const Target*, bool>> result;
-  result.reserve(entries_.size());
-  for (uintptr_t entry : entries_)
-    result.emplace_back(EntryTarget(entry), (entry & kPublicBit) != 0);
+  ForEachEntry([&result](const Target* target, bool is_public) {
+    result.emplace_back(target, is_public);
+  });
   return result;
 }
 
-uint32_t* InheritedLibraries::FindSlot(const Target* target) {
-  const size_t mask = slots_.size() - 1;
-  size_t index = HashOf(target) & mask;
-  while (slots_[index] != 0 &&
-         EntryTarget(entries_[slots_[index] - 1]) != target)
-    index = (index + 1) & mask;
-  return &slots_[index];
-}
-
-void InheritedLibraries::Reserve(size_t count) {
-  // Never less than doubling, so that many small steps still cost amortised
-  // constant time per entry.
-  if (count > entries_.capacity())
-    entries_.reserve(std::max(count, 2 * entries_.capacity()));
-  size_t capacity = std::max<size_t>(16, slots_.size());
-  while (count * 4 > capacity * 3) capacity *= 2;
-  if (capacity != slots_.size()) Rehash(capacity);
-}
-
-void InheritedLibraries::Rehash(size_t capacity) {
-  slots_.assign(capacity, 0);
-  const size_t mask = capacity - 1;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    size_t index = HashOf(EntryTarget(entries_[i])) & mask;
-    while (slots_[index] != 0) index = (index + 1) & mask;
-    slots_[index] = static_cast<uint32_t>(i + 1);
-  }
+size_t InheritedLibraries::size() const {
+  size_t count = 0;
+  ForEachEntry([&count](const Target*, bool) { ++count; });
+  return count;
 }

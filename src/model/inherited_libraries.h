@@ -12,6 +12,13 @@ class Target;
 // passes on, in the order they were first added, each with whether it is
 // reached through public dependencies only. Keyed by target pointer, never
 // by label.
+//
+// A target passes on the libraries of everything below it, so each set
+// would hold the target's whole closure; instead a set keeps what was
+// appended to it, single targets and references to the finished sets of
+// its dependencies, and the ordered set is worked out only when it is read.
+// A set passed to AppendInherited must therefore outlive this one and stay
+// unchanged (the sets of a resolved target are read-only).
 class InheritedLibraries {
  public:
   InheritedLibraries();
@@ -33,24 +40,17 @@ class InheritedLibraries {
   // The same with their public flags.
   std::vector<std::pair<const Target*, bool>> GetOrderedWithFlags() const;
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  // The number of distinct targets; works the set out.
+  size_t size() const;
+  bool empty() const { return parts_.empty(); }
 
  private:
-  // The slot where `target` is, or the empty slot where it belongs.
-  uint32_t* FindSlot(const Target* target);
-  // Makes room for `count` entries in all.
-  void Reserve(size_t count);
-  // Rebuilds the index with `capacity` slots, a power of two.
-  void Rehash(size_t capacity);
+  // Calls `visit(target, is_public)` for each distinct target in order.
+  template <typename Visit>
+  void ForEachEntry(Visit visit) const;
 
-  // Every target links the libraries of all it reaches, so these sets are
-  // merged into one another very often and grow large. The targets are kept
-  // in insertion order with the public flag in the lowest bit, and an
-  // open-addressing index of positions + 1 (0 for an empty slot) answers
-  // membership.
-  std::vector<uintptr_t> entries_;
-  std::vector<uint32_t> slots_;
+  // A target or a set, with the public flag and the kind in the two lowest
+  // bits (both are at least pointer-aligned).
+  std::vector<uintptr_t> parts_;
 };
-
 #endif  // MODEL_INHERITED_LIBRARIES_H_

@@ -1,5 +1,6 @@
 #include "model/target.h"
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -141,7 +142,10 @@ bool IsHardDependencyOutputType(OutputType type) {
 
 Target::Target(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
-    : Item(settings, label, build_dependency_files) {}
+    : Item(settings, label, build_dependency_files) {
+  static std::atomic<uint64_t> next_serial{1};
+  serial_ = next_serial.fetch_add(1, std::memory_order_relaxed);
+}
 
 Target::~Target() = default;
 
@@ -203,8 +207,9 @@ bool Target::OnResolved(Err* err) {
     all_frameworks_.Append(values.frameworks());
   };
   add_library_settings(config_values_);
-  for (const LabelConfigPair& pair : configs_) {
-    if (const ConfigValues* values = ResolvedValues(pair))
+  for (const LabelConfigPair* pair :
+       *ConfigsWith(SharedConfigList::kLibrarySettings)) {
+    if (const ConfigValues* values = ResolvedValues(*pair))
       add_library_settings(*values);
   }
 
@@ -222,31 +227,91 @@ bool Target::OnResolved(Err* err) {
   return true;
 }
 
-void Target::PullDependentTargetConfigs() {
-  for (const LabelConfigPair& pair : all_dependent_configs_)
-    configs_.PushBack(pair);
-  for (const LabelConfigPair& pair : public_configs_) configs_.PushBack(pair);
-
-  // All-dependent configs of every sharing dependency go first, then their
-  // public configs, so the order does not depend on which kind a dependency
-  // lists a config under.
-  ForEachLinkedDep(this, [this](const Target* dep) {
-    if (!SharesConfigsWith(dep, toolchain_)) return;
-    for (const LabelConfigPair& pair : dep->all_dependent_configs()) {
-      all_dependent_configs_.PushBack(pair);
-      configs_.PushBack(pair);
-    }
+Target::LabelConfigVector& Target::FlatList(ConfigListKind kind) const {
+  std::call_once(flat_once_[kind], [this, kind] {
+    flat_lists_[kind] = std::make_unique<LabelConfigVector>();
+    shared_configs_[kind].FlattenInto(flat_lists_[kind].get());
   });
-  ForEachLinkedDep(this, [this](const Target* dep) {
+  return *flat_lists_[kind];
+}
+
+void Target::AddDepList(SharedConfigList* list, const Target* dep,
+                        ConfigListKind kind) {
+  if (dep->configs_shared_) {
+    list->AddShared(&dep->shared_configs_[kind]);
+    return;
+  }
+  switch (kind) {
+    case kConfigs:
+      list->AddOwn(&dep->configs_);
+      break;
+    case kAllDependentConfigs:
+      list->AddOwn(&dep->all_dependent_configs_);
+      break;
+    case kPublicConfigs:
+      list->AddOwn(&dep->public_configs_);
+      break;
+  }
+}
+
+std::shared_ptr<const Target::FlatConfigs> Target::ResolvedConfigs() const {
+  if (!configs_shared_) {
+    auto flat = std::make_shared<FlatConfigs>();
+    for (const LabelConfigPair& pair : configs_) flat->PushBack(&pair);
+    return flat;
+  }
+  struct Memo {
+    uint64_t serial = 0;
+    std::shared_ptr<const FlatConfigs> list;
+  };
+  thread_local Memo memo;
+  if (memo.list && memo.serial == serial_) return memo.list;
+  auto flat = std::make_shared<FlatConfigs>();
+  shared_configs_[kConfigs].FlattenInto(flat.get());
+  memo.serial = serial_;
+  memo.list = flat;
+  return flat;
+}
+
+std::shared_ptr<const Target::FlatConfigs> Target::ConfigsWith(
+    uint32_t flags) const {
+  if (configs_shared_ && !(shared_configs_[kConfigs].flags() & flags)) {
+    static const std::shared_ptr<const FlatConfigs> none =
+        std::make_shared<FlatConfigs>();
+    return none;
+  }
+  return ResolvedConfigs();
+}
+
+void Target::PullDependentTargetConfigs() {
+  // The declared lists stay as they are; what dependencies pass on is
+  // shared, in the order a copy would have had: the declared configs, then
+  // the all-dependent configs of every sharing dependency, then their public
+  // configs, so the order does not depend on which kind a dependency lists
+  // a config under.
+  SharedConfigList& configs = shared_configs_[kConfigs];
+  SharedConfigList& all_dependent = shared_configs_[kAllDependentConfigs];
+  SharedConfigList& public_configs = shared_configs_[kPublicConfigs];
+  configs.AddOwn(&configs_);
+  configs.AddOwn(&all_dependent_configs_);
+  configs.AddOwn(&public_configs_);
+  all_dependent.AddOwn(&all_dependent_configs_);
+  public_configs.AddOwn(&public_configs_);
+
+  ForEachLinkedDep(this, [&](const Target* dep) {
     if (!SharesConfigsWith(dep, toolchain_)) return;
-    for (const LabelConfigPair& pair : dep->public_configs())
-      configs_.PushBack(pair);
+    AddDepList(&all_dependent, dep, kAllDependentConfigs);
+    AddDepList(&configs, dep, kAllDependentConfigs);
+  });
+  ForEachLinkedDep(this, [&](const Target* dep) {
+    if (!SharesConfigsWith(dep, toolchain_)) return;
+    AddDepList(&configs, dep, kPublicConfigs);
   });
   for (const LabelTargetPair& dep : public_deps_) {
     if (!SharesConfigsWith(dep.ptr, toolchain_)) continue;
-    for (const LabelConfigPair& pair : dep.ptr->public_configs())
-      public_configs_.PushBack(pair);
+    AddDepList(&public_configs, dep.ptr, kPublicConfigs);
   }
+  configs_shared_ = true;
 }
 
 void Target::PullRecursiveBundleData() {
@@ -355,7 +420,9 @@ bool Target::ResolvePrecompiledHeaders(Err* err) {
       !config_values_.precompiled_source().is_null())
     from = label();
 
-  for (const LabelConfigPair& pair : configs_) {
+  for (const LabelConfigPair* config :
+       *ConfigsWith(SharedConfigList::kPrecompiledHeader)) {
+    const LabelConfigPair& pair = *config;
     const ConfigValues* values = ResolvedValues(pair);
     if (!values) continue;
     const std::string& header = values->precompiled_header();
@@ -431,8 +498,8 @@ void Target::CheckSourcesGenerated() const {
   for (const SourceFile& file : sources_) CheckGeneratedInput(file);
   for (const SourceFile& file : config_values_.inputs())
     CheckGeneratedInput(file);
-  for (const LabelConfigPair& pair : configs_) {
-    if (const ConfigValues* values = ResolvedValues(pair)) {
+  for (const LabelConfigPair* pair : *ConfigsWith(SharedConfigList::kInputs)) {
+    if (const ConfigValues* values = ResolvedValues(*pair)) {
       for (const SourceFile& file : values->inputs()) CheckGeneratedInput(file);
     }
   }

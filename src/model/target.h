@@ -2,6 +2,8 @@
 #define MODEL_TARGET_H_
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "model/metadata.h"
 #include "model/ordered_set.h"
 #include "model/rust_values.h"
+#include "model/shared_config_list.h"
 #include "model/source_file_type_set.h"
 #include "model/value_extractors.h"
 
@@ -224,15 +227,37 @@ class Target final : public Item {
   LabelTargetVector& data_deps() { return data_deps_; }
 
   // The declared configs, and after resolution those pulled from
-  // dependencies too, each label once at its first position.
-  const LabelConfigVector& configs() const { return configs_; }
-  LabelConfigVector& configs() { return configs_; }
-  const LabelConfigVector& all_dependent_configs() const {
-    return all_dependent_configs_;
+  // dependencies too, each label once at its first position. After
+  // resolution the full lists are shared with the dependencies' lists and
+  // these accessors copy them out on first use and keep the copy: the
+  // writers read ResolvedConfigs() instead, which keeps nothing per target.
+  const LabelConfigVector& configs() const {
+    return configs_shared_ ? FlatList(kConfigs) : configs_;
   }
-  LabelConfigVector& all_dependent_configs() { return all_dependent_configs_; }
-  const LabelConfigVector& public_configs() const { return public_configs_; }
-  LabelConfigVector& public_configs() { return public_configs_; }
+  LabelConfigVector& configs() {
+    return configs_shared_ ? FlatList(kConfigs) : configs_;
+  }
+  const LabelConfigVector& all_dependent_configs() const {
+    return configs_shared_ ? FlatList(kAllDependentConfigs)
+                           : all_dependent_configs_;
+  }
+  LabelConfigVector& all_dependent_configs() {
+    return configs_shared_ ? FlatList(kAllDependentConfigs)
+                           : all_dependent_configs_;
+  }
+  const LabelConfigVector& public_configs() const {
+    return configs_shared_ ? FlatList(kPublicConfigs) : public_configs_;
+  }
+  LabelConfigVector& public_configs() {
+    return configs_shared_ ? FlatList(kPublicConfigs) : public_configs_;
+  }
+
+  // The configs() list in order, flattened for the calling thread. The last
+  // list made on each thread is kept until that thread asks for another
+  // target's, so a writer that walks the list once per flag variable makes
+  // it once, and writing many targets holds one list per thread.
+  using FlatConfigs = SharedConfigList::Flat;
+  std::shared_ptr<const FlatConfigs> ResolvedConfigs() const;
 
   const std::set<Label>& allow_circular_includes_from() const {
     return allow_circular_includes_from_;
@@ -327,6 +352,17 @@ class Target final : public Item {
   bool CheckTestonly(Err* err) const;
   bool CheckAssertNoDeps(Err* err) const;
 
+  // The lists of configs() and the two kinds a dependency passes on.
+  enum ConfigListKind { kConfigs, kAllDependentConfigs, kPublicConfigs };
+  // The full list of `kind` once shared, copied out on first use.
+  LabelConfigVector& FlatList(ConfigListKind kind) const;
+  // Adds the finished list of `kind` of `dep` to `list`; the declared one
+  // for a dependency that was never resolved.
+  static void AddDepList(SharedConfigList* list, const Target* dep,
+                         ConfigListKind kind);
+  // The configs() list walked when one of `flags` is set in it, else empty.
+  std::shared_ptr<const FlatConfigs> ConfigsWith(uint32_t flags) const;
+
   // The other steps of OnResolved().
   void PullDependentTargetConfigs();
   void PullDependentTargetLibs();
@@ -357,6 +393,16 @@ class Target final : public Item {
   LabelConfigVector configs_;
   LabelConfigVector all_dependent_configs_;
   LabelConfigVector public_configs_;
+  // From resolution on, the lists of configs_, all_dependent_configs_ and
+  // public_configs_ (then holding only the declared configs), as shared
+  // lists; configs_shared_ says so.
+  bool configs_shared_ = false;
+  SharedConfigList shared_configs_[3];
+  mutable std::once_flag flat_once_[3];
+  mutable std::unique_ptr<LabelConfigVector> flat_lists_[3];
+  // Tells this target's entry in a thread's ResolvedConfigs() memo from
+  // that of a target since destroyed at the same address.
+  uint64_t serial_;
   std::set<Label> allow_circular_includes_from_;
   InheritedLibraries inherited_libraries_;
   OrderedSet<SourceDir> all_lib_dirs_;

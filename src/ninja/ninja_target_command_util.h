@@ -2,6 +2,7 @@
 #define NINJA_NINJA_TARGET_COMMAND_UTIL_H_
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,8 +83,10 @@ class IncludeDirFlagWriter {
 template <typename Visit>
 void ForEachConfigValues(const Target* target, Visit visit) {
   visit(target->config_values());
-  for (const LabelConfigPair& pair : target->configs()) {
-    if (pair.ptr) visit(pair.ptr->resolved_values());
+  std::shared_ptr<const Target::FlatConfigs> configs =
+      target->ResolvedConfigs();
+  for (const LabelConfigPair* pair : *configs) {
+    if (pair->ptr) visit(pair->ptr->resolved_values());
   }
 }
 

@@ -185,9 +185,11 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
   if (!target_->IsBinary()) {
     for (const SourceFile& input : target_->config_values().inputs())
       input_files.push_back(&input);
-    for (const LabelConfigPair& pair : target_->configs()) {
-      if (!pair.ptr) continue;
-      for (const SourceFile& input : pair.ptr->resolved_values().inputs())
+    std::shared_ptr<const Target::FlatConfigs> configs =
+        target_->ResolvedConfigs();
+    for (const LabelConfigPair* pair : *configs) {
+      if (!pair->ptr) continue;
+      for (const SourceFile& input : pair->ptr->resolved_values().inputs())
         input_files.push_back(&input);
     }
   }

@@ -1,0 +1,78 @@
+#ifndef MODEL_SHARED_CONFIG_LIST_H_
+#define MODEL_SHARED_CONFIG_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/unique_vector.h"
+#include "model/value_extractors.h"
+
+// One of a resolved target's config lists (configs, public or all-dependent
+// configs), kept as the pieces it is made of: lists of the target's own and
+// the finished lists of its dependencies, which it shares instead of
+// copying. Read in order, each label counts once, at its first position.
+//
+// A target reaches the configs of its whole closure through public and
+// all-dependent configs, so copying them into every target costs memory and
+// time quadratic in the depth of the graph; sharing costs one entry per
+// direct dependency, and only the writer, which walks the list anyway,
+// flattens it.
+//
+// The pieces must outlive the list and stay unchanged after they are added
+// (the lists of a resolved target are read-only).
+class SharedConfigList {
+ public:
+  // Which kinds of settings some config of the list carries, so that steps
+  // of resolution that look for them walk the list only when it has one.
+  enum Flags : uint32_t {
+    kLibrarySettings = 1u << 0,   // lib_dirs, libs, framework(_dir)s
+    kPrecompiledHeader = 1u << 1,  // precompiled_header or _source
+    kInputs = 1u << 2,             // inputs
+  };
+
+  // By label: two pairs with one label name the same config.
+  struct PairHash {
+    size_t operator()(const LabelConfigPair* pair) const {
+      return static_cast<size_t>(pair->label.hash());
+    }
+  };
+  struct PairEqual {
+    bool operator()(const LabelConfigPair* a, const LabelConfigPair* b) const {
+      return a->label == b->label;
+    }
+  };
+  using Flat = UniqueVector<const LabelConfigPair*, PairHash, PairEqual>;
+
+  SharedConfigList() = default;
+  SharedConfigList(const SharedConfigList&) = delete;
+  SharedConfigList& operator=(const SharedConfigList&) = delete;
+
+  // Appends the pairs of `list` (the builder has set their configs).
+  void AddOwn(const UniqueVector<LabelConfigPair>* list);
+  // Appends the finished list `list`; an empty one adds nothing.
+  void AddShared(const SharedConfigList* list);
+
+  bool empty() const { return parts_.empty(); }
+  uint32_t flags() const { return flags_; }
+
+  // Appends the configs in order to `out`, skipping labels already there.
+  void FlattenInto(Flat* out) const;
+  void FlattenInto(UniqueVector<LabelConfigPair>* out) const;
+
+ private:
+  struct Part {
+    const UniqueVector<LabelConfigPair>* own = nullptr;
+    const SharedConfigList* shared = nullptr;
+  };
+
+  // Calls `visit` with every pair of every piece in order, entering a shared
+  // list only the first time: whatever it holds is already out after that.
+  template <typename Visit>
+  void Walk(Visit visit) const;
+
+  std::vector<Part> parts_;
+  uint32_t flags_ = 0;
+};
+
+#endif  // MODEL_SHARED_CONFIG_LIST_H_
