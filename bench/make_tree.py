@@ -23,15 +23,17 @@ Shapes (--shape):
             a library's include directory and define reach everything above
             it along public chains, so the lists that resolution passes on
             grow with the depth of the tree.
-  layered   layers of 100 libraries; each library of a layer takes one
-            public and two private deps from the layer below. Every 5th is a
-            source_set, every 100th a shared_library, and every 20th depends
-            on an action that generates a header it includes. Executables
-            link K libraries of the top layer.
+  layered   layers of 100 libraries (--layer-width); each library of a layer
+            takes one public and two private deps from the layer below.
+            Every 5th is a source_set, the last of each layer a
+            shared_library, and every 20th depends on an action that
+            generates a header it includes. Executables link K libraries of
+            the top layer.
 
 Usage: make_tree.py OUT_DIR [--libs N] [--sources M] [--deps K]
                             [--executables E] [--seed S]
                             [--shape private|public|layered]
+                            [--layer-width W]
 """
 import argparse
 import os
@@ -119,14 +121,11 @@ with open(out, "w") as f:
     f.write("#define %s_GENERATED 1\\n" % name.upper())
 """
 
-LAYER_WIDTH = 100
-
-
-def lib_kind(shape, i):
+def lib_kind(shape, i, width):
     """The target function of library i."""
     if shape != "layered":
         return "static_library"
-    if i % 100 == 99:
+    if i % width == width - 1:
         return "shared_library"
     if i % 5 == 4:
         return "source_set"
@@ -173,14 +172,15 @@ def make_graph(args):
     if args.shape == "layered":
         lib_deps = []
         for i in range(args.libs):
-            layer = i // LAYER_WIDTH
+            layer = i // args.layer_width
             if layer == 0:
                 lib_deps.append(([], []))
                 continue
-            below = range((layer - 1) * LAYER_WIDTH, layer * LAYER_WIDTH)
+            below = range((layer - 1) * args.layer_width,
+                          layer * args.layer_width)
             picked = rng.sample(below, 3)
             lib_deps.append(([picked[0]], sorted(picked[1:])))
-        top = (args.libs - 1) // LAYER_WIDTH * LAYER_WIDTH
+        top = (args.libs - 1) // args.layer_width * args.layer_width
         top_count = args.libs - top
         app_deps = [[top + d for d in choose_deps(rng, top_count, args.deps)]
                     for _ in range(args.executables)]
@@ -231,7 +231,7 @@ def write_sources(root, lib_deps, app_deps, sources, shape):
               % (includes, calls))
 
 
-def write_qb(root, lib_deps, app_deps, sources, shape):
+def write_qb(root, lib_deps, app_deps, sources, shape, width):
     write(os.path.join(root, ".qb"), 'buildconfig = "//build/config.qb"\n')
     if shape == "layered":
         write(os.path.join(root, "build", "gen_header.py"), GEN_HEADER)
@@ -242,7 +242,7 @@ def write_qb(root, lib_deps, app_deps, sources, shape):
     srcs = ["src%02d.cc" % s for s in range(sources)]
     for i, (public, private) in enumerate(lib_deps):
         name = lib_name(i)
-        text = '%s("%s") {\n' % (lib_kind(shape, i), name)
+        text = '%s("%s") {\n' % (lib_kind(shape, i, width), name)
         text += "  sources = %s\n" % qb_list(srcs, 2)
         if public:
             text += "  public_deps = %s\n" % qb_list(
@@ -279,7 +279,7 @@ def write_qb(root, lib_deps, app_deps, sources, shape):
           'group("default") {\n  deps = %s\n}\n' % qb_list(everything, 2))
 
 
-def write_cmake(root, lib_deps, app_deps, sources, shape):
+def write_cmake(root, lib_deps, app_deps, sources, shape, width):
     top = ["cmake_minimum_required(VERSION 3.16)",
            "project(bench_tree CXX)",
            "set(CMAKE_CXX_STANDARD 17)",
@@ -294,8 +294,8 @@ def write_cmake(root, lib_deps, app_deps, sources, shape):
              "source_set": "OBJECT"}
     for i, (public, private) in enumerate(lib_deps):
         name = lib_name(i)
-        text = "add_library(%s %s %s)\n" % (name, kinds[lib_kind(shape, i)],
-                                            srcs)
+        kind = kinds[lib_kind(shape, i, width)]
+        text = "add_library(%s %s %s)\n" % (name, kind, srcs)
         text += ("set_target_properties(%s PROPERTIES "
                  "POSITION_INDEPENDENT_CODE ON)\n" % name)
         text += "target_include_directories(%s PUBLIC include)\n" % name
@@ -333,15 +333,18 @@ def main(argv):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--shape", default="private",
                         choices=["private", "public", "layered"])
+    parser.add_argument("--layer-width", type=int, default=100)
     args = parser.parse_args(argv)
     if args.libs < 1 or args.sources < 1 or args.deps < 0 or \
-            args.executables < 0:
+            args.executables < 0 or args.layer_width < 3:
         parser.error("sizes must be positive")
     lib_deps, app_deps = make_graph(args)
     root = os.path.abspath(args.out_dir)
     write_sources(root, lib_deps, app_deps, args.sources, args.shape)
-    write_qb(root, lib_deps, app_deps, args.sources, args.shape)
-    write_cmake(root, lib_deps, app_deps, args.sources, args.shape)
+    write_qb(root, lib_deps, app_deps, args.sources, args.shape,
+             args.layer_width)
+    write_cmake(root, lib_deps, app_deps, args.sources, args.shape,
+                args.layer_width)
 
 
 if __name__ == "__main__":
