@@ -13,9 +13,20 @@ and prints the medians with the ratios the goals are stated in. With
 --growth it then reports how qb's time and peak memory (/usr/bin/time -v)
 grow with the number of libraries.
 
+With --scaling it instead measures, for each tree shape of --shapes
+(make_tree.py's public-deps and layered trees unless given), in one run:
+  qb gen at --threads 1, 2, 4 and 8 and Ninja's load of the same output on
+  the --libs tree (alternating rounds, medians);
+  qb's peak resident memory at each of --scaling-sizes libraries;
+and checks the ratios against the scaling goals (threads=1 at least 4 times
+threads=8, memory at 4,000 libraries at most 5 times that at 1,000, qb at
+most half of Ninja's load).
+
 Usage: compare.py --qb PATH [--work DIR] [--libs N] [--sources M] [--deps K]
                   [--executables E] [--rounds R] [--growth 500,2000,8000]
-                  [--no-cmake]
+                  [--no-cmake] [--shape private|public|layered]
+                  [--scaling] [--shapes public,layered]
+                  [--scaling-sizes 1000,4000,16000]
 """
 import argparse
 import os
@@ -31,14 +42,16 @@ sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
 
 
-def make(work, libs, sources, deps, executables):
+def make(work, libs, sources, deps, executables, shape="private"):
     """The tree for these sizes under `work`, made once and then reused."""
-    root = os.path.join(work, "tree_%d_%d_%d_%d" % (libs, sources, deps,
-                                                     executables))
+    name = "tree_%d_%d_%d_%d" % (libs, sources, deps, executables)
+    if shape != "private":
+        name += "_" + shape
+    root = os.path.join(work, name)
     if not os.path.exists(os.path.join(root, "BUILD.qb")):
         make_tree.main([root, "--libs", str(libs), "--sources", str(sources),
                         "--deps", str(deps), "--executables",
-                        str(executables)])
+                        str(executables), "--shape", shape])
     return root
 
 
@@ -77,9 +90,10 @@ def ms(seconds):
 
 def compare(args, qb):
     root = make(args.work, args.libs, args.sources, args.deps,
-                args.executables)
-    print("tree: %d libraries of %d sources, %d deps each, %d executables"
-          % (args.libs, args.sources, args.deps, args.executables))
+                args.executables, args.shape)
+    print("%s tree: %d libraries of %d sources, %d deps each, %d executables"
+          % (args.shape, args.libs, args.sources, args.deps,
+             args.executables))
 
     qb_gen = [qb, "gen", "out_qb", "-q"]
     steps = [
@@ -134,7 +148,7 @@ def growth(args, qb):
     previous = None
     for libs in sizes:
         root = make(args.work, libs, args.sources, args.deps,
-                    args.executables)
+                    args.executables, args.shape)
         out = "out_growth"
         shutil.rmtree(os.path.join(root, out), ignore_errors=True)
         cmd = [qb, "gen", out, "-q"]
@@ -151,6 +165,79 @@ def growth(args, qb):
         previous = (libs, seconds, rss)
 
 
+def goal_line(text, value, limit, at_most=True):
+    ok = value <= limit if at_most else value >= limit
+    print("  %-50s %6.3f  %s %-5g %s" % (text, value, "<=" if at_most else ">=",
+                                          limit, "met" if ok else "MISSED"))
+
+
+def scaling(args, qb):
+    """Thread scaling, memory growth and Ninja's load for each shape."""
+    sizes = [int(s) for s in args.scaling_sizes.split(",")]
+    thread_counts = [1, 2, 4, 8]
+    for shape in args.shapes.split(","):
+        root = make(args.work, args.libs, args.sources, args.deps,
+                    args.executables, shape)
+        print("%s tree: %d libraries of %d sources, %d deps each, "
+              "%d executables" % (shape, args.libs, args.sources, args.deps,
+                                  args.executables))
+        out = "out_scaling"
+        steps = [("qb gen --threads=%d" % t,
+                  [qb, "gen", out, "-q", "--threads=%d" % t])
+                 for t in thread_counts]
+        steps.append(("ninja -t targets all",
+                      ["ninja", "-C", out, "-t", "targets", "all"]))
+        # Untimed: the build directory exists and the caches are warm.
+        for _, cmd in steps:
+            run(cmd, root)
+        times = {name: [] for name, _ in steps}
+        for _ in range(args.rounds):
+            for name, cmd in steps:
+                times[name].append(run(cmd, root))
+        med = {name: statistics.median(t) for name, t in times.items()}
+        print("  medians of %d alternating rounds:" % args.rounds)
+        one = med["qb gen --threads=1"]
+        for name, _ in steps:
+            extra = ""
+            if name.startswith("qb"):
+                extra = "  x%.2f of --threads=1" % (one / med[name])
+            print("    %-22s %s   (min %s, max %s)%s" % (
+                name, ms(med[name]), ms(min(times[name])).strip(),
+                ms(max(times[name])).strip(), extra))
+
+        print("  peak resident memory of qb gen (max of 3 runs each):")
+        rss = {}
+        for libs in sizes:
+            tree = make(args.work, libs, args.sources, args.deps,
+                        args.executables, shape)
+            shutil.rmtree(os.path.join(tree, "out_rss"), ignore_errors=True)
+            cmd = [qb, "gen", "out_rss", "-q"]
+            run(cmd, tree)
+            runs = [time_v(cmd, tree) for _ in range(3)]
+            rss[libs] = max(r[1] for r in runs)
+            print("    %8d libraries %10.1f MB %10s" % (
+                libs, rss[libs] / 1024.0,
+                ms(statistics.median(r[0] for r in runs)).strip()))
+            # The larger trees' outputs take gigabytes of disk.
+            shutil.rmtree(os.path.join(tree, "out_rss"), ignore_errors=True)
+
+        print("  goals:")
+        goal_line("qb --threads=1 / qb --threads=8",
+                  one / med["qb gen --threads=8"], 4, False)
+        goal_line("qb gen (default threads) / ninja load", med[
+            "qb gen --threads=%d" % default_threads()] /
+                  med["ninja -t targets all"], 0.5)
+        if 1000 in rss and 4000 in rss:
+            goal_line("peak memory at 4,000 / at 1,000 libraries",
+                      rss[4000] / rss[1000], 5)
+
+
+def default_threads():
+    """The thread count qb picks without --threads, among those timed."""
+    count = max(8, (os.cpu_count() or 1) // 2 - 1)
+    return min([1, 2, 4, 8], key=lambda t: abs(t - count))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--qb", required=True, help="the qb binary")
@@ -165,9 +252,21 @@ def main(argv):
                         help="comma-separated library counts, e.g. "
                              "500,2000,8000")
     parser.add_argument("--no-cmake", action="store_true")
+    parser.add_argument("--shape", default="private",
+                        choices=["private", "public", "layered"])
+    parser.add_argument("--scaling", action="store_true",
+                        help="thread scaling, memory and Ninja load instead "
+                             "of the comparison")
+    parser.add_argument("--shapes", default="public,layered")
+    parser.add_argument("--scaling-sizes", default="1000,4000,16000")
     args = parser.parse_args(argv)
     qb = os.path.abspath(args.qb)
     os.makedirs(args.work, exist_ok=True)
+    if args.scaling:
+        if args.libs == 500 and "--libs" not in argv:
+            args.libs = 2000
+        scaling(args, qb)
+        return
     compare(args, qb)
     if args.growth:
         growth(args, qb)
