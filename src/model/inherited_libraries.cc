@@ -1,7 +1,6 @@
 #include "model/inherited_libraries.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "model/target.h"
 
@@ -24,8 +23,8 @@ const void* PartPointer(uintptr_t part) {
 
 // Pointers share their low bits (alignment) and the index probes from the
 // low bits, so the address is mixed first.
-size_t HashOf(const Target* target) {
-  uint64_t h = reinterpret_cast<uintptr_t>(target) * 0x9E3779B97F4A7C15ull;
+size_t HashOf(const void* pointer) {
+  uint64_t h = reinterpret_cast<uintptr_t>(pointer) * 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
@@ -71,6 +70,48 @@ class FlatSet {
   std::vector<uint32_t> slots_;
 };
 
+// How far each set has been read, by address: an open-addressing table,
+// since a walk looks up every set it meets and most are met once.
+class ReadLevels {
+ public:
+  ReadLevels() : slots_(64) {}
+
+  int& At(const InheritedLibraries* set) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+    Slot* slot = Find(set);
+    if (!slot->set) {
+      slot->set = set;
+      ++used_;
+    }
+    return slot->level;
+  }
+
+ private:
+  struct Slot {
+    const InheritedLibraries* set = nullptr;
+    int level = 0;
+  };
+
+  Slot* Find(const InheritedLibraries* set) {
+    const size_t mask = slots_.size() - 1;
+    size_t index = HashOf(set) & mask;
+    while (slots_[index].set && slots_[index].set != set)
+      index = (index + 1) & mask;
+    return &slots_[index];
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.set) *Find(slot.set) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
 }  // namespace
 
 InheritedLibraries::InheritedLibraries() = default;
@@ -105,7 +146,7 @@ void InheritedLibraries::ForEachEntry(Visit visit) const {
   // How far each set has been read: 1 through a private path, 2 through a
   // public one. Reading a set again adds nothing new, except that a public
   // path can turn entries read through a private one public.
-  std::unordered_map<const InheritedLibraries*, int> entered;
+  ReadLevels entered;
   struct Frame {
     const InheritedLibraries* set;
     size_t next;
@@ -113,7 +154,7 @@ void InheritedLibraries::ForEachEntry(Visit visit) const {
   };
   // Depth-first by hand: a chain of dependencies can be thousands deep.
   std::vector<Frame> stack;
-  entered[this] = 2;
+  entered.At(this) = 2;
   stack.push_back({this, 0, true});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -128,7 +169,7 @@ void InheritedLibraries::ForEachEntry(Visit visit) const {
       continue;
     }
     auto* set = static_cast<const InheritedLibraries*>(PartPointer(part));
-    int& level = entered[set];
+    int& level = entered.At(set);
     int wanted = is_public ? 2 : 1;
     if (level >= wanted) continue;
     level = wanted;
