@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -326,59 +329,74 @@ TEST(ExecProcessTest, RefusesPipesAboveTheSelectLimit) {
 }
 
 // Threads start children at the same time: some keep starting quick
-// children, the others start children that sleep. A sleeping child that
-// inherited another call's pipe ends (the window is short: from the pipes'
-// creation to the fork, so several threads make it likely to be hit) keeps
-// that call waiting until the sleep ends. Every call must finish promptly.
+// children, the others start children that leave a shell running in the
+// background until the test removes its hold file. A child that inherited
+// another call's pipe ends (the window is short: from the pipes' creation
+// to the fork, so several threads make it likely to be hit) hands them on
+// to that shell, which keeps the call waiting until the file is gone. So
+// every call must finish while the file is there; the limit is generous, as
+// a leak holds a call for as long as the test lets it.
 TEST(ExecProcessTest, ConcurrentCallsDoNotShareEachOthersPipes) {
-  using Clock = std::chrono::steady_clock;
-  using std::chrono::milliseconds;
   constexpr int kThreadsOfEachKind = 4;
-  constexpr int kSleepsPerThread = 4;
-  constexpr milliseconds kSleep(500);
-  constexpr milliseconds kSlack(250);
+  constexpr int kHoldersPerThread = 8;
+  constexpr std::chrono::seconds kLimit(60);
 
-  std::atomic<int> sleepers_left{kThreadsOfEachKind};
+  ScopedTempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string hold = dir.path() + "/hold";
+  ASSERT_TRUE(std::ofstream(hold).good()) << hold;
+  // Gone with the file, and after two minutes in any case.
+  const std::string holder_script =
+      "(i=0; while [ -e '" + hold +
+      "' ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done)"
+      " </dev/null >/dev/null 2>&1 & echo started";
+
+  std::mutex mutex;
+  std::condition_variable finished_changed;
+  int finished = 0;
+  std::atomic<int> holder_threads_left{kThreadsOfEachKind};
   std::atomic<bool> all_ok{true};
   std::atomic<int> quick_calls{0};
-  std::mutex mutex;
-  Clock::duration slowest_quick{};
-  Clock::duration slowest_sleeper{};
 
-  auto timed_run = [&](const char* script, const char* expected) {
-    auto start = Clock::now();
-    Result result = RunChild(Shell(script));
-    if (!result.ok || result.out != expected) all_ok = false;
-    return Clock::now() - start;
+  auto thread_done = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++finished;
+    finished_changed.notify_all();
   };
 
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreadsOfEachKind; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < kSleepsPerThread; ++i) {
-        Clock::duration took = timed_run("echo slept; sleep 0.5", "slept\n");
-        std::lock_guard<std::mutex> lock(mutex);
-        slowest_sleeper = std::max(slowest_sleeper, took);
+      for (int i = 0; i < kHoldersPerThread; ++i) {
+        Result result = RunChild(Shell(holder_script));
+        if (!result.ok || result.out != "started\n") all_ok = false;
       }
-      --sleepers_left;
+      --holder_threads_left;
+      thread_done();
     });
     threads.emplace_back([&] {
-      while (sleepers_left > 0) {
-        Clock::duration took = timed_run("echo quick", "quick\n");
+      while (holder_threads_left > 0) {
+        Result result = RunChild(Shell("echo quick"));
+        if (!result.ok || result.out != "quick\n") all_ok = false;
         ++quick_calls;
-        std::lock_guard<std::mutex> lock(mutex);
-        slowest_quick = std::max(slowest_quick, took);
       }
+      thread_done();
     });
   }
+
+  bool in_time;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    in_time = finished_changed.wait_for(lock, kLimit, [&] {
+      return finished == static_cast<int>(threads.size());
+    });
+  }
+  // The background shells end and release whatever they hold.
+  std::error_code ignored;
+  std::filesystem::remove(hold, ignored);
   for (std::thread& thread : threads) thread.join();
 
+  EXPECT_TRUE(in_time) << "a call was held up by another call's child";
   EXPECT_TRUE(all_ok);
   EXPECT_GT(quick_calls, kThreadsOfEachKind);
-  EXPECT_LT(slowest_quick, kSlack)
-      << std::chrono::duration_cast<milliseconds>(slowest_quick).count()
-      << " ms for a quick call";
-  EXPECT_LT(slowest_sleeper, kSleep + kSlack)
-      << std::chrono::duration_cast<milliseconds>(slowest_sleeper).count()
-      << " ms for a sleeping call";
 }

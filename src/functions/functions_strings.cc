@@ -154,6 +154,19 @@ Value RunSplitList(Scope* scope, const FunctionNode* function,
 
   const std::vector<Value>& items = list.value().list_value();
   const size_t size = items.size();
+  // Each sub-list costs memory even when empty, so a mistyped count could
+  // exhaust it. Any count up to the list's length is fine, and so is a
+  // modest number of empty sub-lists beyond it.
+  constexpr int64_t kMaxEmptySplitListParts = 65536;
+  if (parts > kMaxEmptySplitListParts && static_cast<uint64_t>(parts) > size) {
+    *err = Err(function, "Requested result size is too large.",
+               "split_list() makes at most " +
+                   std::to_string(kMaxEmptySplitListParts) +
+                   " sub-lists, or as many as the list has items (" +
+                   std::to_string(size) + " here); " +
+                   std::to_string(parts) + " were requested.");
+    return Value();
+  }
   const size_t part_count = static_cast<size_t>(parts);
   const size_t base = size / part_count;
   const size_t larger = size % part_count;

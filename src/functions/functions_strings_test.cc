@@ -88,6 +88,18 @@ TEST_F(FunctionsStringsTest, Errors) {
       {"x = split_list([1], 0)",
        "Requested result size is not positive.\nx = split_list([1], 0)\n"
        "    ^----------------\n"},
+      // A count far beyond the list would build that many empty lists.
+      {"x = split_list([1], 1000000000000)",
+       "Requested result size is too large.\n"
+       "x = split_list([1], 1000000000000)\n"
+       "    ^----------------------------\n"
+       "split_list() makes at most 65536 sub-lists, or as many as the list "
+       "has items (1 here); 1000000000000 were requested.\n"},
+      {"x = split_list([], 65537)",
+       "Requested result size is too large.\nx = split_list([], 65537)\n"
+       "    ^-------------------\n"
+       "split_list() makes at most 65536 sub-lists, or as many as the list "
+       "has items (0 here); 65537 were requested.\n"},
 
       {"x = string_join(\"a\")",
        "Wrong number of arguments to string_join().\nx = string_join(\"a\")\n"
@@ -175,4 +187,36 @@ TEST_F(FunctionsStringsTest, CreatedValuesComeFromTheCallCopiesKeepTheirs) {
   const Value& item = lists.list_value()[0].list_value()[0];
   ASSERT_TRUE(item.origin());
   EXPECT_TRUE(item.origin()->AsLiteral());
+}
+
+TEST_F(FunctionsStringsTest, SplitListCountsAtTheLimits) {
+  Value long_list(nullptr, ValueType::kList);
+  for (int64_t i = 0; i < 70000; ++i)
+    long_list.list_value().push_back(Value(nullptr, i));
+  scope()->SetValue("long_list", long_list, nullptr);
+  struct {
+    const char* source;
+    size_t parts;
+    size_t first_part_size;
+  } cases[] = {
+      // Empty sub-lists up to the limit.
+      {"split_list([], 65536)", 65536, 0},
+      {"split_list([1, 2], 65536)", 65536, 1},
+      // Beyond the limit, as many as the list has items.
+      {"split_list(long_list, 70000)", 70000, 1},
+      {"split_list(long_list, 65537)", 65537, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ParseNode* call = ParseExpressionText(c.source);
+    ASSERT_TRUE(call);
+    Err err;
+    Value result = call->Evaluate(scope(), &err);
+    ASSERT_FALSE(err.has_error()) << err.message();
+    ASSERT_EQ(c.parts, result.list_value().size());
+    EXPECT_EQ(c.first_part_size, result.list_value()[0].list_value().size());
+    EXPECT_TRUE(result.list_value().back().list_value().size() <= 1);
+  }
+  std::string error = Run("x = split_list(long_list, 70001)");
+  EXPECT_EQ(0u, error.find("Requested result size is too large.\n")) << error;
 }

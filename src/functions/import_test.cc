@@ -44,6 +44,8 @@ const TreeFile kFiles[] = {
     {"//foo/target.qbi", "group(\"g\") {\n}\n"},
     {"//foo/target_dir.qbi", "dir = target_gen_dir\n"},
     {"//foo/syntax.qbi", "x = \n"},
+    // Values only: no template definition marks them used.
+    {"//foo/plain.qbi", "plain_value = 1\nplain_list = [\"x\"]\n"},
 };
 
 // Imports through the real input-file store of a run (which is not run),
@@ -143,6 +145,14 @@ TEST_F(ImportTest, SameValueIsNoCollision) {
             error.find("Value collision.\nimport(\"a.qbi\")\n"
                        "^-------------\nThis import contains \"a_value\"\n"))
       << error;
+}
+
+TEST_F(ImportTest, UnreadValuesOfAFileWithoutTemplatesAreNotReported) {
+  Scope* file = NewFile();
+  EXPECT_EQ("", Run("import(\"plain.qbi\")\n", file));
+  ASSERT_TRUE(file->FindOwnValue("plain_value"));
+  Err unused;
+  EXPECT_TRUE(file->ReportUnusedValue(&unused)) << unused.message();
 }
 
 TEST_F(ImportTest, Errors) {

@@ -73,6 +73,11 @@ TEST(FilesystemUtilsTest, NormalizePathInPlace) {
       {"/home/me/src", "//../../../../../a", "/a"},
       {"/home/me/src/", "//../a", "/home/me/a"},
       {"/src", "//../a", "/a"},
+      // The root is the file system's root: there is nothing above it.
+      {"/", "//../a", "/a"},
+      {"/", "//x/../../b", "/b"},
+      {"/", "//..", "/"},
+      {"/", "//../../a/b", "/a/b"},
       // A root does not matter for other forms.
       {"/home/me/src", "/../a", "/a"},
       {"/home/me/src", "../a", "../a"},

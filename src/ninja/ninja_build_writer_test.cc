@@ -264,14 +264,23 @@ TEST_F(NinjaBuildWriterTest, DuplicateOutputs) {
     std::vector<const char*> collisions;
   } cases[] = {
       {"all is taken", {{"a", "//out/Debug/all"}}, "all", {"//foo:a"}},
-      // The executable links "./o", the action writes "o".
+      // The executable's link writes "{{root_out_dir}}/o", which expands to
+      // "./o"; the action writes "o". Both are the same file, so both
+      // targets are named.
       {"leading ./", {{"o", "//out/Debug/o"}}, "o", {"//bar:o", "//foo:o"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     targets_.clear();
-    if (std::string_view(c.name) == "leading ./")
-      Resolve(Add("//bar/", "o", OutputType::Executable));
+    if (std::string_view(c.name) == "leading ./") {
+      Target* executable = Add("//bar/", "o", OutputType::Executable);
+      Resolve(executable);
+      // The dependency file keeps the expansion as it is; the outputs that
+      // are compared lose the "./".
+      ASSERT_EQ("./o", executable->dependency_output_file().value());
+      ASSERT_EQ(1u, executable->computed_outputs().size());
+      EXPECT_EQ("o", executable->computed_outputs()[0].value());
+    }
     for (const auto& [name, output] : c.outputs) {
       Target* action = Add("//foo/", name, OutputType::Action);
       action->action_values().outputs = ParseTestList({output});

@@ -237,10 +237,16 @@ TEST(JsonReaderTest, Nesting) {
   };
   EXPECT_NE(nullptr, JsonReader::Read(nested(199, "[", "", "]")));
   EXPECT_NE(nullptr, JsonReader::Read(nested(198, "{\"k\":", "[]", "}")));
+  EXPECT_NE(nullptr, JsonReader::Read(nested(198, "[", "{}", "]")));
 
   const ErrorCase kCases[] = {
       {nested(200, "[", "", "]"), JsonParseError::kTooMuchNesting, 1, 200},
       {nested(199, "{\"k\":", "[]", "}"), JsonParseError::kTooMuchNesting, 1,
+       996},
+      // A dictionary as the container at depth 200, below lists and below
+      // dictionaries.
+      {nested(199, "[", "{}", "]"), JsonParseError::kTooMuchNesting, 1, 200},
+      {nested(199, "{\"k\":", "{}", "}"), JsonParseError::kTooMuchNesting, 1,
        996},
   };
   ExpectErrors(kCases, std::size(kCases));
