@@ -7,6 +7,7 @@
 #include "commands/command_desc.h"
 #include "commands/command_format.h"
 #include "commands/command_gen.h"
+#include "commands/command_help.h"
 #include "commands/command_ls.h"
 #include "commands/command_meta.h"
 #include "commands/command_outputs.h"
@@ -31,6 +32,7 @@ void FillCommandTable(CommandTable* table) {
       {kDesc, {kDesc_HelpShort, kDesc_Help, &RunDescCommand}},
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},
+      {kHelp, {kHelp_HelpShort, kHelp_Help, &RunHelpCommand}},
       {kLs, {kLs_HelpShort, kLs_Help, &RunLsCommand}},
       {kMeta, {kMeta_HelpShort, kMeta_Help, &RunMetaCommand}},
       {kOutputs, {kOutputs_HelpShort, kOutputs_Help, &RunOutputsCommand}},

@@ -113,7 +113,7 @@ Arguments
 
   input_conversion
       How the script's standard output becomes the result (see
-      "qb help input_conversion"). Left out or empty, the output is
+      "qb help io_conversion"). Left out or empty, the output is
       dropped and the result is none.
 
   file_dependencies

@@ -104,15 +104,20 @@ void FillTable() {
                   kToolchain_Help);
 
   // Scope and control functions, templates.
-  AddNoBlock("assert", &RunAssert, kAssert_HelpShort);
-  AddSelfEvaluatingArgs("defined", &RunDefined, kDefined_HelpShort);
-  AddSelfEvaluatingArgs("foreach", &RunForeach, kForeach_HelpShort);
-  AddNoBlock("getenv", &RunGetenv, kGetenv_HelpShort);
-  AddNoBlock("print", &RunPrint, kPrint_HelpShort);
-  AddGenericBlock("set_defaults", &RunSetDefaults, kSetDefaults_HelpShort);
+  AddNoBlock("assert", &RunAssert, kAssert_HelpShort, kAssert_Help);
+  AddSelfEvaluatingArgs("defined", &RunDefined, kDefined_HelpShort,
+                        kDefined_Help);
+  AddSelfEvaluatingArgs("foreach", &RunForeach, kForeach_HelpShort,
+                        kForeach_Help);
+  AddNoBlock("getenv", &RunGetenv, kGetenv_HelpShort, kGetenv_Help);
+  AddNoBlock("print", &RunPrint, kPrint_HelpShort, kPrint_Help);
+  AddGenericBlock("set_defaults", &RunSetDefaults, kSetDefaults_HelpShort,
+                  kSetDefaults_Help);
   AddNoBlock("set_sources_assignment_filter", &RunSetSourcesAssignmentFilter,
-             kSetSourcesAssignmentFilter_HelpShort);
-  AddGenericBlock("template", &RunTemplate, kTemplate_HelpShort);
+             kSetSourcesAssignmentFilter_HelpShort,
+             kSetSourcesAssignmentFilter_Help);
+  AddGenericBlock("template", &RunTemplate, kTemplate_HelpShort,
+                  kTemplate_Help);
 
   // Build arguments and imports, scripts and files, strings and lists,
   // paths, labels and target outputs.

@@ -56,7 +56,7 @@ Arguments
       source-absolute or system-absolute.
 
   input_conversion
-      How the contents become the result (see "qb help input_conversion").
+      How the contents become the result (see "qb help io_conversion").
 
 Example
 

@@ -11,6 +11,75 @@
 #include "run/per_file_values.h"
 
 const char kTemplate_HelpShort[] = "template: Define a template rule.";
+const char kTemplate_Help[] =
+    R"(template: Define a template rule.
+
+  template(<template_name>) { <template body> }
+
+  A template defines a new kind of target declaration, written in the
+  build language. It is called like a built-in target function, with the
+  name of the target and a block:
+
+    <template_name>("<target name>") { <invocation block> }
+
+  Templates usually wrap one or more targets with shared settings, or an
+  action with a fixed script. A template can be used in the file that
+  defines it, after the definition, and in every file that imports that
+  file (see "qb help import"); defining a template of a name that is
+  already defined is an error.
+
+Invocation
+
+  An invocation first runs its block in a scope of its own, like a target
+  block: it starts with the defaults that set_defaults() gave for the
+  template's name and with target_name set to the target name. Then the
+  template body runs in a new scope, which sees:
+
+    - the variables that were visible where the template was defined (the
+      values they had at that point);
+    - "invoker": the scope holding what the invocation block set;
+    - "target_name": the target name from the invocation.
+
+  target_gen_dir, target_out_dir and the targets' labels refer to the
+  directory of the file that invokes the template, not of the one that
+  defines it. The body usually declares targets named after target_name
+  (targets of other names should begin with it, so that names stay
+  unique), and reads invoker.<name> for its settings.
+
+  Every variable the invocation block set must be used by the body, or
+  the invocation fails with "Assignment had no effect.". Use
+  forward_variables_from() to pass many of them on at once, and
+  not_needed() for those the body only sometimes reads.
+
+Restrictions
+
+  A template cannot be defined inside a target, a config, another
+  template or a similar block, and cannot be invoked inside one. It can
+  be defined in an import file but not invoked there.
+
+Example
+
+  # In //tools/idl.qbi:
+  template("idl_headers") {
+    action_foreach(target_name) {
+      script = "//tools/idl_to_header.py"
+      sources = invoker.sources
+      outputs = [ "$target_gen_dir/{{source_name_part}}.h" ]
+      args = [
+        "{{source}}",
+        rebase_path(target_gen_dir, root_build_dir),
+      ]
+      forward_variables_from(invoker, [ "visibility", "testonly" ])
+    }
+  }
+
+  # In a build file:
+  import("//tools/idl.qbi")
+
+  idl_headers("interfaces") {
+    sources = [ "shapes.idl", "colors.idl" ]
+  }
+)";
 
 Value RunTemplate(Scope* scope, const FunctionNode* function,
                   const std::vector<Value>& args, const BlockNode*, Err* err) {

@@ -18,6 +18,7 @@ Value RunTemplate(Scope* scope, const FunctionNode* function,
                   const std::vector<Value>& args, const BlockNode* block,
                   Err* err);
 extern const char kTemplate_HelpShort[];
+extern const char kTemplate_Help[];
 
 // Invokes `templ` under the name `template_name` from `scope`: runs the
 // invocation's `block` (required) in a scope of its own, then the template's
