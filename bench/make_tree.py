@@ -17,6 +17,12 @@ executable directory, with the same targets, sources, include directories,
 defines and dependencies (PRIVATE, as qb's deps: a library's include
 directory reaches only its direct dependents).
 
+Every source includes its own library's header and the headers of the
+library's direct dependencies; an executable's main.cc includes those of the
+libraries it links. With --list-headers each library also lists its header
+in `public`, so that qb's header check knows who owns it (the default output
+does not change without it).
+
 Shapes (--shape):
   private   the above: deps only, so include directories reach one level.
   public    the same graph with every library dependency in public_deps:
@@ -33,7 +39,7 @@ Shapes (--shape):
 Usage: make_tree.py OUT_DIR [--libs N] [--sources M] [--deps K]
                             [--executables E] [--seed S]
                             [--shape private|public|layered]
-                            [--layer-width W]
+                            [--layer-width W] [--list-headers]
 """
 import argparse
 import os
@@ -231,7 +237,8 @@ def write_sources(root, lib_deps, app_deps, sources, shape):
               % (includes, calls))
 
 
-def write_qb(root, lib_deps, app_deps, sources, shape, width):
+def write_qb(root, lib_deps, app_deps, sources, shape, width,
+             list_headers=False):
     write(os.path.join(root, ".qb"), 'buildconfig = "//build/config.qb"\n')
     if shape == "layered":
         write(os.path.join(root, "build", "gen_header.py"), GEN_HEADER)
@@ -244,6 +251,8 @@ def write_qb(root, lib_deps, app_deps, sources, shape, width):
         name = lib_name(i)
         text = '%s("%s") {\n' % (lib_kind(shape, i, width), name)
         text += "  sources = %s\n" % qb_list(srcs, 2)
+        if list_headers:
+            text += '  public = [ "include/%s/api.h" ]\n' % name
         if public:
             text += "  public_deps = %s\n" % qb_list(
                 ["//libs/%s" % lib_name(dep) for dep in public], 2)
@@ -334,6 +343,8 @@ def main(argv):
     parser.add_argument("--shape", default="private",
                         choices=["private", "public", "layered"])
     parser.add_argument("--layer-width", type=int, default=100)
+    parser.add_argument("--list-headers", action="store_true",
+                        help="list each library's header in public")
     args = parser.parse_args(argv)
     if args.libs < 1 or args.sources < 1 or args.deps < 0 or \
             args.executables < 0 or args.layer_width < 3:
@@ -342,7 +353,7 @@ def main(argv):
     root = os.path.abspath(args.out_dir)
     write_sources(root, lib_deps, app_deps, args.sources, args.shape)
     write_qb(root, lib_deps, app_deps, args.sources, args.shape,
-             args.layer_width)
+             args.layer_width, args.list_headers)
     write_cmake(root, lib_deps, app_deps, args.sources, args.shape,
                 args.layer_width)
 

@@ -355,6 +355,11 @@ Setup* MakeLongLivedSetup() {
 }  // namespace
 
 int RunGenCommand(const std::vector<std::string>& args) {
+  return RunGenCommandWithCommandLine(args, *CommandLine::Current());
+}
+
+int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
+                                 const CommandLine& command_line) {
   const int64_t start_ns = MonotonicNanoseconds();
 
   if (args.size() != 1) {
@@ -364,7 +369,6 @@ int RunGenCommand(const std::vector<std::string>& args) {
     return 1;
   }
 
-  const CommandLine& command_line = *CommandLine::Current();
   const bool quiet = command_line.HasSwitch(kSwitchQuiet);
 
   Setup* setup = MakeLongLivedSetup();
@@ -389,7 +393,7 @@ int RunGenCommand(const std::vector<std::string>& args) {
   setup->builder().set_resolved_callback([&state](const BuilderRecord* record) {
     ScheduleTargetWrite(&state, record);
   });
-  if (!setup->Run()) return 1;
+  if (!setup->Run(command_line)) return 1;
 
   for (auto& [toolchain, rules] : state.rules) SortTargetRulesByLabel(&rules);
 

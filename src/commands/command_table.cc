@@ -4,6 +4,9 @@
 
 #include "base/logging.h"
 #include "commands/command_analyze.h"
+#include "commands/command_args.h"
+#include "commands/command_check.h"
+#include "commands/command_clean.h"
 #include "commands/command_desc.h"
 #include "commands/command_format.h"
 #include "commands/command_gen.h"
@@ -29,6 +32,9 @@ struct CommandEntry {
 void FillCommandTable(CommandTable* table) {
   const std::initializer_list<CommandEntry> entries = {
       {kAnalyze, {kAnalyze_HelpShort, kAnalyze_Help, &RunAnalyzeCommand}},
+      {kArgs, {kArgs_HelpShort, kArgs_Help, &RunArgsCommand}},
+      {kCheck, {kCheck_HelpShort, kCheck_Help, &RunCheckCommand}},
+      {kClean, {kClean_HelpShort, kClean_Help, &RunCleanCommand}},
       {kDesc, {kDesc_HelpShort, kDesc_Help, &RunDescCommand}},
       {kFormat, {kFormat_HelpShort, kFormat_Help, &RunFormatCommand}},
       {kGen, {kGen_HelpShort, kGen_Help, &RunGenCommand}},

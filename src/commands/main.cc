@@ -9,6 +9,7 @@
 #include "base/console_output.h"
 #include "base/string_util.h"
 #include "commands/command_table.h"
+#include "commands/header_checker.h"
 #include "commands/switches.h"
 #include "commands/version.h"
 #include "functions/install.h"
@@ -42,6 +43,7 @@ bool CheckThreadsSwitch(const CommandLine& command_line) {
 int main(int argc, char** argv) {
   CommandLine::Init(argc, argv);
   InstallBuiltinFunctions();
+  InstallHeaderChecker();
   const CommandLine& command_line = *CommandLine::Current();
   std::vector<std::string> args = command_line.GetArgs();
 

@@ -72,9 +72,13 @@ std::string ProgramPath() {
   return "qb";
 }
 
+// Always ends in '/': file names are appended to it, and the source root
+// ("qb gen .") comes back from the conversion without one.
 std::string BuildDirSystemPath(const BuildSettings* build_settings) {
-  return SourcePathToSystemPath(build_settings->build_dir().value(),
-                                build_settings->root_path());
+  std::string dir = SourcePathToSystemPath(build_settings->build_dir().value(),
+                                           build_settings->root_path());
+  if (!dir.ends_with('/')) dir.push_back('/');
+  return dir;
 }
 
 // A name a target can be asked for by, besides its label, and how many

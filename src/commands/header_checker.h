@@ -1,0 +1,147 @@
+#ifndef COMMANDS_HEADER_CHECKER_H_
+#define COMMANDS_HEADER_CHECKER_H_
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/include_scanner.h"
+#include "lang/err.h"
+#include "lang/source_file.h"
+
+class BuildSettings;
+class InputFile;
+class Target;
+
+// A target that lists a file, and how.
+struct FileOwner {
+  const Target* target = nullptr;
+  // Other targets may include the file.
+  bool is_public = false;
+  // The file is an output of the target's action values.
+  bool is_generated = false;
+};
+
+// Each file the build knows, by path text, with the targets that list it in
+// the order they were added.
+using HeaderFileMap = std::map<SourceFile, std::vector<FileOwner>>;
+
+// One step of a dependency chain, which runs from the target that owns a
+// header to the target that includes it. `is_public` tells whether the
+// dependency through which this step's target was reached from the next
+// step is public; the last step, the including target, has it set.
+struct DependencyChainStep {
+  const Target* target = nullptr;
+  bool is_public = false;
+};
+
+// Breadth-first search for `search_for` from `search_from` through
+// public_deps and, when `public_only` is off, private deps (the private deps
+// of `search_from` itself are followed always); data_deps never. On success
+// `chain` runs from `search_for` to `search_from`.
+bool FindDependencyChain(const Target* search_for, const Target* search_from,
+                         bool public_only,
+                         std::vector<DependencyChainStep>* chain);
+
+// The help text of an include that only a private dependency chain allows.
+std::string DescribeDependencyChain(
+    const std::vector<DependencyChainStep>& chain);
+
+// Checks the include directives at the top of C-family files against the
+// dependency graph: a file may include a header of its own target or of a
+// target it reaches through dependencies that allow it. Made on the main
+// thread after a run; the files are read and checked on a worker pool of
+// its own, which only reads the resolved graph and the file map.
+class HeaderChecker {
+ public:
+  // Learns the files of every target of `targets` (the whole build).
+  HeaderChecker(const BuildSettings* build_settings,
+                const std::vector<const Target*>& targets,
+                bool check_generated, bool check_system);
+  ~HeaderChecker();
+
+  HeaderChecker(const HeaderChecker&) = delete;
+  HeaderChecker& operator=(const HeaderChecker&) = delete;
+
+  // Checks the files of the binary targets of `to_check`. True when nothing
+  // was found; otherwise the errors, in the order the files finished, go to
+  // `errors`. `force` is accepted and changes nothing.
+  bool Run(const std::vector<const Target*>& to_check, bool force,
+           std::vector<Err>* errors);
+
+  // Records the sources, public headers and action outputs of `target` in
+  // `files`.
+  static void AddTargetFiles(const Target* target, HeaderFileMap* files);
+
+ private:
+  // One worker task: reads `file` and checks each include it makes from
+  // `from`.
+  void CheckFile(const Target* from, const SourceFile& file);
+
+  // Decides one include of `file` (whose text is `contents`) that resolved
+  // to the file with the owners `owners`. False with `err` set when it is
+  // not allowed. `unreachable` holds owners known to have no path from
+  // `from`.
+  bool EvaluateInclude(const Target* from, const SourceFile& file,
+                       const std::string& contents,
+                       const std::vector<FileOwner>& owners,
+                       const FoundInclude& include,
+                       std::set<const Target*>* unreachable,
+                       const InputFile** input, Err* err);
+
+  // The owners of the file that `include` names for a file in `dir`,
+  // searched as the checker does; null when the build knows none.
+  const std::vector<FileOwner>* ResolveInclude(
+      const SourceDir& dir, const std::vector<const SourceDir*>& include_dirs,
+      const FoundInclude& include) const;
+
+  // The owners of the file `dir` + `path` names, or null.
+  const std::vector<FileOwner>* FindOwners(const SourceDir& dir,
+                                           std::string_view path,
+                                           std::string* scratch) const;
+
+  // A copy of the file's text that lives as long as the errors pointing
+  // into it.
+  const InputFile* MakeErrorInput(const SourceFile& file,
+                                  const std::string& contents);
+
+  void TaskDone();
+
+  const BuildSettings* build_settings_;
+  const bool check_generated_;
+  const bool check_system_;
+  HeaderFileMap files_;
+  // files_ by path text, for lookups on the worker threads that neither
+  // compare whole paths along a tree nor intern the paths they try.
+  std::unordered_map<std::string_view, const std::vector<FileOwner>*> index_;
+
+  std::atomic<int> task_count_{0};
+  // Guards errors_, error_inputs_ and the wait for task_count_.
+  std::mutex lock_;
+  std::condition_variable task_count_zero_;
+  std::vector<Err> errors_;
+  // Texts of files with errors, when no run's file store is there to hold
+  // them (tests).
+  std::vector<std::unique_ptr<InputFile>> error_inputs_;
+};
+
+// Checks the includes of the targets of `to_check`, learning the owners of
+// files from `all`; prints each error it finds and returns true when there
+// is none. Main thread.
+bool RunHeaderCheck(const BuildSettings* build_settings,
+                    const std::vector<const Target*>& all,
+                    const std::vector<const Target*>& to_check, bool force,
+                    bool check_generated, bool check_system);
+
+// Makes the end of a run (gen --check) use this checker. Call once at
+// start-up.
+void InstallHeaderChecker();
+
+#endif  // COMMANDS_HEADER_CHECKER_H_

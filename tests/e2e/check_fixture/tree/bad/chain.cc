@@ -1,0 +1,4 @@
+// //mid depends on //base privately.
+#include "base/base.h"
+
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// A generated header needs a dependency on its action too.
+#include "gen/generated.h"

@@ -1,0 +1,2 @@
+// No dependency at all.
+#include "leaf/leaf.h"

@@ -1,0 +1,4 @@
+#include "base/base.h"
+#include "base/internal.h"
+
+int base() { return 1; }

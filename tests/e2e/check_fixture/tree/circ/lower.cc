@@ -1,0 +1,2 @@
+// upper depends on lower and allows this include back.
+#include "circ/upper.h"

@@ -1,0 +1,2 @@
+// A private header, allowed by the friend list of //base.
+#include "base/internal.h"

@@ -1,0 +1,2 @@
+#include "leaf/leaf.h"
+int leaf() { return 2; }

@@ -1,0 +1,3 @@
+#pragma once
+#include "leaf/leaf.h"
+int mid();
