@@ -18,6 +18,10 @@
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
+#include "ide/compile_commands_writer.h"
+#include "ide/eclipse_cdt_writer.h"
+#include "ide/json_project_writer.h"
+#include "ide/qt_creator_writer.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
 #include "model/label.h"
@@ -120,8 +124,10 @@ JSON output
       given.
   --json-ide-script=<path>
       A script run after the JSON file is written, with that file's path as
-      its first argument. The path is source-absolute (//), system-absolute
-      (/) or relative to the build directory.
+      its first argument, in the build directory. It runs when the file
+      changed, and again on the next gen after it failed. The path is
+      source-absolute (//), system-absolute (/) or relative to the build
+      directory.
   --json-ide-script-args=<argument>
       A second argument for that script.
 
@@ -137,6 +143,11 @@ Compilation database
 const char kGenSwitchCheck[] = "check";
 const char kGenSwitchIde[] = "ide";
 const char kGenSwitchExportCompileCommands[] = "export-compile-commands";
+const char kGenSwitchRootTarget[] = "root-target";
+const char kGenSwitchJsonFileName[] = "json-file-name";
+const char kGenSwitchJsonIdeScript[] = "json-ide-script";
+const char kGenSwitchJsonIdeScriptArgs[] = "json-ide-script-args";
+const char kGenSwitchFilters[] = "filters";
 
 namespace {
 
@@ -313,27 +324,56 @@ bool CheckForInvalidGeneratedInputs(Setup* setup) {
   return false;
 }
 
-// The IDE writers are not part of this build: a known name is refused with
-// an error rather than silently producing nothing.
-bool RunIdeWriter(const std::string& ide, Err* err) {
-  bool known = std::find(std::begin(kIdeNames), std::end(kIdeNames), ide) !=
-               std::end(kIdeNames);
-  if (!known) {
-    *err = Err(Location(), "Unknown IDE: " + ide);
-    return false;
-  }
+// The Visual Studio and Xcode writers are not part of this build: those
+// names are refused with an error rather than silently producing nothing.
+bool RefuseIde(const std::string& ide, Err* err) {
   *err = Err(Location(), "IDE output is not available in this build.",
              "qb cannot write the \"" + ide +
                  "\" project files yet. The Ninja files were written.");
   return false;
 }
 
-bool RunCompileCommandsWriter(Err* err) {
-  *err = Err(Location(),
-             "The compilation database is not available in this build.",
-             "qb cannot write compile_commands.json yet. The Ninja files were "
-             "written.");
-  return false;
+// Runs the writer that --ide names and prints its time unless quiet.
+bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
+                  const std::string& ide, bool quiet, Err* err) {
+  bool known = std::find(std::begin(kIdeNames), std::end(kIdeNames), ide) !=
+               std::end(kIdeNames);
+  if (!known) {
+    *err = Err(Location(), "Unknown IDE: " + ide);
+    return false;
+  }
+  const int64_t start_ns = MonotonicNanoseconds();
+  const BuildSettings* build_settings = &setup->build_settings();
+  const Builder& builder = setup->builder();
+  const char* what = nullptr;
+  bool ok = false;
+  if (ide == "eclipse") {
+    what = "Eclipse settings";
+    ok = EclipseCdtWriter::Run(build_settings, builder, *setup->loader(), err);
+  } else if (ide == "qtcreator") {
+    what = "QtCreator projects";
+    ok = QtCreatorWriter::Run(build_settings, builder, *setup->loader(),
+                              command_line.GetSwitchValue(kGenSwitchRootTarget),
+                              err);
+  } else if (ide == "json") {
+    what = "JSON projects";
+    std::string file_name =
+        command_line.GetSwitchValue(kGenSwitchJsonFileName);
+    if (file_name.empty()) file_name = "project.json";
+    ok = JsonProjectWriter::Run(
+        build_settings, builder, setup->scheduler(), file_name,
+        command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
+        command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
+        command_line.GetSwitchValue(kGenSwitchFilters), quiet, err);
+  } else {
+    return RefuseIde(ide, err);
+  }
+  if (ok && !quiet) {
+    PrintDecorated(std::string("Generating ") + what + " took " +
+                       std::to_string(ElapsedMilliseconds(start_ns)) + "ms\n",
+                   TextDecoration::Plain);
+  }
+  return ok;
 }
 
 // The number of build files the run read.
@@ -427,16 +467,29 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   if (!CheckForInvalidGeneratedInputs(setup)) return 1;
 
   if (command_line.HasSwitch(kGenSwitchIde)) {
-    if (!RunIdeWriter(command_line.GetSwitchValue(kGenSwitchIde), &err)) {
+    if (!RunIdeWriter(command_line, setup,
+                      command_line.GetSwitchValue(kGenSwitchIde), quiet,
+                      &err)) {
       err.Print(false, true);
       return 1;
     }
   }
 
   if (command_line.HasSwitch(kGenSwitchExportCompileCommands)) {
-    if (!RunCompileCommandsWriter(&err)) {
+    const int64_t compile_commands_start_ns = MonotonicNanoseconds();
+    if (!CompileCommandsWriter::Run(
+            &setup->build_settings(), setup->builder(),
+            command_line.GetSwitchValue(kGenSwitchExportCompileCommands),
+            &err)) {
       err.Print(false, true);
       return 1;
+    }
+    if (!quiet) {
+      PrintDecorated(
+          "Generating compile_commands took " +
+              std::to_string(ElapsedMilliseconds(compile_commands_start_ns)) +
+              "ms\n",
+          TextDecoration::Plain);
     }
   }
 

@@ -1,0 +1,475 @@
+#include "ide/compile_commands_writer.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/json/string_escape.h"
+#include "base/path_util.h"
+#include "base/string_util.h"
+#include "ide/file_writer.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/source_dir.h"
+#include "lang/source_file.h"
+#include "lang/value.h"
+#include "model/build_path_writer.h"
+#include "model/build_settings.h"
+#include "model/config_values.h"
+#include "model/escape.h"
+#include "model/settings.h"
+#include "model/substitution_type.h"
+#include "model/substitution_writer.h"
+#include "model/target.h"
+#include "model/tool.h"
+#include "model/toolchain.h"
+#include "ninja/ninja_target_command_util.h"
+#include "run/builder.h"
+#include "util/worker_pool.h"
+
+namespace {
+
+// The flag texts of one target, rendered once and shared by its sources:
+// the text the shell gets from Ninja, already escaped for a JSON string.
+struct TargetFlagTexts {
+  std::string includes;
+  std::string defines;
+  std::string cflags;
+  std::string cflags_c;
+  std::string cflags_cc;
+  std::string cflags_objc;
+  std::string cflags_objcc;
+  std::string framework_dirs;
+  std::string frameworks;
+};
+
+bool HasCompiledSources(OutputType type) {
+  switch (type) {
+    case OutputType::Executable:
+    case OutputType::SharedLibrary:
+    case OutputType::LoadableModule:
+    case OutputType::StaticLibrary:
+    case OutputType::SourceSet:
+    case OutputType::RustLibrary:
+    case OutputType::RustProcMacro:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCFamily(SourceFileKind kind) {
+  return kind == SourceFileKind::C || kind == SourceFileKind::Cpp ||
+         kind == SourceFileKind::ObjC || kind == SourceFileKind::ObjCpp;
+}
+
+bool UsesPrecompiledHeaders(const Target* target) {
+  const ConfigValues& values = target->config_values();
+  return !values.precompiled_header().empty() ||
+         !values.precompiled_source().is_null();
+}
+
+EscapeOptions Options(EscapingMode mode) {
+  EscapeOptions options;
+  options.mode = mode;
+  return options;
+}
+
+// The shell quoting of the Ninja writers puts a backslash before each byte
+// of a non-ASCII character (both bytes of "é" get one), which leaves text
+// that is no UTF-8 and that JSON cannot carry. Such bytes need no quoting
+// in a POSIX shell, so the backslashes before the bytes of whole UTF-8
+// characters go; every other escape stays as it was.
+std::string KeepUtf8Whole(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text);
+  std::string result;
+  result.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      result += text[i++];
+      continue;
+    }
+    if (static_cast<unsigned char>(text[i + 1]) < 0x80) {
+      result.append(text.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    char bytes[4];
+    int32_t count = 0;
+    for (size_t j = i; count < 4 && j + 1 < text.size() && text[j] == '\\' &&
+                       static_cast<unsigned char>(text[j + 1]) >= 0x80;
+         j += 2) {
+      bytes[count++] = text[j + 1];
+    }
+    int32_t last = 0;
+    uint32_t code_point = 0;
+    if (ReadUtf8CodePoint(bytes, count, &last, &code_point)) {
+      result.append(bytes, static_cast<size_t>(last + 1));
+      i += 2 * static_cast<size_t>(last + 1);
+    } else {
+      result.append(text.substr(i, 2));
+      i += 2;
+    }
+  }
+  return result;
+}
+
+// Appends `text` escaped as the body of a JSON string; plain ASCII, most
+// of a database, goes in as it is.
+void AppendJsonBody(std::string_view text, std::string* out) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+      AppendJsonEscaped(text, false, out);
+      return;
+    }
+  }
+  out->append(text);
+}
+
+// Whether the shell quoting of the Ninja writers leaves `text` as it is, so
+// that the shell gets it unchanged: most paths are like that.
+bool IsShellSafe(std::string_view text) {
+  for (char c : text) {
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' ||
+                c == '.' || c == '/' || c == ':' || c == '=' || c == '@' ||
+                c == '_';
+    if (!safe) return false;
+  }
+  return true;
+}
+
+// The text the shell gets for Ninja command text.
+std::string ShellText(std::string_view ninja_text) {
+  return KeepUtf8Whole(UnescapeNinjaText(ninja_text));
+}
+
+// The flags are escaped exactly as the Ninja target writer escapes them, so
+// that the database holds what Ninja runs.
+TargetFlagTexts RenderFlags(const Target* target,
+                            const BuildPathWriter& command_writer,
+                            const BuildPathWriter& ninja_writer) {
+  const EscapeOptions command = Options(EscapingMode::NinjaCommand);
+  const Toolchain* toolchain = target->toolchain();
+  const bool uses_pch = UsesPrecompiledHeaders(target);
+  TargetFlagTexts flags;
+  std::ostringstream out;
+  auto take = [&out](std::string* text) {
+    AppendJsonBody(ShellText(out.str()), text);
+    out.str(std::string());
+  };
+
+  WriteConfigValuesWith(target, &ConfigValues::include_dirs,
+                        IncludeDirFlagWriter(command_writer), out);
+  take(&flags.includes);
+  WriteConfigValuesWith(target, &ConfigValues::defines,
+                        DefineFlagWriter(command, false), out);
+  take(&flags.defines);
+  if (toolchain->UsesSubstitution(&CSubstitutionCFlags))
+    WriteConfigValuesOfKind(target, &ConfigValues::cflags, command, out);
+  take(&flags.cflags);
+
+  struct Language {
+    const SubstitutionType* type;
+    const char* tool_name;
+    ConfigValuesGetter<std::string> getter;
+    std::string* text;
+  };
+  const Language languages[] = {
+      {&CSubstitutionCFlagsC, Tool::kToolCc, &ConfigValues::cflags_c,
+       &flags.cflags_c},
+      {&CSubstitutionCFlagsCc, Tool::kToolCxx, &ConfigValues::cflags_cc,
+       &flags.cflags_cc},
+      {&CSubstitutionCFlagsObjC, Tool::kToolObjC, &ConfigValues::cflags_objc,
+       &flags.cflags_objc},
+      {&CSubstitutionCFlagsObjCc, Tool::kToolObjCxx,
+       &ConfigValues::cflags_objcc, &flags.cflags_objcc},
+  };
+  for (const Language& language : languages) {
+    WriteFlagVariable(target, language.type, uses_pch, language.tool_name,
+                      language.getter, command, ninja_writer, out, false);
+    take(language.text);
+  }
+
+  // Compilers take the linker's switch, as in the Ninja files.
+  const Tool* link = toolchain->GetTool(Tool::kToolLink);
+  WriteConfigValuesWith(
+      target, &ConfigValues::framework_dirs,
+      FrameworkDirFlagWriter(command_writer,
+                             link ? link->framework_dir_switch() : "-F"),
+      out);
+  take(&flags.framework_dirs);
+  WriteConfigValuesWith(target, &ConfigValues::frameworks,
+                        FrameworkFlagWriter(command, false, "-framework "),
+                        out);
+  take(&flags.frameworks);
+  return flags;
+}
+
+// The flag text that `type` stands for in a command compiling a source of
+// `kind`, or null when `type` is no flag list.
+const std::string* FlagTextFor(const SubstitutionType* type,
+                               SourceFileKind kind,
+                               const TargetFlagTexts& flags) {
+  static const std::string kNone;
+  if (type == &CSubstitutionDefines) return &flags.defines;
+  if (type == &CSubstitutionFrameworkDirs) return &flags.framework_dirs;
+  if (type == &CSubstitutionFrameworks) return &flags.frameworks;
+  if (type == &CSubstitutionIncludeDirs) return &flags.includes;
+  if (type == &CSubstitutionCFlags) return &flags.cflags;
+  if (type == &CSubstitutionCFlagsC)
+    return kind == SourceFileKind::C ? &flags.cflags_c : &kNone;
+  if (type == &CSubstitutionCFlagsCc)
+    return kind == SourceFileKind::Cpp ? &flags.cflags_cc : &kNone;
+  if (type == &CSubstitutionCFlagsObjC)
+    return kind == SourceFileKind::ObjC ? &flags.cflags_objc : &kNone;
+  if (type == &CSubstitutionCFlagsObjCc)
+    return kind == SourceFileKind::ObjCpp ? &flags.cflags_objcc : &kNone;
+  return nullptr;
+}
+
+bool IsTextSubstitution(const SubstitutionType* type) {
+  return type == &SubstitutionLabel || type == &SubstitutionLabelName ||
+         type == &SubstitutionRootGenDir || type == &SubstitutionRootOutDir ||
+         type == &SubstitutionTargetGenDir ||
+         type == &SubstitutionTargetOutDir ||
+         type == &SubstitutionTargetOutputName ||
+         type == &SubstitutionSourceNamePart ||
+         type == &SubstitutionSourceFilePart ||
+         type == &SubstitutionSourceDir ||
+         type == &SubstitutionSourceRootRelativeDir ||
+         type == &SubstitutionSourceGenDir ||
+         type == &SubstitutionSourceOutDir ||
+         type == &SubstitutionSourceTargetRelative;
+}
+
+// Appends to `out` the command compiling `source`, escaped for a JSON
+// string: the rule's command with the values Ninja would put in, as the
+// shell gets them. Ninja hands "{{source}}" and "{{output}}" to the shell
+// quoted; the target's own values go in as its .ninja file has them, which
+// leaves them unquoted. `file` is the source relative to the build
+// directory.
+void AppendCommand(const Target* target, const Tool* tool,
+                   const SourceFile& source, const std::string& file,
+                   const std::vector<OutputFile>& outputs,
+                   const TargetFlagTexts& flags,
+                   const BuildPathWriter& command_writer,
+                   std::ostringstream& scratch, std::string* out) {
+  const SourceDir& build_dir =
+      target->settings()->build_settings()->build_dir();
+  auto append_ninja_text = [&]() {
+    AppendJsonBody(ShellText(scratch.str()), out);
+    scratch.str(std::string());
+  };
+  if (!tool->command_launcher().empty()) {
+    // The rule holds the launcher as it is, so Ninja reads it as its text.
+    scratch << tool->command_launcher();
+    append_ninja_text();
+    *out += ' ';
+  }
+  for (const SubstitutionRange& range : tool->command().ranges()) {
+    const SubstitutionType* type = range.type;
+    if (type == &SubstitutionLiteral) {
+      AppendJsonBody(range.literal, out);
+    } else if (type == &SubstitutionOutput) {
+      for (size_t i = 0; i < outputs.size(); i++) {
+        if (i) *out += ' ';
+        const std::string& output = outputs[i].value();
+        if (IsShellSafe(output)) {
+          *out += output;
+        } else {
+          command_writer.WriteEscaped(scratch, output);
+          append_ninja_text();
+        }
+      }
+    } else if (type == &SubstitutionSource) {
+      if (IsShellSafe(file)) {
+        *out += file;
+      } else {
+        command_writer.WritePath(scratch, source.value());
+        append_ninja_text();
+      }
+    } else if (const std::string* text =
+                   FlagTextFor(type, source.kind(), flags)) {
+      *out += *text;
+    } else if (IsTextSubstitution(type)) {
+      std::string value;
+      if (!TargetSubstitutionValue(target, type, &value)) {
+        value = SourceSubstitutionValue(target, target->settings(), source,
+                                        type, OutputStyle::Relative,
+                                        build_dir);
+      }
+      AppendJsonBody(value, out);
+    }
+  }
+}
+
+// What every entry shares.
+struct DatabaseContext {
+  explicit DatabaseContext(const BuildSettings* build_settings)
+      : command_writer(build_settings->build_dir(),
+                       build_settings->root_path(),
+                       EscapingMode::NinjaCommand),
+        ninja_writer(build_settings->build_dir(), build_settings->root_path(),
+                     EscapingMode::Ninja),
+        plain_writer(build_settings->build_dir(), build_settings->root_path(),
+                     EscapingMode::None) {
+    AppendJsonBody(
+        PathStripTrailingSeparators(SourcePathToSystemPath(
+            build_settings->build_dir().value(), build_settings->root_path())),
+        &directory_json);
+  }
+
+  BuildPathWriter command_writer;
+  BuildPathWriter ninja_writer;
+  BuildPathWriter plain_writer;
+  std::string directory_json;
+};
+
+// Targets rendered by one worker task.
+constexpr size_t kTargetsPerTask = 16;
+
+// Appends the entries of `target`'s compiled C-family sources to `out`,
+// separated by ",\n". Reads only the resolved graph, so it may run on any
+// thread.
+void AppendTargetEntries(const Target* target, const DatabaseContext& context,
+                         std::ostringstream& scratch, std::string* out) {
+  if (!HasCompiledSources(target->output_type()) || !target->toolchain())
+    return;
+  TargetFlagTexts flags =
+      RenderFlags(target, context.command_writer, context.ninja_writer);
+  std::vector<OutputFile> outputs;
+  for (const SourceFile& source : target->sources()) {
+    if (!IsCFamily(source.kind())) continue;
+    const char* tool_name = Tool::kToolNone;
+    outputs.clear();
+    if (!target->GetOutputFilesForSource(source, &tool_name, &outputs))
+      continue;
+    const Tool* tool = target->toolchain()->GetTool(tool_name);
+    if (!tool) continue;
+
+    if (!out->empty()) *out += ",\n";
+    *out += "  {\n    \"file\": \"";
+    context.plain_writer.WritePath(scratch, source.value());
+    std::string file = scratch.str();
+    scratch.str(std::string());
+    AppendJsonBody(file, out);
+    *out += "\",\n    \"directory\": \"";
+    *out += context.directory_json;
+    *out += "\",\n    \"command\": \"";
+    AppendCommand(target, tool, source, file, outputs, flags,
+                  context.command_writer, scratch, out);
+    *out += "\"\n  }";
+  }
+}
+
+}  // namespace
+
+std::string UnescapeNinjaText(std::string_view text) {
+  if (text.find('$') == std::string_view::npos) return std::string(text);
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (c != '$' || i + 1 == text.size()) {
+      result += c;
+      continue;
+    }
+    char next = text[i + 1];
+    if (next == '$' || next == ' ' || next == ':') {
+      result += next;
+      i++;
+    } else if (next == '\n') {
+      // A continued line: the break and the next line's indent go.
+      i++;
+      while (i + 1 < text.size() && text[i + 1] == ' ') i++;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+void CollectTargetAndDeps(const Target* target,
+                          std::set<const Target*>* selection) {
+  if (!selection->insert(target).second) return;
+  for (const auto* list :
+       {&target->public_deps(), &target->private_deps(), &target->data_deps()}) {
+    for (const LabelTargetPair& pair : *list) {
+      if (pair.ptr) CollectTargetAndDeps(pair.ptr, selection);
+    }
+  }
+}
+
+void WriteCompileCommandsJson(const BuildSettings* build_settings,
+                              const std::vector<const Target*>& targets,
+                              std::string* out) {
+  const DatabaseContext context(build_settings);
+  // Each target's entries are rendered on their own, on worker threads for
+  // a large build, and joined in the order of the list.
+  std::vector<std::string> entries(targets.size());
+  auto render = [&](size_t begin, size_t end) {
+    std::ostringstream scratch;
+    for (size_t i = begin; i < end; i++)
+      AppendTargetEntries(targets[i], context, scratch, &entries[i]);
+  };
+  if (targets.size() < kTargetsPerTask * 2) {
+    render(0, targets.size());
+  } else {
+    // The pool's destructor runs every task before it returns.
+    WorkerPool pool;
+    for (size_t begin = 0; begin < targets.size(); begin += kTargetsPerTask) {
+      size_t end = std::min(begin + kTargetsPerTask, targets.size());
+      pool.PostTask([&render, begin, end] { render(begin, end); });
+    }
+  }
+
+  size_t size = 0;
+  for (const std::string& text : entries) size += text.size() + 2;
+  out->reserve(out->size() + std::max(size, 100 * targets.size()) + 8);
+  *out += "[\n";
+  bool first = true;
+  for (const std::string& text : entries) {
+    if (text.empty()) continue;
+    if (!first) *out += ",\n";
+    first = false;
+    *out += text;
+  }
+  *out += "\n]\n";
+}
+
+bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
+                                const Builder& builder,
+                                const std::string& target_names, Err* err) {
+  SourceFile file = build_settings->build_dir().ResolveFile(
+      Value(nullptr, "compile_commands.json"), err, "");
+  if (file.is_null()) return false;
+  std::string path =
+      SourcePathToSystemPath(file.value(), build_settings->root_path());
+
+  std::vector<const Target*> targets = builder.GetAllGeneratedTargets();
+  std::vector<std::string> names = SplitOnChar(
+      target_names, ',', SplitWhitespace::kTrim, SplitEmpty::kDrop);
+  if (!names.empty()) {
+    std::set<std::string> wanted(names.begin(), names.end());
+    std::set<const Target*> selection;
+    for (const Target* target : targets) {
+      if (wanted.count(target->label().name()))
+        CollectTargetAndDeps(target, &selection);
+    }
+    std::vector<const Target*> selected;
+    for (const Target* target : targets) {
+      if (selection.count(target)) selected.push_back(target);
+    }
+    targets = std::move(selected);
+  }
+
+  std::string text;
+  WriteCompileCommandsJson(build_settings, targets, &text);
+  return ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, err);
+}

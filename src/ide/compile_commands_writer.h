@@ -1,0 +1,43 @@
+#ifndef IDE_COMPILE_COMMANDS_WRITER_H_
+#define IDE_COMPILE_COMMANDS_WRITER_H_
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Builder;
+class BuildSettings;
+class Err;
+class Target;
+
+// Writes compile_commands.json, the compilation database that clangd,
+// clang-tidy and other tools read: one entry per compiled C-family source
+// file with its file, the directory the command runs in and the command as
+// the shell gets it from Ninja.
+class CompileCommandsWriter {
+ public:
+  // Writes <build dir>/compile_commands.json for the targets named in
+  // `target_names` (a ","-separated list of label names, each matching in
+  // any directory and toolchain, with their dependencies) or, when it names
+  // none, for every generated target. The file is left alone when its text
+  // did not change. False with `err` set on failure.
+  static bool Run(const BuildSettings* build_settings, const Builder& builder,
+                  const std::string& target_names, Err* err);
+};
+
+// The whole file text for `targets`, entries in their order.
+void WriteCompileCommandsJson(const BuildSettings* build_settings,
+                              const std::vector<const Target*>& targets,
+                              std::string* out);
+
+// Inserts `target` and, when it was new, everything it depends on through
+// public_deps, deps and data_deps.
+void CollectTargetAndDeps(const Target* target,
+                          std::set<const Target*>* selection);
+
+// The text Ninja makes of a command it is given: "$$", "$ ", "$:" and "$"
+// before a line break lose their escape.
+std::string UnescapeNinjaText(std::string_view text);
+
+#endif  // IDE_COMPILE_COMMANDS_WRITER_H_

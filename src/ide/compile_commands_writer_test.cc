@@ -1,0 +1,242 @@
+#include "ide/compile_commands_writer.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/files/file_util.h"
+#include "base/json/json_parser.h"
+#include "base/values.h"
+#include "description/query_test_util.h"
+#include "gtest/gtest.h"
+#include "lang/err.h"
+#include "model/label.h"
+#include "model/target.h"
+#include "run/builder.h"
+
+namespace {
+
+// A toolchain whose compilers show every flag list, and a literal "$".
+constexpr char kToolchain[] = R"(toolchain("default") {
+  tool("cc") {
+    command = "cc {{defines}} {{include_dirs}} {{cflags}} {{cflags_c}} {{cflags_cc}} -c {{source}} -o {{output}} \$C"
+    outputs = [ "{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o" ]
+  }
+  tool("cxx") {
+    command = "c++ {{defines}} {{cflags_c}} {{cflags_cc}} -c {{source}} -o {{output}} {{label_name}}"
+    outputs = [ "{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o" ]
+  }
+  tool("alink") {
+    command = "ar {{output}} {{inputs}}"
+    outputs = [ "{{target_out_dir}}/lib{{target_output_name}}.a" ]
+  }
+  tool("stamp") {
+    command = "touch {{output}}"
+  }
+}
+)";
+
+struct Entry {
+  std::string file;
+  std::string directory;
+  std::string command;
+};
+
+std::vector<Entry> Parse(const std::string& text) {
+  std::vector<Entry> entries;
+  std::unique_ptr<GenericValue> root = JsonReader::Read(text);
+  EXPECT_TRUE(root && root->is_list()) << text;
+  if (!root || !root->is_list()) return entries;
+  for (const GenericValue& item : root->GetList()) {
+    Entry entry;
+    const GenericValue* value = nullptr;
+    if (item.FindByPath("file", &value)) entry.file = value->GetString();
+    if (item.FindByPath("directory", &value))
+      entry.directory = value->GetString();
+    if (item.FindByPath("command", &value)) entry.command = value->GetString();
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+class CompileCommandsWriterTest : public testing::Test {
+ protected:
+  bool Run(const std::map<std::string, std::string>& files) {
+    std::map<std::string, std::string> all = files;
+    all["tc/BUILD.qb"] = kToolchain;
+    return run_.Run(all);
+  }
+
+  std::string Render(const std::vector<const Target*>& targets) {
+    std::string text;
+    WriteCompileCommandsJson(&run_.setup().build_settings(), targets, &text);
+    return text;
+  }
+
+  std::vector<const Target*> All() {
+    return run_.setup().builder().GetAllGeneratedTargets();
+  }
+
+  QueryTestRun run_;
+};
+
+TEST_F(CompileCommandsWriterTest, CommandsAreWhatTheShellRuns) {
+  ASSERT_TRUE(Run({{"BUILD.qb", R"(static_library("lib") {
+  sources = [ "a.c", "b.cc", "c.h", "d.S" ]
+  defines = [ "A=\"b c\"", "D=\$HOME" ]
+  include_dirs = [ "inc dir/" ]
+  cflags = [ "-O2" ]
+  cflags_c = [ "-std=c11" ]
+  cflags_cc = [ "-std=c++17" ]
+}
+)"}})) << run_.output();
+  std::vector<Entry> entries = Parse(Render(All()));
+  ASSERT_EQ(2u, entries.size());
+  const std::string directory = MakeAbsolutePath(run_.tree().root()) + "/out";
+  const Entry expected[] = {
+      {"../a.c", directory,
+       "cc  -DA=\\\"b\\ c\\\" -DD=\\$HOME  -I../inc\\ dir  -O2  -std=c11  -c "
+       "../a.c -o obj/lib.a.o $C"},
+      {"../b.cc", directory,
+       "c++  -DA=\\\"b\\ c\\\" -DD=\\$HOME   -std=c++17 -c ../b.cc -o "
+       "obj/lib.b.o lib"},
+  };
+  for (size_t i = 0; i < entries.size(); i++) {
+    SCOPED_TRACE(expected[i].file);
+    EXPECT_EQ(expected[i].file, entries[i].file);
+    EXPECT_EQ(expected[i].directory, entries[i].directory);
+    EXPECT_EQ(expected[i].command, entries[i].command);
+  }
+}
+
+TEST_F(CompileCommandsWriterTest, Layout) {
+  ASSERT_TRUE(Run({{"BUILD.qb", R"(source_set("one") {
+  sources = [ "one.c", "two.c" ]
+}
+group("nothing") {
+}
+)"}})) << run_.output();
+  std::string text = Render(All());
+  const std::string directory = MakeAbsolutePath(run_.tree().root()) + "/out";
+  EXPECT_EQ("[\n"
+            "  {\n"
+            "    \"file\": \"../one.c\",\n"
+            "    \"directory\": \"" + directory + "\",\n"
+            "    \"command\": \"cc      -c ../one.c -o obj/one.one.o $C\"\n"
+            "  },\n"
+            "  {\n"
+            "    \"file\": \"../two.c\",\n"
+            "    \"directory\": \"" + directory + "\",\n"
+            "    \"command\": \"cc      -c ../two.c -o obj/one.two.o $C\"\n"
+            "  }\n"
+            "]\n",
+            text);
+  EXPECT_EQ("[\n\n]\n", Render({}));
+}
+
+TEST_F(CompileCommandsWriterTest, SelectionFollowsEveryKindOfDependency) {
+  ASSERT_TRUE(Run({{"BUILD.qb", R"(source_set("foo") {
+  sources = [ "foo.c" ]
+  deps = [ "//x:private" ]
+  public_deps = [ "//x:public" ]
+}
+source_set("bar") {
+  sources = [ "bar.c" ]
+  data_deps = [ "//x:data" ]
+}
+source_set("alone") {
+  sources = [ "alone.c" ]
+}
+)"},
+                   {"x/BUILD.qb", R"(foreach(name, [ "private", "public", "data", "foo" ]) {
+  source_set(name) {
+    sources = [ name + ".c" ]
+  }
+}
+)"}}))
+      << run_.output();
+  struct Case {
+    std::string names;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"", {"../alone.c", "../bar.c", "../foo.c", "../x/data.c", "../x/foo.c",
+            "../x/private.c", "../x/public.c"}},
+      {"foo, bar", {"../bar.c", "../foo.c", "../x/data.c", "../x/foo.c",
+                    "../x/private.c", "../x/public.c"}},
+      {" bar ,,", {"../bar.c", "../x/data.c"}},
+      {"missing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    Err err;
+    ASSERT_TRUE(CompileCommandsWriter::Run(&run_.setup().build_settings(),
+                                           run_.setup().builder(), c.names,
+                                           &err));
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(
+        run_.tree().SystemPath("out/compile_commands.json"), &text));
+    std::vector<std::string> files;
+    for (const Entry& entry : Parse(text)) files.push_back(entry.file);
+    EXPECT_EQ(c.files, files);
+  }
+}
+
+TEST_F(CompileCommandsWriterTest, CollectTargetAndDepsVisitsEachTargetOnce) {
+  ASSERT_TRUE(Run({{"BUILD.qb", R"(group("a") {
+  deps = [ ":b", ":c" ]
+}
+group("b") {
+  deps = [ ":c" ]
+}
+group("c") {
+  data_deps = [ ":d" ]
+}
+group("d") {
+}
+)"}}))
+      << run_.output();
+  std::set<const Target*> selection;
+  CollectTargetAndDeps(run_.FindTarget("//:a(//tc:default)"), &selection);
+  EXPECT_EQ(4u, selection.size());
+  CollectTargetAndDeps(run_.FindTarget("//:b(//tc:default)"), &selection);
+  EXPECT_EQ(4u, selection.size());
+}
+
+TEST_F(CompileCommandsWriterTest, WriteFailureNamesTheFile) {
+  ASSERT_TRUE(Run({{"BUILD.qb", "group(\"a\") {\n}\n"}})) << run_.output();
+  // A directory where the file belongs.
+  ASSERT_TRUE(CreateDirectoryTree(
+      run_.tree().SystemPath("out/compile_commands.json"), nullptr));
+  Err err;
+  EXPECT_FALSE(CompileCommandsWriter::Run(&run_.setup().build_settings(),
+                                          run_.setup().builder(), "", &err));
+  EXPECT_TRUE(err.has_error());
+  EXPECT_NE(std::string::npos,
+            err.help_text().find("out/compile_commands.json"))
+      << err.help_text();
+}
+
+TEST(UnescapeNinjaTextTest, Escapes) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a$$b", "a$b"},
+      {"a$ b$:c", "a b:c"},
+      {"$$$$", "$$"},
+      {"end$", "end$"},
+      {"line$\n    next", "linenext"},
+      {"${var}", "${var}"},
+      {"\\$$HOME", "\\$HOME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.out, UnescapeNinjaText(c.in));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/json/json_parser.h"
+#include "base/values.h"
+#include "description/query_test_util.h"
+#include "gtest/gtest.h"
+#include "ide/compile_commands_writer.h"
+#include "run/builder.h"
+
+namespace {
+
+// Enough targets for the entries to be rendered on worker threads: the
+// result must not depend on which thread finished first.
+TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
+  std::string build_file = R"(foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {
+  foreach(j, [ 0, 1, 2, 3, 4, 5, 6 ]) {
+    source_set("lib_${i}_${j}") {
+      sources = [ "a_${i}_${j}.cc", "b_${i}_${j}.cc" ]
+      defines = [ "N=${i}${j}" ]
+    }
+  }
+}
+)";
+  QueryTestRun run;
+  ASSERT_TRUE(run.Run({{"BUILD.qb", build_file}})) << run.output();
+  std::vector<const Target*> targets =
+      run.setup().builder().GetAllGeneratedTargets();
+  ASSERT_EQ(70u, targets.size());
+
+  std::string first;
+  WriteCompileCommandsJson(&run.setup().build_settings(), targets, &first);
+  for (int attempt = 0; attempt < 5; attempt++) {
+    std::string again;
+    WriteCompileCommandsJson(&run.setup().build_settings(), targets, &again);
+    ASSERT_EQ(first, again);
+  }
+
+  // Serial renders of a few targets each give the same entries in order.
+  std::vector<std::string> expected_files;
+  for (size_t i = 0; i < targets.size(); i++) {
+    std::string one;
+    WriteCompileCommandsJson(&run.setup().build_settings(), {targets[i]},
+                             &one);
+    std::unique_ptr<GenericValue> entries = JsonReader::Read(one);
+    ASSERT_TRUE(entries && entries->is_list());
+    for (const GenericValue& entry : entries->GetList()) {
+      const GenericValue* file = nullptr;
+      ASSERT_TRUE(entry.FindByPath("file", &file));
+      expected_files.push_back(file->GetString());
+    }
+  }
+  std::unique_ptr<GenericValue> all = JsonReader::Read(first);
+  ASSERT_TRUE(all && all->is_list());
+  std::vector<std::string> files;
+  for (const GenericValue& entry : all->GetList()) {
+    const GenericValue* file = nullptr;
+    ASSERT_TRUE(entry.FindByPath("file", &file));
+    files.push_back(file->GetString());
+  }
+  EXPECT_EQ(140u, files.size());
+  EXPECT_EQ(expected_files, files);
+}
+
+}  // namespace

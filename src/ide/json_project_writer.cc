@@ -1,0 +1,234 @@
+#include "ide/json_project_writer.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "base/command_line.h"
+#include "base/console_output.h"
+#include "base/exec_process.h"
+#include "base/json/json_writer.h"
+#include "base/string_util.h"
+#include "base/values.h"
+#include "description/command_line_inputs.h"
+#include "description/target_description_builder.h"
+#include "ide/file_writer.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
+#include "lang/source_dir.h"
+#include "lang/source_file.h"
+#include "lang/value.h"
+#include "model/build_settings.h"
+#include "model/label.h"
+#include "model/label_pattern.h"
+#include "model/settings.h"
+#include "model/target.h"
+#include "run/builder.h"
+#include "run/input_file_store.h"
+#include "run/scheduler.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string_view UpToNul(const std::string& text) {
+  return std::string_view(text).substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+void CollectDepsRecursive(const Target* target,
+                          std::set<const Target*>* targets) {
+  for (const auto* list : {&target->public_deps(), &target->private_deps()}) {
+    for (const LabelTargetPair& pair : *list) {
+      if (pair.ptr && targets->insert(pair.ptr).second)
+        CollectDepsRecursive(pair.ptr, targets);
+    }
+  }
+}
+
+void SortTargetsByName(std::vector<const Target*>* targets) {
+  std::sort(targets->begin(), targets->end(),
+            [](const Target* a, const Target* b) {
+              return a->label().name() < b->label().name();
+            });
+}
+
+std::string PendingScriptMarker(const std::string& json_path) {
+  return json_path + ".script-pending";
+}
+
+std::string RenderJsonProject(const BuildSettings* build_settings,
+                              std::vector<const Target*> targets,
+                              const std::vector<std::string>& gen_input_files) {
+  SortTargetsByName(&targets);
+  Label default_toolchain;
+  if (!targets.empty())
+    default_toolchain = targets.front()->settings()->default_toolchain_label();
+
+  GenericValue described(GenericValueType::kDictionary);
+  for (const Target* target : targets) {
+    GenericValue description = DescribeTarget(target, "", false, false, false);
+    GenericValue outputs =
+        DescribeTarget(target, "source_outputs", false, false, false);
+    const GenericValue* source_outputs = nullptr;
+    if (outputs.FindByPath("source_outputs", &source_outputs) &&
+        source_outputs->is_dict() && !source_outputs->GetDict().empty())
+      description.MergeDict(&outputs);
+    bool show_toolchain =
+        target->label().GetToolchainLabel() != default_toolchain;
+    described.SetDictEntry(target->label().GetUserVisibleName(show_toolchain),
+                           std::move(description));
+  }
+
+  const std::string& root = build_settings->root_path();
+  GenericValue inputs(GenericValueType::kList);
+  std::set<std::string> paths(gen_input_files.begin(), gen_input_files.end());
+  for (const std::string& path : paths) {
+    std::string source_path;
+    if (SourceAbsoluteIfUnderRoot(root, path, &source_path))
+      inputs.GetList().emplace_back(source_path);
+  }
+
+  GenericValue settings(GenericValueType::kDictionary);
+  settings.SetDictEntry("root_path", GenericValue(root));
+  settings.SetDictEntry("build_dir",
+                        GenericValue(build_settings->build_dir().value()));
+  settings.SetDictEntry(
+      "default_toolchain",
+      GenericValue(default_toolchain.is_null()
+                       ? std::string()
+                       : default_toolchain.GetUserVisibleName(false)));
+  settings.SetDictEntry("gen_input_files", std::move(inputs));
+
+  GenericValue document(GenericValueType::kDictionary);
+  document.SetDictEntry("build_settings", std::move(settings));
+  document.SetDictEntry("targets", std::move(described));
+
+  std::string text;
+  text.reserve(1024);
+  JsonWriter::Options options;
+  options.pretty_print = true;
+  JsonWriter::Write(document, options, &text);
+  text += "\n";
+  return text;
+}
+
+bool JsonProjectWriter::Run(const BuildSettings* build_settings,
+                            const Builder& builder, const Scheduler& scheduler,
+                            const std::string& file_name,
+                            const std::string& script,
+                            const std::string& script_args,
+                            const std::string& filters, bool quiet, Err* err) {
+  SourceFile file = build_settings->build_dir().ResolveFile(
+      Value(nullptr, file_name), err, "");
+  if (file.is_null()) return false;
+  const std::string path =
+      SourcePathToSystemPath(file.value(), build_settings->root_path());
+
+  std::vector<const Target*> all = builder.GetAllGeneratedTargets();
+  std::vector<const Target*> targets;
+  if (filters.empty()) {
+    targets = std::move(all);
+  } else {
+    std::vector<LabelPattern> patterns;
+    if (!ParseLabelPatternList(*build_settings, filters, &patterns, err))
+      return false;
+    std::vector<const Target*> matched;
+    FilterTargetsByPatterns(all, patterns, &matched);
+    std::set<const Target*> selected(matched.begin(), matched.end());
+    for (const Target* target : matched)
+      CollectDepsRecursive(target, &selected);
+    targets.assign(selected.begin(), selected.end());
+  }
+
+  std::vector<std::string> gen_input_files;
+  scheduler.input_file_store()->ListPhysicalFiles(&gen_input_files);
+  for (std::string& dependency : scheduler.GetGenDependencies())
+    gen_input_files.push_back(std::move(dependency));
+
+  std::string text =
+      RenderJsonProject(build_settings, std::move(targets), gen_input_files);
+  bool written = false;
+  if (!ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, err, &written))
+    return false;
+
+  const std::string marker = PendingScriptMarker(path);
+  if (script.empty()) {
+    unlink(marker.c_str());
+    return true;
+  }
+  // An unchanged file needs the script again only when the script has not
+  // yet succeeded on it: a failure must not pass for success next time.
+  if (!written && !FileExists(marker)) return true;
+
+  // Marked before the run, so that a run cut short counts as a failure.
+  Err mark_err;
+  bool marked = ReplaceFileWithErr(marker, "", ReplaceMode::kIfChanged,
+                                   &mark_err);
+  if (RunIdeScript(build_settings, script, script_args, path, quiet, err)) {
+    unlink(marker.c_str());
+    return true;
+  }
+  // Without the marker only a missing JSON file makes the next run try
+  // again.
+  if (!marked) unlink(path.c_str());
+  return false;
+}
+
+bool JsonProjectWriter::RunIdeScript(const BuildSettings* build_settings,
+                                     const std::string& script,
+                                     const std::string& script_args,
+                                     const std::string& json_path, bool quiet,
+                                     Err* err) {
+  const std::string& root = build_settings->root_path();
+  SourceFile script_file;
+  if (!script.empty() && script[0] == '/') {
+    script_file = SourceFile(script);
+  } else {
+    script_file = build_settings->build_dir().ResolveFile(
+        Value(nullptr, script), err, "");
+    if (script_file.is_null()) return false;
+  }
+  std::string script_path = SourcePathToSystemPath(script_file.value(), root);
+
+  const std::string& interpreter = build_settings->python_path();
+  std::string program;
+  TrimAnyOf(interpreter, AsciiWhitespace, &program);
+  CommandLine command_line(program);
+  command_line.AppendArg("--");
+  command_line.AppendArg(script_path);
+  command_line.AppendArg(json_path);
+  if (!script_args.empty()) command_line.AppendArg(script_args);
+
+  std::string startup_dir =
+      SourcePathToSystemPath(build_settings->build_dir().value(), root);
+  std::string std_out;
+  std::string std_err;
+  int32_t exit_code = 0;
+  if (!ExecProcess(command_line, startup_dir, &std_out, &std_err,
+                   &exit_code)) {
+    *err = Err(Location(), "Could not execute python.",
+               "I was trying to execute \"" + interpreter + "\".");
+    return false;
+  }
+  if (!quiet) {
+    PrintDecorated(UpToNul(std_out), TextDecoration::Plain, false);
+    std::string_view errors = UpToNul(std_err);
+    fwrite(errors.data(), 1, errors.size(), stderr);
+    fflush(stderr);
+  }
+  if (exit_code != 0) {
+    *err = Err(Location(), "Python has quit with exit code " +
+                               std::to_string(exit_code) + ".");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,57 @@
+#ifndef IDE_JSON_PROJECT_WRITER_H_
+#define IDE_JSON_PROJECT_WRITER_H_
+
+#include <set>
+#include <string>
+#include <vector>
+
+class Builder;
+class BuildSettings;
+class Err;
+class Scheduler;
+class Target;
+
+// Writes a JSON description of the build for IDE plugins: the build
+// settings, the files the generation read and, keyed by label, the
+// description desc prints for every selected target. Optionally runs a
+// script on the written file.
+class JsonProjectWriter {
+ public:
+  // Writes `file_name` (resolved against the build directory) for every
+  // generated target, or with `filters` (";"-separated label patterns) for
+  // the targets they match and what those depend on. When the text changed,
+  // or when `script` has not yet succeeded on it, runs `script` with the
+  // file's path and, when given, `script_args` as one more argument; its
+  // output is shown unless `quiet`. False with `err` set on failure.
+  static bool Run(const BuildSettings* build_settings, const Builder& builder,
+                  const Scheduler& scheduler, const std::string& file_name,
+                  const std::string& script, const std::string& script_args,
+                  const std::string& filters, bool quiet, Err* err);
+
+  // Runs `script` through the build's interpreter in the build directory on
+  // the JSON file at `json_path`. False with `err` set when it cannot run or
+  // exits with a code other than 0.
+  static bool RunIdeScript(const BuildSettings* build_settings,
+                           const std::string& script,
+                           const std::string& script_args,
+                           const std::string& json_path, bool quiet, Err* err);
+};
+
+// The JSON text of the document for `targets`, in any order.
+std::string RenderJsonProject(const BuildSettings* build_settings,
+                              std::vector<const Target*> targets,
+                              const std::vector<std::string>& gen_input_files);
+
+// Inserts every target `target` depends on through public_deps and deps,
+// transitively, but not `target` itself.
+void CollectDepsRecursive(const Target* target,
+                          std::set<const Target*>* targets);
+
+// Sorts by the name part of the labels, bytewise.
+void SortTargetsByName(std::vector<const Target*>* targets);
+
+// The name of the file beside the JSON file whose presence says that the
+// script has not yet succeeded on the current text.
+std::string PendingScriptMarker(const std::string& json_path);
+
+#endif  // IDE_JSON_PROJECT_WRITER_H_

@@ -1,0 +1,63 @@
+#ifndef IDE_QT_CREATOR_WRITER_H_
+#define IDE_QT_CREATOR_WRITER_H_
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "lang/err.h"
+
+class Builder;
+class BuildSettings;
+class Loader;
+class Target;
+
+// The rank of a language-standard switch ("-std=c11"); none when the switch
+// is not one the writer knows.
+std::optional<int> FindCStandardRank(std::string_view flag);
+std::optional<int> FindCxxStandardRank(std::string_view flag);
+
+// Writes a Qt Creator generic project into <build dir>/qtcreator_project:
+// all.creator (empty), all.files (the files of the project), all.includes
+// (its include directories) and all.config (its preprocessor definitions,
+// including the language level its "-std=" switches give), one entry per
+// line and sorted.
+class QtCreatorWriter {
+ public:
+  // Takes every generated target of the default toolchain, or with
+  // `root_target_name` the first generated target of that name and what it
+  // depends on. False with `err` set on failure; every list file is still
+  // attempted when one cannot be written.
+  static bool Run(const BuildSettings* build_settings, const Builder& builder,
+                  const Loader& loader, const std::string& root_target_name,
+                  Err* err);
+
+ private:
+  QtCreatorWriter(const BuildSettings* build_settings, const Builder& builder,
+                  const Loader& loader, std::string root_target_name);
+
+  bool Write(Err* err);
+
+  // Adds every dependency of `target`, transitively, to the target set.
+  void CollectDeps(const Target* target);
+  // Adds the files, include directories and definitions of one target.
+  void CollectTargetFiles(const Target* target);
+  // Writes one list file, each entry on a line of its own; a failure goes
+  // to `err_` and leaves the other files to be written.
+  void WriteListFile(std::string_view extension,
+                     const std::set<std::string>& items);
+
+  const BuildSettings* build_settings_;
+  const Builder& builder_;
+  const Loader& loader_;
+  std::string project_prefix_;
+  std::string root_target_name_;
+  std::set<const Target*> targets_;
+  std::set<std::string> files_;
+  std::set<std::string> includes_;
+  std::set<std::string> defines_;
+  Err err_;
+};
+
+#endif  // IDE_QT_CREATOR_WRITER_H_

@@ -1,0 +1,3 @@
+#include "odd.h"
+
+const char* odd_name() { return ODD_NAME; }
