@@ -366,6 +366,11 @@ PBXObject::~PBXObject() = default;
 std::string PBXObject::Reference() const {
   std::string comment = Comment();
   if (comment.empty()) return id_;
+  // Names come from labels, which may hold "*/"; that would end the comment
+  // early and leave the rest of the name as file syntax.
+  for (size_t pos = comment.find("*/"); pos != std::string::npos;
+       pos = comment.find("*/", pos + 3))
+    comment.replace(pos, 2, "* /");
   return id_ + " /* " + comment + " */";
 }
 

@@ -73,7 +73,8 @@ class PBXObject {
   const std::string& id() const { return id_; }
   void SetId(std::string id) { id_ = std::move(id); }
 
-  // How other objects name this one: the id, then the comment in /* */.
+  // How other objects name this one: the id, then the comment in /* */
+  // (with any "*/" inside it broken up).
   std::string Reference() const;
 
   virtual PBXObjectClass Class() const = 0;

@@ -167,6 +167,16 @@ TEST(XcodeObjectTest, ObjectsPrintOnOneOrSeveralLines) {
     EXPECT_EQ(c.expected, PrintObject(*c.object)) << c.expected;
 }
 
+TEST(XcodeObjectTest, CommentsCannotEndEarly) {
+  // Target names come from labels, which may hold "*/".
+  PBXGroup group("", "a*/b*/");
+  group.SetId("G1");
+  EXPECT_EQ("G1 /* a* /b* / */", group.Reference());
+  PBXGroup plain("", "a*b/");
+  plain.SetId("G2");
+  EXPECT_EQ("G2 /* a*b/ */", plain.Reference());
+}
+
 TEST(XcodeObjectTest, GroupsSortAndReuseChildren) {
   PBXGroup root("", "root");
   PBXFileReference* header = root.AddSourceFile("a/x.h", "a/x.h");
