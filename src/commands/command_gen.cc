@@ -22,6 +22,7 @@
 #include "ide/eclipse_cdt_writer.h"
 #include "ide/json_project_writer.h"
 #include "ide/qt_creator_writer.h"
+#include "ide/xcode_writer.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
 #include "model/label.h"
@@ -148,6 +149,9 @@ const char kGenSwitchJsonFileName[] = "json-file-name";
 const char kGenSwitchJsonIdeScript[] = "json-ide-script";
 const char kGenSwitchJsonIdeScriptArgs[] = "json-ide-script-args";
 const char kGenSwitchFilters[] = "filters";
+const char kGenSwitchWorkspace[] = "workspace";
+const char kGenSwitchNinjaExecutable[] = "ninja-executable";
+const char kGenSwitchNinjaExtraArgs[] = "ninja-extra-args";
 
 namespace {
 
@@ -365,6 +369,17 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
         command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
         command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
         command_line.GetSwitchValue(kGenSwitchFilters), quiet, err);
+  } else if (ide == "xcode") {
+    XcodeWriterOptions options;
+    options.workspace_name = command_line.GetSwitchValue(kGenSwitchWorkspace);
+    options.root_target_name = command_line.GetSwitchValue(kGenSwitchRootTarget);
+    options.ninja_executable =
+        command_line.GetSwitchValue(kGenSwitchNinjaExecutable);
+    options.ninja_extra_args =
+        command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs);
+    options.dir_filters_string = command_line.GetSwitchValue(kGenSwitchFilters);
+    ok = WriteXcodeFiles(*build_settings, builder, options, err);
+    what = "Xcode projects";
   } else {
     return RefuseIde(ide, err);
   }
