@@ -25,7 +25,8 @@ A case object has:
   stderr_contains  optional list of texts that must appear in standard error
   check            optional shell script (relative to the case folder) run in
                    the working directory afterwards with QB set to the
-                   binary; it must exit 0
+                   binary; it must exit 0, or 77 to skip the case when a
+                   tool it needs is missing (its output says which)
 Any other key fails the case, so that a misspelt expectation cannot pass
 unchecked. In expected texts "$TMP" stands for the temporary directory.
 """
@@ -38,6 +39,9 @@ import tempfile
 
 KEYS = {"args", "tree", "cwd", "stdin", "rc", "stdout", "stdout_file",
         "stdout_contains", "stderr_contains", "check"}
+
+# The exit code of a check, and of this script, for a skipped case.
+SKIP = 77
 
 
 def fail(msg):
@@ -116,6 +120,9 @@ def main():
             chk = subprocess.run(["sh", os.path.join(case_dir, case["check"])],
                                  cwd=cwd, env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT)
+            if chk.returncode == SKIP:
+                print(chk.stdout.decode("utf-8", "replace"), end="")
+                sys.exit(SKIP)
             if chk.returncode != 0:
                 fail("check failed:\n" + chk.stdout.decode("utf-8", "replace") + report)
     finally:

@@ -1,0 +1,1 @@
+// Test cases of the demo application.

@@ -1,0 +1,2 @@
+#include "lib/base.h"
+int Base() { return 0; }

@@ -1,0 +1,2 @@
+#include "lib/base.h"
+int main() { return Base(); }
