@@ -17,6 +17,14 @@ before=$(stat -c '%i %y' "$pbx" "$ws")
 [ "$(ls -A out/products.xcodeproj)" = project.pbxproj ]
 [ "$(ls -A out/all.xcworkspace)" = contents.xcworkspacedata ]
 
+# The configuration is named after the build directory up to its first "-",
+# and the source group climbs from the build directory to the root.
+"$QB" gen out/Debug-iphoneos --ide=xcode -q
+deep=out/Debug-iphoneos/products.xcodeproj/project.pbxproj
+[ "$(grep -c '^			name = Debug;$' "$deep")" = 6 ]
+grep -q '^			path = \.\./\.\.;$' "$deep"
+grep -q '^				HEADER_SEARCH_PATHS = \.\./\.\.;$' "$deep"
+
 # The parser is installed by .ci/run next to the qb binary.
 modules="$(dirname "$QB")/node_modules"
 if ! command -v node >/dev/null 2>&1; then
