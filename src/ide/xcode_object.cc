@@ -92,8 +92,7 @@ bool IsCompiledExtension(std::string_view path) {
 
 bool IsBareByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '/' ||
-         c == '_';
+         (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '/' || c == '_';
 }
 
 void WriteTabs(std::ostream& out, unsigned count) {
@@ -173,8 +172,7 @@ void PrintProperty(std::ostream& out, const PbxPrintStyle& style,
 void PrintProperty(std::ostream& out, const PbxPrintStyle& style,
                    const char* name, const std::string& value) {
   WritePrefix(out, style);
-  out << name << " = " << EncodePbxprojString(value) << ";"
-      << Separator(style);
+  out << name << " = " << EncodePbxprojString(value) << ";" << Separator(style);
 }
 
 void PrintProperty(std::ostream& out, const PbxPrintStyle& style,
@@ -312,20 +310,19 @@ std::string EncodePbxprojString(std::string_view value) {
 const char* GetXcodeFileType(std::string_view file_name) {
   std::optional<std::string_view> ext = FindExtension(file_name);
   if (!ext) return "text";
-  auto it = std::lower_bound(
-      std::begin(kFileTypes), std::end(kFileTypes), *ext,
-      [](const FileTypeEntry& entry, std::string_view key) {
-        return entry.extension < key;
-      });
+  auto it =
+      std::lower_bound(std::begin(kFileTypes), std::end(kFileTypes), *ext,
+                       [](const FileTypeEntry& entry, std::string_view key) {
+                         return entry.extension < key;
+                       });
   if (it == std::end(kFileTypes) || it->extension != *ext) return "text";
   return it->type;
 }
 
 void SortObjectsById(std::vector<const PBXObject*>* objects) {
-  std::sort(objects->begin(), objects->end(),
-            [](const PBXObject* a, const PBXObject* b) {
-              return a->id() < b->id();
-            });
+  std::sort(
+      objects->begin(), objects->end(),
+      [](const PBXObject* a, const PBXObject* b) { return a->id() < b->id(); });
 }
 
 std::string PrintPbxprojFile(const PBXProject& project) {
@@ -387,8 +384,8 @@ void PBXObject::Visit(PBXObjectVisitorConst& visitor) const {
 PBXTarget::PBXTarget(const std::string& name, const std::string& shell_script,
                      const std::string& config_name,
                      const PBXAttributes& attributes)
-    : configurations_(std::make_unique<XCConfigurationList>(config_name,
-                                                            attributes, this)),
+    : configurations_(
+          std::make_unique<XCConfigurationList>(config_name, attributes, this)),
       name_(name) {
   if (!shell_script.empty()) {
     build_phases_.push_back(std::make_unique<PBXShellScriptBuildPhase>(
@@ -522,8 +519,8 @@ void PBXFileReference::Print(std::ostream& out, unsigned indent) const {
     PrintProperty(out, style, "includeInIndex", 0);
   } else {
     std::optional<std::string_view> ext = FindExtension(name_);
-    const char* property = ext && *ext == "quill" ? "explicitFileType"
-                                                  : "lastKnownFileType";
+    const char* property =
+        ext && *ext == "quill" ? "explicitFileType" : "lastKnownFileType";
     PrintProperty(out, style, property, GetXcodeFileType(name_));
   }
   if (!name_.empty()) PrintProperty(out, style, "name", name_);
@@ -581,12 +578,12 @@ PBXObject* PBXGroup::AddChild(std::unique_ptr<PBXObject> child) {
     children_.push_back(std::move(child));
     return added;
   }
-  auto position = std::lower_bound(
-      children_.begin(), children_.end(), child,
-      [](const std::unique_ptr<PBXObject>& existing,
-         const std::unique_ptr<PBXObject>& inserted) {
-        return ComesBefore(*existing, *inserted);
-      });
+  auto position =
+      std::lower_bound(children_.begin(), children_.end(), child,
+                       [](const std::unique_ptr<PBXObject>& existing,
+                          const std::unique_ptr<PBXObject>& inserted) {
+                         return ComesBefore(*existing, *inserted);
+                       });
   children_.insert(position, std::move(child));
   return added;
 }
@@ -836,8 +833,7 @@ PBXObjectClass PBXShellScriptBuildPhase::Class() const {
 
 std::string PBXShellScriptBuildPhase::Name() const { return name_; }
 
-void PBXShellScriptBuildPhase::Print(std::ostream& out,
-                                     unsigned indent) const {
+void PBXShellScriptBuildPhase::Print(std::ostream& out, unsigned indent) const {
   PbxPrintStyle style = OpenMultiLine(out, *this, indent);
   PrintIsaProperty(out, style, Class());
   PrintProperty(out, style, "buildActionMask", 0x7fffffff);

@@ -413,8 +413,7 @@ class XCBuildConfiguration : public PBXObject {
 // The configurations of a project or a target (always exactly one here).
 class XCConfigurationList : public PBXObject {
  public:
-  XCConfigurationList(const std::string& name,
-                      const PBXAttributes& attributes,
+  XCConfigurationList(const std::string& name, const PBXAttributes& attributes,
                       const PBXObject* owner_reference);
   ~XCConfigurationList() override;
 

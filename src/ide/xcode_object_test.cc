@@ -63,13 +63,20 @@ TEST(XcodeObjectTest, GetXcodeFileType) {
     const char* expected;
   };
   const Case cases[] = {
-      {"foo.cc", "sourcecode.cpp.cpp"},  {"foo.c", "sourcecode.c.c"},
-      {"x.mm", "sourcecode.cpp.objcpp"}, {"a.y", "sourcecode.yacc"},
-      {"lib.a", "archive.ar"},           {"Foo.app", "wrapper.application"},
-      {"x.quill", "sourcecode"},         {"x.xcdatamodeld", "wrapper.xcdatamodeld"},
-      {"x.CC", "text"},                  {"x.unknown", "text"},
-      {"foo", "text"},                   {"foo.", "text"},
-      {"a.b/c", "text"},                 {"a.b\\c", "text"},
+      {"foo.cc", "sourcecode.cpp.cpp"},
+      {"foo.c", "sourcecode.c.c"},
+      {"x.mm", "sourcecode.cpp.objcpp"},
+      {"a.y", "sourcecode.yacc"},
+      {"lib.a", "archive.ar"},
+      {"Foo.app", "wrapper.application"},
+      {"x.quill", "sourcecode"},
+      {"x.xcdatamodeld", "wrapper.xcdatamodeld"},
+      {"x.CC", "text"},
+      {"x.unknown", "text"},
+      {"foo", "text"},
+      {"foo.", "text"},
+      {"a.b/c", "text"},
+      {"a.b\\c", "text"},
       {"dir.d/x.h", "sourcecode.c.h"},
   };
   for (const Case& c : cases)
@@ -81,7 +88,8 @@ TEST(XcodeObjectTest, IdsFollowNameAndVisitOrder) {
   PBXGroup group("", "g");
   group.set_autosorted(false);
   group.AddChild(std::make_unique<PBXFileReference>("foo.cc", "foo.cc", ""));
-  group.AddChild(std::make_unique<PBXFileReference>("foo.cc", "bar/foo.cc", ""));
+  group.AddChild(
+      std::make_unique<PBXFileReference>("foo.cc", "bar/foo.cc", ""));
   PBXObjectIdVisitor visitor("products");
   // Only the children, so that their counters are 0 and 1.
   for (const auto& child : group.children()) child->Visit(visitor);
@@ -196,8 +204,8 @@ TEST(XcodeObjectTest, GroupsSortAndReuseChildren) {
   EXPECT_EQ("a|zeta|alpha.cc|", names(root));
   const auto& a = static_cast<const PBXGroup&>(*root.children()[0]);
   EXPECT_EQ("x.cc|x.cc|x.h|", names(a));
-  EXPECT_EQ("a/x.cc", static_cast<const PBXFileReference&>(*a.children()[1])
-                          .path());
+  EXPECT_EQ("a/x.cc",
+            static_cast<const PBXFileReference&>(*a.children()[1]).path());
 }
 
 TEST(XcodeObjectTest, NativeTargets) {
@@ -212,8 +220,11 @@ TEST(XcodeObjectTest, NativeTargets) {
   const Case cases[] = {
       {"", "A.app", {}, "wrapper.application", "A"},
       {"", "dir.d/foo", {{"PRODUCT_NAME", "other"}}, "text", "foo"},
-      {"compiled.mach-o.executable", "bin/tool", {{"X", "1"}},
-       "compiled.mach-o.executable", "tool"},
+      {"compiled.mach-o.executable",
+       "bin/tool",
+       {{"X", "1"}},
+       "compiled.mach-o.executable",
+       "tool"},
   };
   for (const Case& c : cases) {
     PBXNativeTarget* target = project.AddNativeTarget(

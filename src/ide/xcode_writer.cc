@@ -41,8 +41,7 @@ constexpr char kAggregateTargetName[] = "All";
 
 constexpr char kExecutableProductType[] = "com.apple.product-type.tool";
 constexpr char kExecutableFileType[] = "compiled.mach-o.executable";
-constexpr char kApplicationProductType[] =
-    "com.apple.product-type.application";
+constexpr char kApplicationProductType[] = "com.apple.product-type.application";
 constexpr char kUnitTestProductType[] =
     "com.apple.product-type.bundle.unit-test";
 constexpr char kUiTestProductType[] =
@@ -60,9 +59,12 @@ struct EnvVarEntry {
   bool copy_value;
 };
 constexpr EnvVarEntry kSafeEnvironment[] = {
-    {"HOME", true},           {"LANG", true},
-    {"PATH", true},           {"USER", true},
-    {"TMPDIR", false},        {"ICECC_VERSION", true},
+    {"HOME", true},
+    {"LANG", true},
+    {"PATH", true},
+    {"USER", true},
+    {"TMPDIR", false},
+    {"ICECC_VERSION", true},
     {"ICECC_CLANG_REMOTE_CPP", true},
 };
 
@@ -135,8 +137,7 @@ std::optional<BundleEntry> FindHostApplicationTarget(
   for (const BundleEntry& entry : bundles) {
     if (entry.target->label().name() != host_name) continue;
     if (entry.target->output_type() != OutputType::CreateBundle ||
-        entry.target->bundle_data().product_type() !=
-            kApplicationProductType) {
+        entry.target->bundle_data().product_type() != kApplicationProductType) {
       *err = Err(node, "host application target \"" + host_name +
                            "\" not an application bundle");
       return std::nullopt;
@@ -162,9 +163,9 @@ bool IsSystemAbsolutePath(std::string_view path) {
 // The configuration name: the build directory's last component up to its
 // first "-" (out/Debug-iphoneos gives Debug).
 std::string GetConfigurationName(const BuildSettings& build_settings) {
-  std::string dir = PathBaseName(PathStripTrailingSeparators(
-      SourcePathToSystemPath(build_settings.build_dir().value(),
-                             build_settings.root_path())));
+  std::string dir =
+      PathBaseName(PathStripTrailingSeparators(SourcePathToSystemPath(
+          build_settings.build_dir().value(), build_settings.root_path())));
   size_t dash = dir.find('-');
   if (dash != std::string::npos) dir.resize(dash);
   return dir;
@@ -291,6 +292,8 @@ bool ResolveOutputPath(const BuildSettings& build_settings,
   return true;
 }
 
+// `path` relative to the build directory; a directory loses its trailing
+// slash ("../..", not "../../").
 std::string RebaseToBuildDir(const BuildSettings& build_settings,
                              const std::string& path) {
   std::string rebased = RebasePathString(path, build_settings.build_dir(),
@@ -313,8 +316,7 @@ class XcodeWriter {
     }
     project_ = std::make_unique<PBXProject>(
         name, GetConfigurationName(build_settings),
-        RebaseToBuildDir(build_settings, "//"),
-        attributes);
+        RebaseToBuildDir(build_settings, "//"), attributes);
   }
 
   PBXProject& project() { return *project_; }
@@ -322,8 +324,6 @@ class XcodeWriter {
   bool Build(const Builder& builder, Err* err);
 
  private:
-  // `path` relative to the build directory; a directory loses its
-  // trailing slash ("../..", not "../../").
   std::string Rebase(const std::string& path) const {
     return RebaseToBuildDir(build_settings_, path);
   }
@@ -365,8 +365,7 @@ bool IsTestModule(const Target* target) {
 bool XcodeWriter::Build(const Builder& builder, Err* err) {
   for (const SourceFile& file : GatherIndexedFiles(build_settings_, builder)) {
     std::string path = RelativeToRoot(file);
-    project_->AddSourceFileToIndexingTarget(path, path,
-                                            PbxCompilerFlags::None);
+    project_->AddSourceFileToIndexingTarget(path, path, PbxCompilerFlags::None);
   }
 
   project_->AddAggregateTarget(kAggregateTargetName,
@@ -415,7 +414,8 @@ void XcodeWriter::AddNativeTargets(const std::vector<const Target*>& targets,
       const BundleData& bundle = target->bundle_data();
       const std::string& type = bundle.product_type();
       if (type.empty()) continue;
-      if (type == kApplicationProductType && EndsWith(label_name, kRunnerSuffix))
+      if (type == kApplicationProductType &&
+          EndsWith(label_name, kRunnerSuffix))
         continue;
 
       std::string name = label_name;
@@ -428,9 +428,8 @@ void XcodeWriter::AddNativeTargets(const std::vector<const Target*>& targets,
           bundle.xcode_extra_attributes());
       bundles->push_back({target, native});
     } else if (target->output_type() == OutputType::Executable && !ios) {
-      const std::string& output_name = target->output_name().empty()
-                                           ? label_name
-                                           : target->output_name();
+      const std::string& output_name =
+          target->output_name().empty() ? label_name : target->output_name();
       project_->AddNativeTarget(label_name, kExecutableFileType, output_name,
                                 kExecutableProductType, OutputDirOf(target),
                                 Script(label_name), {});
@@ -462,10 +461,9 @@ std::string BuildNinjaScript(const std::string& target_name,
   // Values known now are pasted as single-quoted words, so that no quote,
   // "$" or backquote in them is read by the shell; the others are expanded
   // when the script runs. The extra arguments are the user's shell text.
-  std::string script = "echo note: " +
-                       ShellQuote("Compile and copy " + target_name +
-                                  " via ninja") +
-                       "\n";
+  std::string script =
+      "echo note: " +
+      ShellQuote("Compile and copy " + target_name + " via ninja") + "\n";
   script += "exec env -i ";
   for (const EnvVarEntry& entry : kSafeEnvironment) {
     script += entry.name;
@@ -492,9 +490,8 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
                      const Builder& builder, const XcodeWriterOptions& options,
                      Err* err) {
   std::map<std::string, std::unique_ptr<XcodeWriter>> writers;
-  XcodeWriter& writer =
-      *(writers[kProjectName] = std::make_unique<XcodeWriter>(
-            build_settings, options, kProjectName));
+  XcodeWriter& writer = *(writers[kProjectName] = std::make_unique<XcodeWriter>(
+                              build_settings, options, kProjectName));
   if (!writer.Build(builder, err)) return false;
 
   for (auto& [name, project_writer] : writers) {
@@ -510,11 +507,12 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
       return false;
   }
 
-  std::string workspace = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<Workspace version = \"1.0\">\n";
+  std::string workspace =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Workspace version = \"1.0\">\n";
   for (const auto& [name, project_writer] : writers) {
-    workspace += "  <FileRef location = \"group:" + name +
-                 ".xcodeproj\"></FileRef>\n";
+    workspace +=
+        "  <FileRef location = \"group:" + name + ".xcodeproj\"></FileRef>\n";
   }
   workspace += "</Workspace>\n";
 
@@ -523,7 +521,6 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
                                           : options.workspace_name;
   std::string path;
   return ResolveOutputPath(build_settings,
-                           workspace_name + kWorkspaceFileSuffix, &path,
-                           err) &&
+                           workspace_name + kWorkspaceFileSuffix, &path, err) &&
          ReplaceFileWithErr(path, workspace, ReplaceMode::kIfChanged, err);
 }

@@ -174,8 +174,8 @@ source_set("ui_sources") {
 
 std::string ReadProject(const QueryTestRun& run) {
   std::string text;
-  ReadWholeFile(
-      run.tree().SystemPath("out/products.xcodeproj/project.pbxproj"), &text);
+  ReadWholeFile(run.tree().SystemPath("out/products.xcodeproj/project.pbxproj"),
+                &text);
   return text;
 }
 
@@ -215,8 +215,9 @@ TEST(XcodeWriterTest, WritesProjectAndWorkspace) {
   EXPECT_NE(std::string::npos,
             project.find("explicitFileType = \"compiled.mach-o.executable\"; "
                          "includeInIndex = 0; path = tool; "));
-  EXPECT_NE(std::string::npos,
-            project.find("path = App.bundle; sourceTree = BUILT_PRODUCTS_DIR;"));
+  EXPECT_NE(
+      std::string::npos,
+      project.find("path = App.bundle; sourceTree = BUILT_PRODUCTS_DIR;"));
   // Products land in the build directory unless they say otherwise.
   EXPECT_EQ(std::string::npos, project.find("CONFIGURATION_BUILD_DIR = .."));
   EXPECT_NE(std::string::npos, project.find("CONFIGURATION_BUILD_DIR = bin;"));
