@@ -372,7 +372,8 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
   } else if (ide == "xcode") {
     XcodeWriterOptions options;
     options.workspace_name = command_line.GetSwitchValue(kGenSwitchWorkspace);
-    options.root_target_name = command_line.GetSwitchValue(kGenSwitchRootTarget);
+    options.root_target_name =
+        command_line.GetSwitchValue(kGenSwitchRootTarget);
     options.ninja_executable =
         command_line.GetSwitchValue(kGenSwitchNinjaExecutable);
     options.ninja_extra_args =
