@@ -22,6 +22,7 @@
 #include "ide/eclipse_cdt_writer.h"
 #include "ide/json_project_writer.h"
 #include "ide/qt_creator_writer.h"
+#include "ide/visual_studio_writer.h"
 #include "ide/xcode_writer.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
@@ -152,6 +153,9 @@ const char kGenSwitchFilters[] = "filters";
 const char kGenSwitchWorkspace[] = "workspace";
 const char kGenSwitchNinjaExecutable[] = "ninja-executable";
 const char kGenSwitchNinjaExtraArgs[] = "ninja-extra-args";
+const char kGenSwitchSln[] = "sln";
+const char kGenSwitchWinSdk[] = "winsdk";
+const char kGenSwitchNoDeps[] = "no-deps";
 
 namespace {
 
@@ -328,12 +332,21 @@ bool CheckForInvalidGeneratedInputs(Setup* setup) {
   return false;
 }
 
-// The Visual Studio and Xcode writers are not part of this build: those
-// names are refused with an error rather than silently producing nothing.
-bool RefuseIde(const std::string& ide, Err* err) {
-  *err = Err(Location(), "IDE output is not available in this build.",
-             "qb cannot write the \"" + ide +
-                 "\" project files yet. The Ninja files were written.");
+// The Visual Studio release an --ide value names; plain "vs" is 2019.
+bool VisualStudioVersionFor(std::string_view ide,
+                            VisualStudioVersion* version) {
+  static constexpr std::pair<std::string_view, VisualStudioVersion> kNames[] =
+      {{"vs", VisualStudioVersion::Vs2019},
+       {"vs2013", VisualStudioVersion::Vs2013},
+       {"vs2015", VisualStudioVersion::Vs2015},
+       {"vs2017", VisualStudioVersion::Vs2017},
+       {"vs2019", VisualStudioVersion::Vs2019}};
+  for (const auto& [name, value] : kNames) {
+    if (ide == name) {
+      *version = value;
+      return true;
+    }
+  }
   return false;
 }
 
@@ -381,8 +394,20 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
     options.dir_filters_string = command_line.GetSwitchValue(kGenSwitchFilters);
     ok = WriteXcodeFiles(*build_settings, builder, options, err);
     what = "Xcode projects";
+  } else if (VisualStudioVersion version;
+             VisualStudioVersionFor(ide, &version)) {
+    what = "Visual Studio projects";
+    ok = WriteVisualStudioFiles(
+        build_settings, builder, version,
+        command_line.GetSwitchValue(kGenSwitchSln),
+        command_line.GetSwitchValue(kGenSwitchFilters),
+        command_line.GetSwitchValue(kGenSwitchWinSdk),
+        command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs),
+        command_line.HasSwitch(kGenSwitchNoDeps), err);
   } else {
-    return RefuseIde(ide, err);
+    // Every name of the table has a branch above.
+    *err = Err(Location(), "Unknown IDE: " + ide);
+    return false;
   }
   if (ok && !quiet) {
     PrintDecorated(std::string("Generating ") + what + " took " +
