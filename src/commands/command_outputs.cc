@@ -57,14 +57,6 @@ Examples
 
 namespace {
 
-// Targets that only collect others: what they "make" is a stamp or nothing,
-// no file a user would ask Ninja for.
-bool HasNoOutputsOfItsOwn(const Target* target) {
-  OutputType type = target->output_type();
-  return type == OutputType::Group || type == OutputType::SourceSet ||
-         type == OutputType::BundleData;
-}
-
 void PrintError(std::string message) {
   Err(Location(), std::move(message)).Print(false, true);
 }
@@ -122,7 +114,7 @@ int RunOutputsCommand(const std::vector<std::string>& args) {
 
   const BuildSettings& build_settings = setup->build_settings();
   for (const Target* target : targets) {
-    if (HasNoOutputsOfItsOwn(target)) continue;
+    if (!HasOutputsOfItsOwn(target->output_type())) continue;
     std::vector<SourceFile> outputs;
     Err err;
     if (!target->GetOutputsAsSourceFiles(LocationRange(), true, &outputs,

@@ -61,17 +61,9 @@ GenericValue ConfigDescriptionBuilder::Build() const {
   }
 
   // Rust flags, externs and frameworks are not shown for configs.
-  const std::pair<const char*, ConfigValuesGetter<std::string>> kFlags[] = {
-      {"arflags", &ConfigValues::arflags},
-      {"asmflags", &ConfigValues::asmflags},
-      {"cflags", &ConfigValues::cflags},
-      {"cflags_c", &ConfigValues::cflags_c},
-      {"cflags_cc", &ConfigValues::cflags_cc},
-      {"cflags_objc", &ConfigValues::cflags_objc},
-      {"cflags_objcc", &ConfigValues::cflags_objcc},
-      {"defines", &ConfigValues::defines},
-  };
-  for (const auto& [key, getter] : kFlags) {
+  for (const auto& [key, getter] : kFlagListKeys) {
+    if (getter == ConfigValuesGetter<std::string>(&ConfigValues::rustflags))
+      continue;
     const std::vector<std::string>& list = (values.*getter)();
     if (IsRequested(key) && !list.empty())
       dict.SetDictEntry(key, RenderConfigValues(list));

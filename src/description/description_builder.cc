@@ -48,6 +48,18 @@ void DescriptionBuilder::FillInPrecompiledHeader(
   }
 }
 
+const FlagListKey kFlagListKeys[9] = {
+    {"arflags", &ConfigValues::arflags},
+    {"asmflags", &ConfigValues::asmflags},
+    {"cflags", &ConfigValues::cflags},
+    {"cflags_c", &ConfigValues::cflags_c},
+    {"cflags_cc", &ConfigValues::cflags_cc},
+    {"cflags_objc", &ConfigValues::cflags_objc},
+    {"cflags_objcc", &ConfigValues::cflags_objcc},
+    {"rustflags", &ConfigValues::rustflags},
+    {"defines", &ConfigValues::defines},
+};
+
 GenericValue RenderFileList(const std::vector<SourceFile>& files) {
   GenericValue list(GenericValueType::kList);
   for (const SourceFile& file : files)

@@ -76,6 +76,16 @@ class DescriptionBuilder {
   bool blame_;
 };
 
+// A list of strings of config values and the key that shows it.
+struct FlagListKey {
+  const char* key;
+  ConfigValuesGetter<std::string> getter;
+};
+
+// The lists of strings that descriptions show under keys of their own, in
+// the order shown. Configs leave out "rustflags".
+extern const FlagListKey kFlagListKeys[9];
+
 // The path text of each file, null for an empty path.
 GenericValue RenderFileList(const std::vector<SourceFile>& files);
 

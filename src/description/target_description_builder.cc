@@ -406,10 +406,7 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
       dict.SetDictEntry("depfile", GenericValue(action.depfile.ToText()));
   }
 
-  if (type != OutputType::Group && type != OutputType::SourceSet &&
-      type != OutputType::BundleData && IsRequested("outputs")) {
-    FillInOutputs(&dict);
-  }
+  if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(&dict);
 
   // Only by name: the per-source outputs are long and rarely wanted.
   if (IsRequestedByName("source_outputs") &&
@@ -422,18 +419,7 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
     dict.SetDictEntry("bundle_data", RenderBundleData());
 
   if (is_binary) {
-    const std::pair<const char*, ConfigValuesGetter<std::string>> kFlags[] = {
-        {"arflags", &ConfigValues::arflags},
-        {"asmflags", &ConfigValues::asmflags},
-        {"cflags", &ConfigValues::cflags},
-        {"cflags_c", &ConfigValues::cflags_c},
-        {"cflags_cc", &ConfigValues::cflags_cc},
-        {"cflags_objc", &ConfigValues::cflags_objc},
-        {"cflags_objcc", &ConfigValues::cflags_objcc},
-        {"rustflags", &ConfigValues::rustflags},
-        {"defines", &ConfigValues::defines},
-    };
-    for (const auto& [key, getter] : kFlags) {
+    for (const auto& [key, getter] : kFlagListKeys) {
       if (!IsRequested(key)) continue;
       if (std::optional<GenericValue> list = RenderConfigValues(getter))
         dict.SetDictEntry(key, std::move(*list));

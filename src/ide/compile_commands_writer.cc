@@ -44,21 +44,6 @@ struct TargetFlagTexts {
   std::string frameworks;
 };
 
-bool HasCompiledSources(OutputType type) {
-  switch (type) {
-    case OutputType::Executable:
-    case OutputType::SharedLibrary:
-    case OutputType::LoadableModule:
-    case OutputType::StaticLibrary:
-    case OutputType::SourceSet:
-    case OutputType::RustLibrary:
-    case OutputType::RustProcMacro:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsCFamily(SourceFileKind kind) {
   return kind == SourceFileKind::C || kind == SourceFileKind::Cpp ||
          kind == SourceFileKind::ObjC || kind == SourceFileKind::ObjCpp;
@@ -233,21 +218,6 @@ const std::string* FlagTextFor(const SubstitutionType* type,
   return nullptr;
 }
 
-bool IsTextSubstitution(const SubstitutionType* type) {
-  return type == &SubstitutionLabel || type == &SubstitutionLabelName ||
-         type == &SubstitutionRootGenDir || type == &SubstitutionRootOutDir ||
-         type == &SubstitutionTargetGenDir ||
-         type == &SubstitutionTargetOutDir ||
-         type == &SubstitutionTargetOutputName ||
-         type == &SubstitutionSourceNamePart ||
-         type == &SubstitutionSourceFilePart ||
-         type == &SubstitutionSourceDir ||
-         type == &SubstitutionSourceRootRelativeDir ||
-         type == &SubstitutionSourceGenDir ||
-         type == &SubstitutionSourceOutDir ||
-         type == &SubstitutionSourceTargetRelative;
-}
-
 // Appends to `out` the command compiling `source`, escaped for a JSON
 // string: the rule's command with the values Ninja would put in, as the
 // shell gets them. Ninja hands "{{source}}" and "{{output}}" to the shell
@@ -297,13 +267,14 @@ void AppendCommand(const Target* target, const Tool* tool,
     } else if (const std::string* text =
                    FlagTextFor(type, source.kind(), flags)) {
       *out += *text;
-    } else if (IsTextSubstitution(type)) {
-      std::string value;
-      if (!TargetSubstitutionValue(target, type, &value)) {
-        value = SourceSubstitutionValue(target, target->settings(), source,
-                                        type, OutputStyle::Relative,
-                                        build_dir);
-      }
+    } else if (IsValidSourceSubstitution(type)) {
+      // The literal and the source itself were taken above.
+      AppendJsonBody(SourceSubstitutionValue(target, target->settings(),
+                                             source, type,
+                                             OutputStyle::Relative, build_dir),
+                     out);
+    } else if (std::string value;
+               TargetSubstitutionValue(target, type, &value)) {
       AppendJsonBody(value, out);
     }
   }
@@ -339,7 +310,7 @@ constexpr size_t kTargetsPerTask = 16;
 // thread.
 void AppendTargetEntries(const Target* target, const DatabaseContext& context,
                          std::ostringstream& scratch, std::string* out) {
-  if (!HasCompiledSources(target->output_type()) || !target->toolchain())
+  if (!target->IsBinary() || !target->toolchain())
     return;
   TargetFlagTexts flags =
       RenderFlags(target, context.command_writer, context.ninja_writer);

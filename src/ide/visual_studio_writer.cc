@@ -100,20 +100,6 @@ bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
   return true;
 }
 
-bool HasProject(OutputType type) {
-  switch (type) {
-    case OutputType::Copy:
-    case OutputType::Action:
-    case OutputType::ActionForeach:
-    case OutputType::BundleData:
-    case OutputType::CreateBundle:
-    case OutputType::GeneratedFile:
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Writes the project and filters files of `target` and adds it to the
 // projects of `writer`.
 bool WriteProject(VisualStudioWriter* writer, const Target* target,
@@ -262,7 +248,9 @@ bool WriteVisualStudioFiles(const BuildSettings* build_settings,
   writer.folders.reserve(selection.size());
 
   for (const Target* target : selection) {
-    if (!HasProject(target->output_type())) continue;
+    // Only binaries and groups get projects; Ninja builds the rest as their
+    // dependencies.
+    if (target->IsHardDependency()) continue;
     if (!WriteProject(&writer, target, ninja_extra_args, err)) return false;
   }
   if (writer.projects.empty()) {

@@ -126,6 +126,11 @@ bool HasDeclaredOutputs(OutputType type) {
          type == OutputType::ActionForeach || type == OutputType::GeneratedFile;
 }
 
+bool HasOutputsOfItsOwn(OutputType type) {
+  return type != OutputType::Group && type != OutputType::SourceSet &&
+         type != OutputType::BundleData;
+}
+
 bool IsHardDependencyOutputType(OutputType type) {
   switch (type) {
     case OutputType::Copy:

@@ -68,6 +68,9 @@ bool HasPerSourceOutputs(OutputType type);
 // Its outputs are its "outputs" patterns (copy, action, action_foreach,
 // generated_file).
 bool HasDeclaredOutputs(OutputType type);
+// Makes files of its own that a user would ask Ninja for: every type but
+// group, source_set and bundle_data, whose output is a stamp or nothing.
+bool HasOutputsOfItsOwn(OutputType type);
 // Must be built before whatever depends on it, and takes its own
 // dependencies along into its dependents' hard dependencies.
 bool IsHardDependencyOutputType(OutputType type);

@@ -100,6 +100,10 @@ TEST_F(TargetTest, OutputTypeNamesAndGroups) {
   EXPECT_FALSE(IsBinaryOutputType(OutputType::Group));
   EXPECT_TRUE(IsHardDependencyOutputType(OutputType::GeneratedFile));
   EXPECT_FALSE(IsHardDependencyOutputType(OutputType::Group));
+  EXPECT_TRUE(HasOutputsOfItsOwn(OutputType::Action));
+  EXPECT_TRUE(HasOutputsOfItsOwn(OutputType::Executable));
+  EXPECT_FALSE(HasOutputsOfItsOwn(OutputType::SourceSet));
+  EXPECT_FALSE(HasOutputsOfItsOwn(OutputType::BundleData));
 
   // A static library is final only when complete or with Rust sources.
   Target* lib = Add("//a/", "lib", OutputType::StaticLibrary);

@@ -124,16 +124,9 @@ std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
     case OutputType::GeneratedFile:
       writer = std::make_unique<NinjaGeneratedFileTargetWriter>(target, rules);
       break;
-    case OutputType::Executable:
-    case OutputType::SharedLibrary:
-    case OutputType::LoadableModule:
-    case OutputType::StaticLibrary:
-    case OutputType::SourceSet:
-    case OutputType::RustLibrary:
-    case OutputType::RustProcMacro:
-      writer = std::make_unique<NinjaBinaryTargetWriter>(target, rules);
-      break;
     default:
+      if (target->IsBinary())
+        writer = std::make_unique<NinjaBinaryTargetWriter>(target, rules);
       break;
   }
   CHECK(writer) << "Output type of target not handled.";
