@@ -193,40 +193,6 @@ using DescKeyPrinter = void (*)(const std::string& key,
                                 const GenericValue& value, bool single);
 using DescKeyPrinterTable = std::map<std::string, DescKeyPrinter, std::less<>>;
 
-// The keys printed as they are, one section each.
-constexpr const char* kDefaultSectionKeys[] = {
-    "testonly",
-    "check_includes",
-    "allow_circular_includes_from",
-    "sources",
-    "inputs",
-    "script",
-    "args",
-    "depfile",
-    "bundle_data",
-    "arflags",
-    "asmflags",
-    "cflags",
-    "cflags_c",
-    "cflags_cc",
-    "cflags_objc",
-    "cflags_objcc",
-    "defines",
-    "framework_dirs",
-    "frameworks",
-    "include_dirs",
-    "ldflags",
-    "precompiled_header",
-    "precompiled_source",
-    "libs",
-    "lib_dirs",
-    "data_keys",
-    "rebase",
-    "walk_keys",
-    "output_conversion",
-    "runtime_deps",
-};
-
 // The order of the sections of a target, before and after its outputs.
 constexpr const char* kTargetKeysBeforeOutputs[] = {
     "type",
@@ -485,9 +451,15 @@ DescKeyPrinterTable MakePrinterTable() {
   for (const char* key : {"configs", "public_configs", "all_dependent_configs"})
     table[key] = &PrintConfigsSection;
   table["deps"] = &PrintDepsSection;
-  for (const char* key : kDefaultSectionKeys) {
-    table[key] = &PrintDefaultSection;
-  }
+  // Every other key of the listings prints as it is, and so does
+  // "runtime_deps", which no listing places.
+  const auto add_default = [&table](const char* key) {
+    table.emplace(key, &PrintDefaultSection);
+  };
+  for (const char* key : kTargetKeysBeforeOutputs) add_default(key);
+  for (const char* key : kTargetKeysAfterOutputs) add_default(key);
+  for (const char* key : kConfigKeys) add_default(key);
+  add_default("runtime_deps");
   return table;
 }
 
