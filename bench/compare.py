@@ -35,11 +35,11 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
+from timing import goal_line, ms, run, spread, time_rounds  # noqa: E402
 
 
 def make(work, libs, sources, deps, executables, shape="private"):
@@ -53,18 +53,6 @@ def make(work, libs, sources, deps, executables, shape="private"):
                         "--deps", str(deps), "--executables",
                         str(executables), "--shape", shape])
     return root
-
-
-def run(cmd, cwd):
-    """Runs `cmd` and returns its wall time in seconds; fails loudly."""
-    start = time.perf_counter()
-    proc = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT)
-    elapsed = time.perf_counter() - start
-    if proc.returncode != 0:
-        sys.exit("command failed: %s\n%s" % (" ".join(cmd),
-                                             proc.stdout.decode()))
-    return elapsed
 
 
 def time_v(cmd, cwd):
@@ -82,10 +70,6 @@ def time_v(cmd, cwd):
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)",
                         err).group(1))
     return seconds, rss
-
-
-def ms(seconds):
-    return "%8.1f ms" % (seconds * 1000)
 
 
 def compare(args, qb):
@@ -110,35 +94,21 @@ def compare(args, qb):
             print("cmake, first configure (compiler detection included): %s"
                   % ms(run(steps[-1][1], root)))
 
-    # Untimed: the build directories exist and the caches are warm.
-    for _, cmd in steps:
-        run(cmd, root)
-
-    times = {name: [] for name, _ in steps}
-    for _ in range(args.rounds):
-        for name, cmd in steps:
-            times[name].append(run(cmd, root))
-    med = {name: statistics.median(t) for name, t in times.items()}
+    times, med = time_rounds(steps, root, args.rounds)
 
     print("medians of %d alternating rounds:" % args.rounds)
     for name, _ in steps:
-        print("  %-22s %s   (min %s, max %s)" % (
-            name, ms(med[name]), ms(min(times[name])).strip(),
-            ms(max(times[name])).strip()))
-
-    def goal(text, value, limit, at_most=True):
-        ok = value <= limit if at_most else value >= limit
-        print("  %-44s %6.3f  %s %-5g %s" % (text, value,
-                                              "<=" if at_most else ">=",
-                                              limit, "met" if ok else "MISSED"))
+        print("  %-22s %s" % (name, spread(times[name])))
 
     print("goals:")
     if not args.no_cmake:
-        goal("qb gen / cmake", med["qb gen"] / med["cmake -G Ninja"], 0.05)
-    goal("qb gen / ninja load of qb's output",
-         med["qb gen"] / med["ninja -t targets all"], 1.5)
-    goal("qb --threads=1 / qb --threads=8",
-         med["qb gen --threads=1"] / med["qb gen --threads=8"], 3, False)
+        goal_line("qb gen / cmake", med["qb gen"] / med["cmake -G Ninja"],
+                  0.05, width=44)
+    goal_line("qb gen / ninja load of qb's output",
+              med["qb gen"] / med["ninja -t targets all"], 1.5, width=44)
+    goal_line("qb --threads=1 / qb --threads=8",
+              med["qb gen --threads=1"] / med["qb gen --threads=8"], 3, False,
+              width=44)
 
 
 def growth(args, qb):
@@ -165,12 +135,6 @@ def growth(args, qb):
         previous = (libs, seconds, rss)
 
 
-def goal_line(text, value, limit, at_most=True):
-    ok = value <= limit if at_most else value >= limit
-    print("  %-50s %6.3f  %s %-5g %s" % (text, value, "<=" if at_most else ">=",
-                                          limit, "met" if ok else "MISSED"))
-
-
 def scaling(args, qb):
     """Thread scaling, memory growth and Ninja's load for each shape."""
     sizes = [int(s) for s in args.scaling_sizes.split(",")]
@@ -187,23 +151,14 @@ def scaling(args, qb):
                  for t in thread_counts]
         steps.append(("ninja -t targets all",
                       ["ninja", "-C", out, "-t", "targets", "all"]))
-        # Untimed: the build directory exists and the caches are warm.
-        for _, cmd in steps:
-            run(cmd, root)
-        times = {name: [] for name, _ in steps}
-        for _ in range(args.rounds):
-            for name, cmd in steps:
-                times[name].append(run(cmd, root))
-        med = {name: statistics.median(t) for name, t in times.items()}
+        times, med = time_rounds(steps, root, args.rounds)
         print("  medians of %d alternating rounds:" % args.rounds)
         one = med["qb gen --threads=1"]
         for name, _ in steps:
             extra = ""
             if name.startswith("qb"):
                 extra = "  x%.2f of --threads=1" % (one / med[name])
-            print("    %-22s %s   (min %s, max %s)%s" % (
-                name, ms(med[name]), ms(min(times[name])).strip(),
-                ms(max(times[name])).strip(), extra))
+            print("    %-22s %s%s" % (name, spread(times[name]), extra))
 
         print("  peak resident memory of qb gen (max of 3 runs each):")
         rss = {}

@@ -19,14 +19,12 @@ Usage: header_check.py --qb PATH [--work DIR] [--libs N] [--sources M]
 """
 import argparse
 import os
-import statistics
-import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
+from timing import goal_line, run, spread, time_rounds  # noqa: E402
 
 
 def make(work, libs, sources, deps, executables):
@@ -40,25 +38,9 @@ def make(work, libs, sources, deps, executables):
     return root
 
 
-def run(cmd, cwd):
-    """Runs `cmd` and returns its wall time in seconds; fails loudly."""
-    start = time.perf_counter()
-    proc = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT)
-    elapsed = time.perf_counter() - start
-    if proc.returncode != 0:
-        sys.exit("command failed: %s\n%s" % (" ".join(cmd),
-                                             proc.stdout.decode()))
-    return elapsed
-
-
 def load_average():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
-
-
-def ms(seconds):
-    return "%8.1f ms" % (seconds * 1000)
 
 
 def main(argv):
@@ -91,27 +73,16 @@ def main(argv):
                [qb, "check", "out", "-q", "--threads=%d" % n])
               for n in counts]
 
-    # Untimed: the build directory exists and the caches are warm.
-    for _, cmd in steps:
-        run(cmd, root)
-
-    times = {name: [] for name, _ in steps}
-    for _ in range(args.rounds):
-        for name, cmd in steps:
-            times[name].append(run(cmd, root))
-    med = {name: statistics.median(t) for name, t in times.items()}
+    times, med = time_rounds(steps, root, args.rounds)
 
     print("medians of %d alternating rounds:" % args.rounds)
     for name, _ in steps:
-        print("  %-24s %s   (min %s, max %s)" % (
-            name, ms(med[name]), ms(min(times[name])).strip(),
-            ms(max(times[name])).strip()))
+        print("  %-24s %s" % (name, spread(times[name])))
     print("load average after: %s" % load_average())
 
     ratio = med["qb check"] / med["qb gen"]
     print("goal:")
-    print("  %-40s %6.3f  <= 3     %s" % ("qb check / qb gen", ratio,
-                                          "met" if ratio <= 3 else "MISSED"))
+    goal_line("qb check / qb gen", ratio, 3, width=40)
     if counts:
         base = med["qb check --threads=%d" % counts[0]]
         print("scaling of qb check (time with %d thread(s) / time with N):"
