@@ -254,9 +254,7 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
       for (const LabelConfigPair& config : target->configs())
         AddDependent(config.ptr, item);
       AddDependent(target->toolchain(), item);
-      if ((target->output_type() == OutputType::Action ||
-           target->output_type() == OutputType::ActionForeach) &&
-          target->action_values().pool.ptr)
+      if (target->IsAction() && target->action_values().pool.ptr)
         AddDependent(target->action_values().pool.ptr, item);
     } else if (const Config* config = item->AsConfig()) {
       for (const LabelConfigPair& sub : config->configs())

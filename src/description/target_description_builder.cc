@@ -62,10 +62,6 @@ GenericValue StringList(const std::vector<std::string>& strings) {
   return list;
 }
 
-bool IsActionType(OutputType type) {
-  return type == OutputType::Action || type == OutputType::ActionForeach;
-}
-
 // Whether the outputs patterns of a per-source target use a placeholder,
 // that is whether its outputs depend on its sources.
 bool HasOutputPlaceholders(const Target* target) {
@@ -290,8 +286,7 @@ void TargetDescriptionBuilder::FillInOutputs(GenericValue* dict) const {
   dict->SetDictEntry("outputs", RenderFileList(outputs));
 
   const OutputType type = target_->output_type();
-  if ((type == OutputType::ActionForeach || type == OutputType::Copy) &&
-      HasOutputPlaceholders(target_)) {
+  if (HasPerSourceOutputs(type) && HasOutputPlaceholders(target_)) {
     dict->SetDictEntry("output_patterns",
                        PatternList(target_->action_values().outputs));
   }
@@ -301,7 +296,7 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
   GenericValue dict(GenericValueType::kDictionary);
   const OutputType type = target_->output_type();
   const bool is_binary = target_->IsBinary();
-  const bool is_action = IsActionType(type);
+  const bool is_action = target_->IsAction();
 
   // The type and toolchain only head a whole summary.
   if (RequestsEverything()) {

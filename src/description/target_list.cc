@@ -57,10 +57,7 @@ bool ParseTypeChoice(const std::string& value, OutputType* type) {
 }
 
 bool HasSelectedType(const Target* target, OutputType type) {
-  if (type == OutputType::Action) {
-    return target->output_type() == OutputType::Action ||
-           target->output_type() == OutputType::ActionForeach;
-  }
+  if (type == OutputType::Action) return target->IsAction();
   return target->output_type() == type;
 }
 

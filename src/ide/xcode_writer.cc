@@ -213,10 +213,7 @@ std::vector<SourceFile> GatherIndexedFiles(const BuildSettings& build_settings,
                  target->public_headers().end());
     files.insert(target->config_values().inputs().begin(),
                  target->config_values().inputs().end());
-    if (target->output_type() == OutputType::Action ||
-        target->output_type() == OutputType::ActionForeach) {
-      files.insert(target->action_values().script);
-    }
+    if (target->IsAction()) files.insert(target->action_values().script);
   }
   for (const Item* item : builder.GetAllGeneratedItems()) {
     if (!item->AsConfig() && !item->AsTarget() && !item->AsToolchain())

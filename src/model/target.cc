@@ -117,6 +117,10 @@ bool IsLinkedOutputType(OutputType type) {
   return IsBinaryOutputType(type) && type != OutputType::SourceSet;
 }
 
+bool IsActionOutputType(OutputType type) {
+  return type == OutputType::Action || type == OutputType::ActionForeach;
+}
+
 bool HasPerSourceOutputs(OutputType type) {
   return type == OutputType::Copy || type == OutputType::ActionForeach;
 }

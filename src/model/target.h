@@ -63,6 +63,8 @@ bool IsBinaryOutputType(OutputType type);
 // A binary whose final output comes from its final tool (every binary type
 // but source_set).
 bool IsLinkedOutputType(OutputType type);
+// Runs a script: action and action_foreach.
+bool IsActionOutputType(OutputType type);
 // Applies its "outputs" patterns to each source (copy, action_foreach).
 bool HasPerSourceOutputs(OutputType type);
 // Its outputs are its "outputs" patterns (copy, action, action_foreach,
@@ -115,6 +117,7 @@ class Target final : public Item {
   // The kind groups of the output type.
   bool IsBinary() const { return IsBinaryOutputType(output_type_); }
   bool IsLinked() const { return IsLinkedOutputType(output_type_); }
+  bool IsAction() const { return IsActionOutputType(output_type_); }
   bool IsHardDependency() const {
     return IsHardDependencyOutputType(output_type_);
   }

@@ -100,6 +100,8 @@ TEST_F(TargetTest, OutputTypeNamesAndGroups) {
   EXPECT_FALSE(IsBinaryOutputType(OutputType::Group));
   EXPECT_TRUE(IsHardDependencyOutputType(OutputType::GeneratedFile));
   EXPECT_FALSE(IsHardDependencyOutputType(OutputType::Group));
+  EXPECT_TRUE(IsActionOutputType(OutputType::ActionForeach));
+  EXPECT_FALSE(IsActionOutputType(OutputType::Copy));
   EXPECT_TRUE(HasOutputsOfItsOwn(OutputType::Action));
   EXPECT_TRUE(HasOutputsOfItsOwn(OutputType::Executable));
   EXPECT_FALSE(HasOutputsOfItsOwn(OutputType::SourceSet));

@@ -172,7 +172,7 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
     size_t num_stamp_uses) {
   std::vector<const SourceFile*> input_files;
   OutputType type = target_->output_type();
-  if (type == OutputType::Action || type == OutputType::ActionForeach)
+  if (target_->IsAction())
     input_files.push_back(&target_->action_values().script);
 
   if (!target_->IsBinary()) {

@@ -26,10 +26,6 @@ namespace {
 
 constexpr char kRuntimeDepsListFileSwitch[] = "runtime-deps-list-file";
 
-bool IsActionType(OutputType type) {
-  return type == OutputType::Action || type == OutputType::ActionForeach;
-}
-
 bool HasOwnRuntimeOutputs(OutputType type) {
   return type == OutputType::Executable || type == OutputType::SharedLibrary ||
          type == OutputType::LoadableModule;
@@ -41,7 +37,7 @@ bool HasOwnRuntimeOutputs(OutputType type) {
 bool FollowsLinkedDep(const Target* target, const Target* dep) {
   if (dep->output_type() == OutputType::Executable) return false;
   if (dep->output_type() == OutputType::SharedLibrary &&
-      IsActionType(target->output_type()))
+      target->IsAction())
     return false;
   return true;
 }
@@ -93,7 +89,7 @@ void CollectRuntimeDeps(const Target* target, bool is_data_dep,
   for (const std::string& data : target->data())
     AddRuntimeDep(data, target, deps, found_files);
 
-  if (is_data_dep && (type == OutputType::Copy || IsActionType(type))) {
+  if (is_data_dep && (type == OutputType::Copy || IsActionOutputType(type))) {
     std::vector<SourceFile> outputs;
     target->action_values().GetOutputsAsSourceFiles(target, &outputs);
     for (const SourceFile& output : outputs)
