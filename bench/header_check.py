@@ -48,10 +48,7 @@ def main(argv):
     parser.add_argument("--qb", required=True, help="the qb binary")
     parser.add_argument("--work", default="/tmp/qb_bench",
                         help="where the trees are made and kept")
-    parser.add_argument("--libs", type=int, default=500)
-    parser.add_argument("--sources", type=int, default=10)
-    parser.add_argument("--deps", type=int, default=4)
-    parser.add_argument("--executables", type=int, default=20)
+    make_tree.add_size_arguments(parser)
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--threads", default="1,2,4,8",
                         help="comma-separated thread counts for check")

@@ -332,13 +332,18 @@ def write_cmake(root, lib_deps, app_deps, sources, shape, width):
         write(os.path.join(root, "apps", name, "CMakeLists.txt"), text)
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("out_dir")
+def add_size_arguments(parser):
+    """The options for the size of a tree, which the benchmarks pass on."""
     parser.add_argument("--libs", type=int, default=500)
     parser.add_argument("--sources", type=int, default=10)
     parser.add_argument("--deps", type=int, default=4)
     parser.add_argument("--executables", type=int, default=20)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("out_dir")
+    add_size_arguments(parser)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--shape", default="private",
                         choices=["private", "public", "layered"])
