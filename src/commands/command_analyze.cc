@@ -469,10 +469,6 @@ std::string ChangeAnalyzer::Analyze(const std::string& text, Err* err) const {
   return WriteAnalysisResult(result, default_toolchain_, err);
 }
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 bool ReadStandardInput(std::string* text) {
   char buffer[4096];
   for (;;) {

@@ -127,10 +127,6 @@ constexpr char kDefaultArgsFileContents[] =
     "# Build arguments go here.\n"
     "# See \"qb args <out_dir> --list\" for available build arguments.\n";
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 void Print(const std::string& text) {
   PrintDecorated(text, TextDecoration::Plain);
 }

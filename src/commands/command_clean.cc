@@ -37,10 +37,6 @@ namespace {
 // Names a file that never exists, so Ninja always finds build.ninja stale.
 constexpr std::string_view kStaleDepfile = "build.ninja: nonexistant_file.qb\n";
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 std::string ToAsciiLower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {

@@ -73,10 +73,6 @@ namespace {
 constexpr char kDumpTreeText[] = "text";
 constexpr char kDumpTreeJson[] = "json";
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 bool ReadStdin(std::string* text) {
   char buffer[4096];
   for (;;) {

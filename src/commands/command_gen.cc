@@ -180,10 +180,6 @@ int64_t ElapsedMilliseconds(int64_t start_ns) {
   return (MonotonicNanoseconds() - start_ns) / 1000000;
 }
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 // Worker thread: the target's text is made outside the lock, which guards
 // only the append.
 void WriteTargetRulesTask(GenState* state, const Target* target) {

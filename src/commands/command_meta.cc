@@ -68,10 +68,6 @@ Examples
 
 namespace {
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 std::vector<std::string> SplitKeys(const std::string& text) {
   return SplitOnChar(text, ',', SplitWhitespace::kTrim, SplitEmpty::kDrop);
 }

@@ -55,14 +55,6 @@ Examples
       Compiles just that file.
 )";
 
-namespace {
-
-void PrintError(std::string message) {
-  Err(Location(), std::move(message)).Print(false, true);
-}
-
-}  // namespace
-
 int RunOutputsCommand(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     PrintError(

@@ -186,10 +186,6 @@ void RunSearches(const Target* from, const Target* to, bool public_only,
   if (with_data) SearchDependencyPaths(from, to, false, false, print_all, stats);
 }
 
-void PrintError(std::string message, std::string help_text) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 }  // namespace
 
 int RunPathCommand(const std::vector<std::string>& args) {

@@ -115,10 +115,6 @@ struct LabelOrder {
 // Results keep label order, so every rendering is the same on every run.
 using TargetSet = std::set<const Target*, LabelOrder>;
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 // The arguments after the build directory, each response file replaced by
 // its trimmed, non-empty lines. False after printing an error.
 bool ExpandInputs(const std::vector<std::string>& args,

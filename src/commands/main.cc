@@ -21,10 +21,6 @@ namespace {
 
 constexpr char kHelpCommand[] = "help";
 
-void PrintError(std::string message, std::string help_text) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 // A --threads value the worker pool cannot honour would otherwise be dropped
 // silently for the default count; reject it before anything runs.
 bool CheckThreadsSwitch(const CommandLine& command_line) {

@@ -22,10 +22,6 @@
 
 namespace {
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 // Where relative inputs are taken from: the working directory as the tree
 // sees it.
 SourceDir CurrentDir(const Setup& setup) {

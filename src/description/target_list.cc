@@ -24,10 +24,6 @@ const char kSwitchTargetListTestonly[] = "testonly";
 
 namespace {
 
-void PrintError(std::string message, std::string help_text = std::string()) {
-  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
-}
-
 struct TypeChoice {
   std::string_view name;
   OutputType type;

@@ -161,3 +161,7 @@ void PrintHighlightLine(const Location& location, const Err::RangeList& ranges,
   PrintDecorated(MakeHighlightLine(location, ranges, line),
                  TextDecoration::BlueBold);
 }
+
+void PrintError(std::string message, std::string help_text) {
+  Err(Location(), std::move(message), std::move(help_text)).Print(false, true);
+}

@@ -74,6 +74,10 @@ class Err {
   std::vector<Err> sub_errs_;
 };
 
+// Prints a fatal error that belongs to no place in a file, such as a bad
+// command line.
+void PrintError(std::string message, std::string help_text = std::string());
+
 // Builds the marker line printed under `line`, the source line of
 // `location`: '-' under each part of `ranges` that lies on that line and '^'
 // at the location's column, without trailing blanks, ending in "\n". Ranges in

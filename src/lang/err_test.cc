@@ -143,6 +143,13 @@ TEST_F(ErrTest, NoFileNoSourceLine) {
       PrintToString(Err(Location(), "Failed.", "First line.\nSecond line.")));
 }
 
+TEST_F(ErrTest, PrintErrorIsFatalAndPlaceless) {
+  CapturedOutput out;
+  PrintError("Failed.", "Help.");
+  PrintError("Alone.");
+  EXPECT_EQ("ERROR Failed.\nHelp.\nERROR Alone.\n", out.text());
+}
+
 TEST_F(ErrTest, BlankSourceLinePrintsNoLines) {
   EXPECT_EQ("ERROR at //a/BUILD.qb:2:2: m\n",
             PrintToString(Err(At(2, 2), "m")));
