@@ -32,39 +32,39 @@ constexpr char kMacrosSection[] =
     "org.eclipse.cdt.internal.ui.wizards.settingswizards.Macros";
 constexpr char kLibraryHolder[] = "holder for library settings";
 
+// One settings section: the library holder, then every language with the
+// entries `fill` writes into it.
+template <typename Fill>
+void WriteSection(XmlElementWriter& root, const char* name, const Fill& fill) {
+  std::unique_ptr<XmlElementWriter> section =
+      root.SubElement("section", XmlAttributes("name", name));
+  section->SubElement("language", XmlAttributes("name", kLibraryHolder));
+  for (const char* language : kLanguages) {
+    std::unique_ptr<XmlElementWriter> element =
+        section->SubElement("language", XmlAttributes("name", language));
+    fill(element.get());
+  }
+}
+
 void WriteDocument(const std::set<std::string>& include_paths,
                    const std::map<std::string, std::string>& macros,
                    std::ostream& out) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   XmlElementWriter root(out, "cdtprojectproperties", XmlAttributes());
-  {
-    std::unique_ptr<XmlElementWriter> section =
-        root.SubElement("section", XmlAttributes("name", kIncludePathsSection));
-    section->SubElement("language", XmlAttributes("name", kLibraryHolder));
-    for (const char* language : kLanguages) {
-      std::unique_ptr<XmlElementWriter> element =
-          section->SubElement("language", XmlAttributes("name", language));
-      for (const std::string& path : include_paths) {
-        element->SubElement("includepath",
-                            XmlAttributes("workspace_path", "false"))
-            ->Text(EscapeXmlText(path));
-      }
+  WriteSection(root, kIncludePathsSection, [&](XmlElementWriter* language) {
+    for (const std::string& path : include_paths) {
+      language
+          ->SubElement("includepath", XmlAttributes("workspace_path", "false"))
+          ->Text(EscapeXmlText(path));
     }
-  }
-  {
-    std::unique_ptr<XmlElementWriter> section =
-        root.SubElement("section", XmlAttributes("name", kMacrosSection));
-    section->SubElement("language", XmlAttributes("name", kLibraryHolder));
-    for (const char* language : kLanguages) {
-      std::unique_ptr<XmlElementWriter> element =
-          section->SubElement("language", XmlAttributes("name", language));
-      for (const auto& [name, value] : macros) {
-        std::unique_ptr<XmlElementWriter> macro = element->SubElement("macro");
-        macro->SubElement("name")->Text(EscapeXmlText(name));
-        macro->SubElement("value")->Text(EscapeXmlText(value));
-      }
+  });
+  WriteSection(root, kMacrosSection, [&](XmlElementWriter* language) {
+    for (const auto& [name, value] : macros) {
+      std::unique_ptr<XmlElementWriter> macro = language->SubElement("macro");
+      macro->SubElement("name")->Text(EscapeXmlText(name));
+      macro->SubElement("value")->Text(EscapeXmlText(value));
     }
-  }
+  });
 }
 
 }  // namespace
