@@ -269,10 +269,10 @@ void AppendCommand(const Target* target, const Tool* tool,
       *out += *text;
     } else if (IsValidSourceSubstitution(type)) {
       // The literal and the source itself were taken above.
-      AppendJsonBody(SourceSubstitutionValue(target, target->settings(),
-                                             source, type,
-                                             OutputStyle::Relative, build_dir),
-                     out);
+      AppendJsonBody(
+          SourceSubstitutionValue(target, target->settings(), source, type,
+                                  OutputStyle::Relative, build_dir),
+          out);
     } else if (std::string value;
                TargetSubstitutionValue(target, type, &value)) {
       AppendJsonBody(value, out);
@@ -310,8 +310,7 @@ constexpr size_t kTargetsPerTask = 16;
 // thread.
 void AppendTargetEntries(const Target* target, const DatabaseContext& context,
                          std::ostringstream& scratch, std::string* out) {
-  if (!target->IsBinary() || !target->toolchain())
-    return;
+  if (!target->IsBinary() || !target->toolchain()) return;
   TargetFlagTexts flags =
       RenderFlags(target, context.command_writer, context.ninja_writer);
   std::vector<OutputFile> outputs;

@@ -36,8 +36,7 @@ bool HasOwnRuntimeOutputs(OutputType type) {
 // time, not at the run time of whatever depends on the action.
 bool FollowsLinkedDep(const Target* target, const Target* dep) {
   if (dep->output_type() == OutputType::Executable) return false;
-  if (dep->output_type() == OutputType::SharedLibrary &&
-      target->IsAction())
+  if (dep->output_type() == OutputType::SharedLibrary && target->IsAction())
     return false;
   return true;
 }
