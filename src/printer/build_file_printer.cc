@@ -615,6 +615,9 @@ void BuildFilePrinter::AppendCommentLines(const std::vector<Token>& comments) {
         continued = true;
       }
     }
+    // The blank after the last word would count towards the line's width
+    // here, while read back the line is a comment of its own without it.
+    TrimTrailingBlanks();
   }
 }
 

@@ -93,4 +93,22 @@ TEST(FormatContractTest, HoldsForCommentsTheTreeBarelyPlaces) {
   ExpectContractHolds(cases, std::size(cases));
 }
 
+// Found by the format fuzzer: formatting the output again moved something.
+TEST(FormatContractTest, HoldsWhenTheOutputIsFormattedAgain) {
+  const ContractCase cases[] = {
+      // Wrapped, the comment's last line ended in a blank that counted
+      // towards its width; read back, the line is a comment of its own.
+      {"wrapped suffix comment whose last line ends at the line width",
+       "neeelse=a[0]#aeda[0] #" + std::string(61, 'x') + "\n"},
+      {"wrapped suffix comment above a comment line",
+       "y =  #2 f irst line " + std::string(80, 'w') +
+           "of a note\n       # second line of the note\nz = 3\n"},
+      // Sorting moves each import to a line of its own; one printed broken
+      // must keep its height, or the statement below drifts a line away.
+      {"import broken over two lines above a statement",
+       "import(\"//" + std::string(80, 'v') + ".qbi\")\nx = 1\n"},
+  };
+  ExpectContractHolds(cases, std::size(cases));
+}
+
 }  // namespace

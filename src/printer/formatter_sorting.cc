@@ -6,6 +6,7 @@
 #include "printer/build_file_printer.h"
 #include "printer/tree_edit.h"
 #include "lang/list_sorting.h"
+#include "lang/location.h"
 #include "lang/parse_tree.h"
 
 namespace {
@@ -44,17 +45,24 @@ void SetItemLine(const ParseNode* item, int line) {
   }
 }
 
-// Moves a whole call onto one line: the name, "(" and ")", the ")" also
-// taking the column and offset of the "(".
+// Moves a whole call to start on `line`: the name, "(" and ")", the ")"
+// also taking the column and offset of the "(". A call written over several
+// lines keeps its height, or the statement below it would seem a blank line
+// away once the call has been printed broken.
 void SetCallLine(const FunctionNode* call, int line) {
+  const ListNode* args = call->args();
+  const int height = args->end()->token().location().line_number() -
+                     call->function().location().line_number();
   FunctionNode* mutable_call = MutableNode(call);
   mutable_call->set_function(TokenOnLine(call->function(), line));
-  const ListNode* args = call->args();
   Token begin = TokenOnLine(args->begin_token(), line);
   MutableNode(args)->set_begin_token(begin);
   const Token& end = args->end()->token();
+  const Location& at = begin.location();
   MutableNode(args->end())
-      ->set_token(Token(begin.location(), end.type(), end.value()));
+      ->set_token(Token(Location(at.file(), line + std::max(height, 0),
+                                 at.column_number(), at.byte()),
+                        end.type(), end.value()));
 }
 
 bool IsImport(const ParseNode* statement) {
