@@ -337,8 +337,14 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
   return true;
 }
 
-std::string FormatParsedFile(const BlockNode* file,
-                             const std::vector<Token>& tokens) {
+namespace {
+
+// Formatting passes after the first, at most, before the text is taken as
+// settled.
+constexpr int kSettlingPasses = 8;
+
+std::string PrintParsedFile(const BlockNode* file,
+                            const std::vector<Token>& tokens) {
   AdoptOrphanComments(file, tokens);
   AdoptStrayComments(file);
   MoveBlockCommentTrailers(file, nullptr, false);
@@ -346,6 +352,33 @@ std::string FormatParsedFile(const BlockNode* file,
   BuildFilePrinter printer;
   printer.PrintFile(file);
   return printer.TakeOutput();
+}
+
+}  // namespace
+
+std::string FormatParsedFile(const BlockNode* file,
+                             const std::vector<Token>& tokens) {
+  std::string text = PrintParsedFile(file, tokens);
+  // A comment after code is printed at the end of the line its node ends
+  // on, which the layout decides; read back, it belongs to whatever ends
+  // that line, and the layout weighs it there. Formatting the text again
+  // until it no longer changes leaves every comment with the node it will
+  // be read back with, so formatting the output changes nothing.
+  for (int pass = 0; pass < kSettlingPasses; ++pass) {
+    InputFile input{std::string()};
+    input.SetContents(text);
+    Err err;
+    const std::vector<Token> again_tokens =
+        Tokenizer::ReadTokens(&input, &err, TokenizerWhitespaceMode::Lenient);
+    if (err.has_error()) break;
+    std::unique_ptr<BlockNode> again_root =
+        Parser::ParseFile(again_tokens, &err);
+    if (err.has_error() || !again_root) break;
+    std::string again = PrintParsedFile(again_root.get(), again_tokens);
+    if (again == text) break;
+    text = std::move(again);
+  }
+  return text;
 }
 
 int SuffixCommentTreeWalk(const ParseNode* node) {
@@ -618,6 +651,9 @@ void BuildFilePrinter::AppendCommentLines(const std::vector<Token>& comments) {
     // The blank after the last word would count towards the line's width
     // here, while read back the line is a comment of its own without it.
     TrimTrailingBlanks();
+    // A lone "#" ending a continued line leaves it open for the next word;
+    // the next comment must still start a line of its own.
+    fresh_line = false;
   }
 }
 

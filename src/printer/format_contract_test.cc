@@ -107,6 +107,31 @@ TEST(FormatContractTest, HoldsWhenTheOutputIsFormattedAgain) {
       // must keep its height, or the statement below drifts a line away.
       {"import broken over two lines above a statement",
        "import(\"//" + std::string(80, 'v') + ".qbi\")\nx = 1\n"},
+      // A lone "#" ended the wrapped comment's last line, and the next
+      // comment ran on after it.
+      {"wrapped suffix comment ending in a lone #",
+       "x = 1  # " + std::string(72, 'a') + " #\n       # b\n"},
+  };
+  ExpectContractHolds(cases, std::size(cases));
+}
+
+// A comment after an inner operand of an expression is printed at the end
+// of the line the layout puts that operand on, and read back it belongs to
+// whatever ends that line: the layout must come out the same either way.
+TEST(FormatContractTest, HoldsForCommentsAfterInnerOperands) {
+  const ContractCase cases[] = {
+      {"comments after the names of chained assignments", "y=#\ni=#\ni"},
+      {"comments after chained assignments and their values",
+       "ca#l c#l c\n=ax# c\n=ax# c"},
+      {"comment after a tab, and one below, inside a broken operation",
+       "a = a \t#\t\n&& x.y\n\t# c\n+ deps"},
+      {"long comment after a subscript inside a call",
+       "f(\"" + std::string(30, 'q') + "\" == l[0]  # " +
+           std::string(14 * 5, 'w') + " word word\n)\n"},
+      {"comment after the left operand of a long comparison",
+       "xraript# c\n=r>=ari" + std::string(62, 'c') + "pt# c\n"},
+      {"comment too long for any layout after the assigned name",
+       "nswer=#" + std::string(75, 'z') + "\nm"},
   };
   ExpectContractHolds(cases, std::size(cases));
 }
