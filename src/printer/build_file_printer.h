@@ -33,6 +33,8 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
 // The canonical text of a file parsed from `tokens`, as FormatBuildFileText
 // prints it. The tree is changed on the way: comments move to the nodes that
 // print them, and the lists and import runs the printer sorts end up sorted.
+// The text is read back and printed again until it no longer changes (a few
+// times at most), so formatting it once more gives the same bytes.
 std::string FormatParsedFile(const BlockNode* file,
                              const std::vector<Token>& tokens);
 

@@ -286,6 +286,23 @@ TEST(BuildFilePrinterTest, SuffixCommentOfABrokenStatementKeepsItsLayout) {
   RunCases(cases, std::size(cases));
 }
 
+// A comment after an inner operand is printed at the end of the line the
+// layout puts it on, and is read back as the comment of whatever ends that
+// line; the output is the layout it settles on then.
+TEST(BuildFilePrinterTest, CommentsAfterInnerOperandsSettle) {
+  const FormatCase cases[] = {
+      {"comments after chained assignments", "y=#\ni=#\ni",
+       "y = (i = i)  #\n             #\n"},
+      {"comments after names and values of chained assignments",
+       "ca#l c#l c\n=ax# c\n=ax# c",
+       "ca = (ax = ax)  #l c#l c\n                # c\n                # c\n"},
+      {"comments inside a broken operation",
+       "a = a \t#\t\n&& x.y\n\t# c\n+ deps",
+       "a = a && x.y + deps  #\n                     # c\n"},
+  };
+  RunCases(cases, std::size(cases));
+}
+
 std::string WithoutWhitespace(std::string text) {
   text.erase(std::remove_if(text.begin(), text.end(),
                             [](char c) { return c == ' ' || c == '\n'; }),
