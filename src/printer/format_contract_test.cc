@@ -107,6 +107,11 @@ TEST(FormatContractTest, HoldsWhenTheOutputIsFormattedAgain) {
       // must keep its height, or the statement below drifts a line away.
       {"import broken over two lines above a statement",
        "import(\"//" + std::string(80, 'v') + ".qbi\")\nx = 1\n"},
+      // The blank line printed above the commented item split the range
+      // when read back, and only then were the strings above it sorted.
+      {"commented expression below unsorted strings",
+       "sources = [ \"c.cc\", \"b.cc\",\n    # note\n!   \"//g\",\n    "
+       "\"//lib:core\" ]\n"},
       // A lone "#" ended the wrapped comment's last line, and the next
       // comment ran on after it.
       {"wrapped suffix comment ending in a lone #",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "printer/build_file_printer.h"
 #include "printer/tree_edit.h"
@@ -106,13 +107,34 @@ void SortAssignedList(const BinaryNode* binop) {
   if (!by_text && !as_labels) return;
 
   auto& items = MutableNodeList(list->contents());
+  auto all_sortable = [&](const SortRange& range) {
+    return std::all_of(
+        items.begin() + range.begin, items.begin() + range.end,
+        [](const auto& item) { return IsSortableItem(item.get()); });
+  };
+  std::vector<SortRange> ranges;
   for (const SortRange& range : SplitSortRanges(*list)) {
+    if (all_sortable(range)) {
+      ranges.push_back(range);
+      continue;
+    }
+    // The printer puts a blank line above every commented item but the
+    // first, and read back that blank line splits the range there. A range
+    // that cannot be sorted whole is sorted in those parts now, as it would
+    // be when the output is formatted again.
+    size_t start = range.begin;
+    for (size_t i = range.begin + 1; i < range.end; ++i) {
+      if (!HasBeforeComments(items[i].get())) continue;
+      ranges.push_back(SortRange{start, i});
+      start = i;
+    }
+    ranges.push_back(SortRange{start, range.end});
+  }
+
+  for (const SortRange& range : ranges) {
+    if (!all_sortable(range)) continue;
     auto begin = items.begin() + range.begin;
     auto end = items.begin() + range.end;
-    if (!std::all_of(begin, end, [](const auto& item) {
-          return IsSortableItem(item.get());
-        }))
-      continue;
 
     const ParseNode* old_first = begin->get();
     int first_line = old_first->Range().begin().line_number();
