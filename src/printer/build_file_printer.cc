@@ -340,8 +340,9 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
 namespace {
 
 // Formatting passes after the first, at most, before the text is taken as
-// settled.
-constexpr int kSettlingPasses = 8;
+// settled. A real file settles after one; comments on the names of chained
+// assignments settle one level of the chain per pass.
+constexpr int kSettlingPasses = 32;
 
 std::string PrintParsedFile(const BlockNode* file,
                             const std::vector<Token>& tokens) {

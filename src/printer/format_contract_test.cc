@@ -135,6 +135,14 @@ TEST(FormatContractTest, HoldsForCommentsAfterInnerOperands) {
            std::string(14 * 5, 'w') + " word word\n)\n"},
       {"comment after the left operand of a long comparison",
        "xraript# c\n=r>=ari" + std::string(62, 'c') + "pt# c\n"},
+      // Settles one level of the chain per formatting.
+      {"comments after the names of assignments chained nine deep",
+       "ca#l c\x8f#l c\n=ax# c\n=ax# cca#l c#l c\n= c#l c\n=ax# c\n=ax#  c\n"
+       "=ax# c\n=ax# cca#l c#l c\n= c#l c\n=ax# c\n>=ax# cc!#l c#l c\n"
+       "ax# cc\n= c#l cca#l c#l  c\n=ax# c\n=ax# cca#l c#l c\n= c#l c\n"
+       "=ax# c\n=ax#  c\n=ax# c\n=ax# cca#l c#l c\n= c#l c\n=ax# c\n"
+       "=ax# cc!#l c#l c\nax# cc\n= c#l cca#l c#l c\nax# cc\n= c#l \n"
+       "=axc\nax# cc\n= c#l \n=ax# c"},
       {"comment too long for any layout after the assigned name",
        "nswer=#" + std::string(75, 'z') + "\nm"},
   };
