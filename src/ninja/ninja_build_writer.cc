@@ -198,10 +198,7 @@ void NinjaBuildWriter::WriteAllPools() {
     }
   }
   for (const Target* target : all_targets_) {
-    if (target->output_type() != OutputType::Action &&
-        target->output_type() != OutputType::ActionForeach) {
-      continue;
-    }
+    if (!target->IsAction()) continue;
     if (target->action_values().pool.ptr)
       used_pools.insert(target->action_values().pool.ptr);
   }
