@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "base/files/file_util.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
+#include "commands/query_setup.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
@@ -98,14 +98,6 @@ bool HoldsSourceRoot(const std::string& build_dir,
 bool WriteWholeText(const std::string& path, std::string_view text) {
   return WriteFileBytes(path, text.data(), static_cast<int32_t>(text.size())) !=
          -1;
-}
-
-// The run's objects stay alive until the process ends right after the
-// command returns; keeping them reachable lets leak checkers see them live.
-Setup* MakeLongLivedSetup() {
-  static auto& setups = *new std::vector<std::unique_ptr<Setup>>;
-  setups.push_back(std::make_unique<Setup>());
-  return setups.back().get();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/monotonic_clock.h"
+#include "commands/query_setup.h"
 #include "commands/switches.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
@@ -418,15 +419,6 @@ size_t CountInputFiles(Setup* setup) {
   std::vector<std::string> files;
   setup->scheduler().input_file_store()->ListPhysicalFiles(&files);
   return files.size();
-}
-
-// A run's objects stay alive until the process ends right after the command
-// returns, with the worker threads idle; they are kept reachable here so
-// that leak checkers see them as live.
-Setup* MakeLongLivedSetup() {
-  static auto& setups = *new std::vector<std::unique_ptr<Setup>>;
-  setups.push_back(std::make_unique<Setup>());
-  return setups.back().get();
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include "base/command_line.h"
 #include "run/setup.h"
 
-Setup* RunSetupForBuildDir(const std::string& build_dir) {
-  // The process ends right after the command returns, with the worker
-  // threads idle; keeping the run reachable lets leak checkers see it as
-  // live.
+Setup* MakeLongLivedSetup() {
   static auto& setups = *new std::vector<std::unique_ptr<Setup>>;
   setups.push_back(std::make_unique<Setup>());
-  Setup* setup = setups.back().get();
+  return setups.back().get();
+}
+
+Setup* RunSetupForBuildDir(const std::string& build_dir) {
+  Setup* setup = MakeLongLivedSetup();
   const CommandLine& command_line = *CommandLine::Current();
   if (!setup->DoSetup(build_dir, false, command_line)) return nullptr;
   if (!setup->Run(command_line)) return nullptr;

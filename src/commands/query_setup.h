@@ -9,6 +9,11 @@ class Setup;
 // toolchain.
 inline constexpr char kQuerySwitchDefaultToolchain[] = "default-toolchain";
 
+// A fresh run that stays alive until the process ends, right after the
+// command returns with the worker threads idle; it is kept reachable so that
+// leak checkers see it as live.
+Setup* MakeLongLivedSetup();
+
 // The start that every query command shares: a run over the existing,
 // generated build directory `build_dir` with the process command line,
 // loaded and resolved. Null when the set-up or the run failed; the error has
