@@ -8,6 +8,7 @@
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
+#include "ide/compile_commands_writer.h"
 #include "ide/file_writer.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
@@ -137,8 +138,7 @@ bool QtCreatorWriter::Write(Err* err) {
       *err = Err(Location(), "Target '" + root_target_name_ + "' not found.");
       return false;
     }
-    targets_.insert(root);
-    CollectDeps(root);
+    CollectTargetAndDeps(root, &targets_);
   }
 
   const Label default_toolchain = loader_.GetDefaultToolchain();
@@ -156,15 +156,6 @@ bool QtCreatorWriter::Write(Err* err) {
     return false;
   }
   return true;
-}
-
-void QtCreatorWriter::CollectDeps(const Target* target) {
-  for (const auto* list :
-       {&target->public_deps(), &target->private_deps(), &target->data_deps()}) {
-    for (const LabelTargetPair& pair : *list) {
-      if (pair.ptr && targets_.insert(pair.ptr).second) CollectDeps(pair.ptr);
-    }
-  }
 }
 
 void QtCreatorWriter::CollectTargetFiles(const Target* target) {

@@ -39,8 +39,6 @@ class QtCreatorWriter {
 
   bool Write(Err* err);
 
-  // Adds every dependency of `target`, transitively, to the target set.
-  void CollectDeps(const Target* target);
   // Adds the files, include directories and definitions of one target.
   void CollectTargetFiles(const Target* target);
   // Writes one list file, each entry on a line of its own; a failure goes
