@@ -4,26 +4,12 @@
 #include <cstdint>
 
 #include "base/md5.h"
+#include "base/string_util.h"
 #include "ide/xml_element_writer.h"
 
 namespace {
 
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
-
-// `text` with every `from` replaced by `to`.
-std::string ReplaceChars(std::string_view text, char from,
-                         std::string_view to) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text) {
-    if (c == from) {
-      result += to;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
 
 }  // namespace
 
@@ -60,11 +46,14 @@ std::string LastPathComponent(std::string_view path) {
 }
 
 std::string EscapeXmlAttribute(std::string_view text) {
-  return ReplaceChars(EscapeXmlText(text), '"', "&quot;");
+  std::string escaped = EscapeXmlText(text);
+  ReplaceAnyOf(escaped, "\"", "&quot;", &escaped);
+  return escaped;
 }
 
 std::string EscapeXmlDefine(std::string_view text) {
-  std::string escaped = ReplaceChars(EscapeXmlText(text), '"', "&quot;");
-  escaped = ReplaceChars(escaped, '\t', "&#9;");
-  return ReplaceChars(escaped, '\n', "&#10;");
+  std::string escaped = EscapeXmlAttribute(text);
+  ReplaceAnyOf(escaped, "\t", "&#9;", &escaped);
+  ReplaceAnyOf(escaped, "\n", "&#10;", &escaped);
+  return escaped;
 }
