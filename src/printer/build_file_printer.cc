@@ -54,14 +54,6 @@ int32_t CountLines(std::string_view text) {
   return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
-bool HasBeforeComments(const ParseNode* node) {
-  return node->comments() && !node->comments()->before().empty();
-}
-
-bool HasSuffixComments(const ParseNode* node) {
-  return node->comments() && !node->comments()->suffix().empty();
-}
-
 // Whether the node is a block comment or has one for an operand, directly or
 // through other operators.
 bool IsOrHasCommentOperand(const ParseNode* node) {
@@ -380,6 +372,14 @@ std::string FormatParsedFile(const BlockNode* file,
     text = std::move(again);
   }
   return text;
+}
+
+bool HasBeforeComments(const ParseNode* node) {
+  return node->comments() && !node->comments()->before().empty();
+}
+
+bool HasSuffixComments(const ParseNode* node) {
+  return node->comments() && !node->comments()->suffix().empty();
 }
 
 int SuffixCommentTreeWalk(const ParseNode* node) {

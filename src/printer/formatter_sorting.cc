@@ -78,10 +78,6 @@ int LastLineOf(const ParseNode* node) {
   return suffix_line != -1 && suffix_line > line ? suffix_line : line;
 }
 
-bool HasBeforeComments(const ParseNode* node) {
-  return node->comments() && !node->comments()->before().empty();
-}
-
 std::string_view ImportKey(const ParseNode* statement) {
   const auto& args = statement->AsFunction()->args()->contents();
   if (args.empty() || !args[0]->AsLiteral()) return std::string_view();
