@@ -40,16 +40,6 @@ const std::map<std::string_view, int>& CxxStandardSwitchMap() {
   return map;
 }
 
-constexpr const char* kCLines[] = {
-    "#define __STDC_VERSION__ 199901L",
-    "#define __STDC_VERSION__ 201112L",
-};
-constexpr const char* kCxxLines[] = {
-    "#define __cplusplus 199711L", "#define __cplusplus 199711L",
-    "#define __cplusplus 201103L", "#define __cplusplus 201402L",
-    "#define __cplusplus 201703L",
-};
-
 std::optional<int> FindRank(const std::map<std::string_view, int>& map,
                             std::string_view flag) {
   auto found = map.find(flag);
@@ -57,8 +47,21 @@ std::optional<int> FindRank(const std::map<std::string_view, int>& map,
   return found->second;
 }
 
-void KeepHigher(std::optional<int> rank, std::optional<int>* level) {
-  if (rank && (!*level || *rank > **level)) *level = rank;
+// Keeps in `best` the switch of the higher level; of two switches of one
+// level the bytewise first, so that the choice does not depend on the order
+// in which the targets are visited.
+void KeepHigher(std::string_view flag, std::optional<int> rank,
+                std::optional<LanguageSwitch>* best) {
+  if (!rank) return;
+  if (*best && ((*best)->level > *rank ||
+                ((*best)->level == *rank && (*best)->flag <= flag)))
+    return;
+  *best = LanguageSwitch{*rank, std::string(flag)};
+}
+
+std::set<std::string> SwitchSet(const std::optional<LanguageSwitch>& best) {
+  if (!best) return {};
+  return {best->flag};
 }
 
 // A path with a line break in it cannot be named in a file of one path per
@@ -151,6 +154,8 @@ bool QtCreatorWriter::Write(Err* err) {
   WriteListFile(".files", files_);
   WriteListFile(".includes", includes_);
   WriteListFile(".config", defines_);
+  WriteListFile(".cflags", SwitchSet(c_switch_));
+  WriteListFile(".cxxflags", SwitchSet(cxx_switch_));
   if (err_.has_error()) {
     *err = std::move(err_);
     return false;
@@ -180,17 +185,13 @@ void QtCreatorWriter::CollectTargetFiles(const Target* target) {
     for (const std::string& define : values.defines())
       defines_.insert(DefineLine(define));
 
-    std::optional<int> c_level;
-    std::optional<int> cxx_level;
     for (const auto* flags :
          {&values.cflags(), &values.cflags_c(), &values.cflags_cc()}) {
       for (const std::string& flag : *flags) {
-        KeepHigher(FindCStandardRank(flag), &c_level);
-        KeepHigher(FindCxxStandardRank(flag), &cxx_level);
+        KeepHigher(flag, FindCStandardRank(flag), &c_switch_);
+        KeepHigher(flag, FindCxxStandardRank(flag), &cxx_switch_);
       }
     }
-    if (c_level) defines_.insert(kCLines[*c_level]);
-    if (cxx_level) defines_.insert(kCxxLines[*cxx_level]);
   });
 }
 

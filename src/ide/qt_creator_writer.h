@@ -18,11 +18,19 @@ class Target;
 std::optional<int> FindCStandardRank(std::string_view flag);
 std::optional<int> FindCxxStandardRank(std::string_view flag);
 
+// One language-standard switch with its rank.
+struct LanguageSwitch {
+  int level = 0;
+  std::string flag;
+};
+
 // Writes a Qt Creator generic project into <build dir>/qtcreator_project:
 // all.creator (empty), all.files (the files of the project), all.includes
-// (its include directories) and all.config (its preprocessor definitions,
-// including the language level its "-std=" switches give), one entry per
-// line and sorted.
+// (its include directories), all.config (its preprocessor definitions), and
+// all.cflags and all.cxxflags (the highest "-std=" switch of C and of C++
+// the targets use), one entry per line and sorted. Qt Creator applies the
+// .config to every file but each flags file to the files of its language
+// only, so the language levels go there: a C file must not see __cplusplus.
 class QtCreatorWriter {
  public:
   // Takes every generated target of the default toolchain, or with
@@ -55,6 +63,8 @@ class QtCreatorWriter {
   std::set<std::string> files_;
   std::set<std::string> includes_;
   std::set<std::string> defines_;
+  std::optional<LanguageSwitch> c_switch_;
+  std::optional<LanguageSwitch> cxx_switch_;
   Err err_;
 };
 

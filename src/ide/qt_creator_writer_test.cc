@@ -85,18 +85,42 @@ TEST_F(QtCreatorWriterTest, ListsFilesIncludesAndDefines) {
                 "/lib/lib.cc\n" + root + "/main.cc\n",
             Read(".files"));
   EXPECT_EQ(root + "/inc/\n", Read(".includes"));
-  // Levels are per config walk entry: the target's own flags and the
-  // config's each give one; other toolchains give nothing.
+  // The language levels are no definitions: Qt Creator applies the one
+  // .config to C and C++ files alike.
   EXPECT_EQ(
       "#define BARE\n"
       "#define EMPTY \n"
       "#define FOO 1\n"
       "#define LIB //tc:default\n"
-      "#define UNRELATED\n"
-      "#define __STDC_VERSION__ 201112L\n"
-      "#define __cplusplus 199711L\n"
-      "#define __cplusplus 201703L\n",
+      "#define UNRELATED\n",
       Read(".config"));
+  // One switch per language, the highest level of any config entry; the
+  // C switch found in cflags does not leak into the C++ file or back.
+  EXPECT_EQ("-std=c11\n", Read(".cflags"));
+  EXPECT_EQ("-std=c++17\n", Read(".cxxflags"));
+}
+
+TEST_F(QtCreatorWriterTest, LanguageSwitchOfEqualLevels) {
+  // Three spellings of one level in three targets: whichever target is
+  // visited first, the bytewise first spelling is chosen.
+  constexpr char kLevels[] = R"qb(source_set("a") {
+  cflags_cc = [ "-std=gnu++17" ]
+  cflags_c = [ "-std=gnu99" ]
+}
+source_set("b") {
+  cflags_cc = [ "-std=c++1z" ]
+  cflags = [ "-std=c99" ]
+}
+source_set("c") {
+  cflags_cc = [ "-std=c++17", "-std=c++14" ]
+}
+)qb";
+  ASSERT_TRUE(run_.Run({{"BUILD.qb", kLevels}})) << run_.output();
+  Err err;
+  ASSERT_TRUE(Write("", &err)) << err.message();
+  EXPECT_EQ("-std=c99\n", Read(".cflags"));
+  EXPECT_EQ("-std=c++17\n", Read(".cxxflags"));
+  EXPECT_EQ("", Read(".config"));
 }
 
 TEST_F(QtCreatorWriterTest, RootTarget) {
@@ -105,6 +129,10 @@ TEST_F(QtCreatorWriterTest, RootTarget) {
   Err err;
   ASSERT_TRUE(Write("lib", &err)) << err.message();
   EXPECT_EQ("#define LIB //tc:default\n", Read(".config"));
+  // Written empty when no target names a level, so that a level of an
+  // earlier run does not stay behind.
+  EXPECT_EQ("", Read(".cflags"));
+  EXPECT_EQ("", Read(".cxxflags"));
 
   Err missing;
   EXPECT_FALSE(Write("nothing", &missing));

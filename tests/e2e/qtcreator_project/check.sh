@@ -18,11 +18,13 @@ has '#define QUOTED "say \"hi\" to $HOME & co"'
 has "#define ODD_NAME \"it's & é\""
 has '#define PLAIN '
 has '#define VALUE 42'
-has '#define __STDC_VERSION__ 201112L'
+if grep -q '__STDC_VERSION__\|__cplusplus' $p/all.config; then exit 1; fi
+[ "$(cat $p/all.cflags)" = "-std=c11" ]
+[ "$(cat $p/all.cxxflags)" = "-std=c++17" ]
 
-before=$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config)
+before=$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config $p/all.cflags $p/all.cxxflags)
 "$QB" gen out --ide=qtcreator -q
-[ "$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config)" = "$before" ]
+[ "$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config $p/all.cflags $p/all.cxxflags)" = "$before" ]
 
 # A define and a directory with line breaks in them, and a define ending in
 # a backslash, which would pull the next line into it.
