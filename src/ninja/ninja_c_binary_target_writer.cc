@@ -62,6 +62,22 @@ const CTool* GetCTool(const Target* target, const char* tool_name) {
   return tool ? tool->AsC() : nullptr;
 }
 
+// The per-source placeholders that Ninja expands in the rule of `tool`:
+// those of its command and of the other patterns the rule is written with.
+// "{{source}}" is the rule's own ${in}; the outputs were expanded already.
+SubstitutionTypes RuleSourceTypes(const Tool* tool) {
+  SubstitutionTypes types;
+  for (const SubstitutionPattern* pattern :
+       {&tool->command(), &tool->description(), &tool->depfile(),
+        &tool->rspfile(), &tool->rspfile_content()}) {
+    for (const SubstitutionType* type : pattern->required_types()) {
+      if (type != &SubstitutionSource && IsValidSourceSubstitution(type))
+        InsertSubstitutionType(&types, type);
+    }
+  }
+  return types;
+}
+
 bool UsesPrecompiledHeaders(const Target* target) {
   const ConfigValues& values = target->config_values();
   return !values.precompiled_header().empty() ||
@@ -261,6 +277,8 @@ void NinjaCBinaryTargetWriter::WriteGccPchStatement(
   if (!config_inputs.value().empty()) implicit_deps.push_back(config_inputs);
   WriteCompileStatement(target_->config_values().precompiled_source(),
                         implicit_deps, order_only_deps, tool_name, outputs);
+  WriteSourceVariables(target_->config_values().precompiled_source(),
+                       tool_name);
 
   // Replaces the file-level flags for this statement, so the header is
   // compiled as a header and without "-include" of itself.
@@ -288,6 +306,8 @@ void NinjaCBinaryTargetWriter::WriteMsvcPchStatement(
   if (!config_inputs.value().empty()) implicit_deps.push_back(config_inputs);
   WriteCompileStatement(target_->config_values().precompiled_source(),
                         implicit_deps, order_only_deps, tool_name, outputs);
+  WriteSourceVariables(target_->config_values().precompiled_source(),
+                       tool_name);
 
   // The file-level flags carry /Yu; this one statement creates the .pch.
   out_ << "  " << flag_type->ninja_name << " = ${" << flag_type->ninja_name
@@ -324,12 +344,24 @@ void NinjaCBinaryTargetWriter::WriteSources(
       }
       WriteCompileStatement(source, implicit_deps, order_only_deps, tool_name,
                             outputs);
+      WriteSourceVariables(source, tool_name);
     }
 
     // Further outputs of a compiler (a .dwo, say) are not linked.
     object_files->push_back(outputs[0]);
   }
   out_ << "\n";
+}
+
+void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
+                                                    const char* tool_name) {
+  const Tool* tool = target_->toolchain()->GetTool(tool_name);
+  if (!tool) return;
+  const SubstitutionTypes types = RuleSourceTypes(tool);
+  if (types.empty()) return;
+  EscapeOptions options;
+  options.mode = EscapingMode::NinjaCommand;
+  WriteSourceVariableLines(target_, settings_, source, types, options, out_);
 }
 
 bool NinjaCBinaryTargetWriter::CheckForDuplicateObjectFiles(

@@ -60,6 +60,11 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
                     std::vector<OutputFile>* object_files,
                     std::vector<SourceFile>* other_files);
 
+  // The statement variables of the per-source placeholders the rule of
+  // `tool_name` uses, such as "{{source_name_part}}"; nothing when it uses
+  // none.
+  void WriteSourceVariables(const SourceFile& source, const char* tool_name);
+
   // False, after failing the run, when two objects share a path.
   bool CheckForDuplicateObjectFiles(
       const std::vector<OutputFile>& object_files) const;

@@ -611,6 +611,43 @@ TEST_F(NinjaCBinaryTargetWriterTest, GccPrecompiledHeader) {
       Write(target));
 }
 
+TEST_F(NinjaCBinaryTargetWriterTest, SourcePlaceholdersOfTheRuleAreSet) {
+  // The C compiler's rule names per-source placeholders in its command and
+  // its description; the C++ compiler's names none and gets no variables.
+  Toolchain* toolchain = MakeToolchain([](Toolchain* t) {
+    auto cc = std::make_unique<CTool>(Tool::kToolCc);
+    TestWithScope::SetCommandForTool(
+        "gcc {{source}} -DNAME={{source_name_part}} -o {{output}}", cc.get());
+    cc->set_description(ParseTestPattern("CC {{source_target_relative}}"));
+    cc->set_precompiled_header_type(PchType::kGcc);
+    cc->set_outputs(ParseTestList({kObject}));
+    t->SetTool(std::move(cc));
+  });
+  Target* target = Add("//foo/", "bar", OutputType::SourceSet,
+                       {"//foo/sub/a b.c", "//foo/b.cc"});
+  target->config_values().set_precompiled_header("foo/pch.h");
+  target->config_values().set_precompiled_source(SourceFile("//foo/pch.h"));
+  Resolve(target, toolchain);
+
+  EXPECT_EQ(
+      "defines =\ninclude_dirs =\ncflags =\n"
+      "root_out_dir = .\ntarget_out_dir = obj/foo\n"
+      "target_output_name = bar\n\n"
+      "build obj/foo/bar.pch.h-c.gch: cc ../../foo/pch.h\n"
+      "  source_name_part = pch\n"
+      "  source_target_relative = pch.h\n"
+      "  cflags_c = -x c-header\n"
+      "\n"
+      "build obj/foo/sub/bar.a$ b.o: cc ../../foo/sub/a$ b.c | "
+      "obj/foo/bar.pch.h-c.gch\n"
+      "  source_name_part = a\\$ b\n"
+      "  source_target_relative = sub/a\\$ b.c\n"
+      "build obj/foo/bar.b.o: cxx ../../foo/b.cc\n"
+      "\n"
+      "build obj/foo/bar.stamp: stamp obj/foo/sub/bar.a$ b.o obj/foo/bar.b.o\n",
+      Write(target));
+}
+
 TEST_F(NinjaCBinaryTargetWriterTest, MsvcPchObjectsOfSourceSetAreLinked) {
   Toolchain* toolchain = MakeToolchain([](Toolchain* t) {
     SetCompiler(t, Tool::kToolCxx, "cl {{source}} {{cflags_cc}}",
