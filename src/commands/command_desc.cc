@@ -16,6 +16,7 @@
 #include "description/command_line_inputs.h"
 #include "description/config_description_builder.h"
 #include "description/target_description_builder.h"
+#include "description/target_list.h"
 #include "lang/err.h"
 #include "lang/location.h"
 #include "model/config.h"
@@ -559,6 +560,7 @@ struct DescFlags {
   bool all = false;
   bool tree = false;
   bool blame = false;
+  TargetListSwitches list_switches;
 };
 
 int PrintJson(const Label& default_toolchain,
@@ -569,8 +571,9 @@ int PrintJson(const Label& default_toolchain,
   if (!targets.empty()) {
     for (const Target* target : targets) {
       bool switches_ok = true;
-      GenericValue description = DescribeTarget(
-          target, what, flags.all, flags.tree, flags.blame, &switches_ok);
+      GenericValue description =
+          DescribeTarget(target, what, flags.all, flags.tree, flags.blame,
+                         &switches_ok, flags.list_switches);
       if (!switches_ok) return 1;
       const Label& label = target->label();
       result.SetDictEntry(label.GetUserVisibleName(label.GetToolchainLabel() !=
@@ -603,7 +606,8 @@ int PrintText(const UniqueVector<const Target*>& targets,
     printed_any = true;
     bool switches_ok = true;
     GenericValue dict = DescribeTarget(target, what, flags.all, flags.tree,
-                                       flags.blame, &switches_ok);
+                                       flags.blame, &switches_ok,
+                                       flags.list_switches);
     if (!switches_ok) return 1;
     if (!what.empty() && dict.GetDict().empty()) {
       Print("Don't know how to display \"" + what + "\" for \"" +
@@ -670,6 +674,7 @@ int RunDescCommand(const std::vector<std::string>& args) {
   flags.all = command_line.HasSwitch(kSwitchAll);
   flags.tree = command_line.HasSwitch(kSwitchTree);
   flags.blame = command_line.HasSwitch(kSwitchBlame);
+  flags.list_switches = ReadTargetListSwitches(command_line);
 
   if (command_line.GetSwitchValue(kSwitchFormat) == "json") {
     return PrintJson(setup->loader()->GetDefaultToolchain(), targets, configs,

@@ -104,5 +104,8 @@ int RunLsCommand(const std::vector<std::string>& args) {
       return 1;
     targets.assign(matches.begin(), matches.end());
   }
-  return PrintTargetList(&targets) ? 0 : 1;
+  return PrintTargetList(ReadTargetListSwitches(*CommandLine::Current()),
+                         &targets)
+             ? 0
+             : 1;
 }

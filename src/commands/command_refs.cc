@@ -272,7 +272,8 @@ int RunRefsCommand(const std::vector<std::string>& args) {
     }
     count = results.size();
     std::vector<const Target*> list(results.begin(), results.end());
-    if (!PrintTargetList(&list)) return 1;
+    if (!PrintTargetList(ReadTargetListSwitches(command_line), &list))
+      return 1;
   }
 
   if (!quiet && count == 0)

@@ -82,9 +82,11 @@ void CollectAllDeps(const Target* target, std::set<const Target*>* deps) {
 class TargetDescriptionBuilder : public DescriptionBuilder {
  public:
   TargetDescriptionBuilder(const Target* target, std::set<std::string> what,
-                           bool all, bool tree, bool blame)
+                           bool all, bool tree, bool blame,
+                           const TargetListSwitches& list_switches)
       : DescriptionBuilder(std::move(what), all, tree, blame),
-        target_(target) {}
+        target_(target),
+        list_switches_(list_switches) {}
 
   Label GetToolchainLabel() const override {
     return target_->label().GetToolchainLabel();
@@ -111,6 +113,7 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   void FillInOutputs(GenericValue* dict) const;
 
   const Target* target_;
+  const TargetListSwitches& list_switches_;
 };
 
 template <typename T>
@@ -172,7 +175,7 @@ GenericValue TargetDescriptionBuilder::RenderDeps(bool* switches_ok) const {
       for (const LabelTargetPair& pair : *group) deps.push_back(pair.ptr);
     }
   }
-  if (!FilterTargetsToList(&deps, &list)) *switches_ok = false;
+  if (!FilterTargetsToList(list_switches_, &deps, &list)) *switches_ok = false;
   return list;
 }
 
@@ -497,12 +500,13 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
 
 GenericValue DescribeTarget(const Target* target, const std::string& what,
                             bool all, bool tree, bool blame,
-                            bool* switches_ok) {
+                            bool* switches_ok,
+                            const TargetListSwitches& list_switches) {
   std::set<std::string> requested;
   if (!what.empty()) requested.insert(what);
   bool ok = true;
   TargetDescriptionBuilder builder(target, std::move(requested), all, tree,
-                                   blame);
+                                   blame, list_switches);
   GenericValue result = builder.Build(&ok);
   if (switches_ok && !ok) *switches_ok = false;
   return result;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/values.h"
+#include "description/target_list.h"
 
 class Target;
 
@@ -14,13 +15,14 @@ class Target;
 // `tree` writes dependencies and configs as indented trees, `blame` says
 // where each run of flags and each runtime dependency comes from.
 //
-// The dependency list goes through the command line's --as, --type and
-// --testonly switches; when one of them holds a bad value its error has been
-// printed and `*switches_ok` (when given) is set to false. A failure to
+// The dependency list goes through `list_switches` (by default none: every
+// dependency, as labels); when one of them holds a bad value its error has
+// been printed and `*switches_ok` (when given) is set to false. A failure to
 // compute the outputs is printed and leaves "outputs" out. A dictionary is
 // returned in every case.
 GenericValue DescribeTarget(const Target* target, const std::string& what,
                             bool all, bool tree, bool blame,
-                            bool* switches_ok = nullptr);
+                            bool* switches_ok = nullptr,
+                            const TargetListSwitches& list_switches = {});
 
 #endif  // DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/json/json_writer.h"
 #include "lang/input_file.h"
@@ -42,13 +41,6 @@ std::string Entry(const GenericValue& dict, std::string_view key) {
 
 class TargetDescriptionTest : public testing::Test {
  protected:
-  TargetDescriptionTest() {
-    // The dependency lists read the list switches of the process command
-    // line; these tests give none.
-    static const char* const kArgv[] = {"qb"};
-    CommandLine::Init(1, kArgv);
-  }
-
   Target* Add(std::string_view dir, std::string_view name, OutputType type,
               std::initializer_list<const Target*> deps = {}) {
     targets_.push_back(setup_.MakeTarget(dir, name, type));
@@ -320,6 +312,34 @@ TEST_F(DepsDescriptionTest, FlatListsAreSortedLabels) {
       "[\"//base:base\",\"//leaf:leaf\",\"//lib:a\",\"//lib:b\","
       "\"//third:zlib\"]",
       Deps(true, false));
+}
+
+TEST_F(DepsDescriptionTest, FlatListsTakeTheCallersListSwitches) {
+  Target* test = Add("//lib/", "test", OutputType::Executable);
+  test->set_testonly(true);
+  Resolve(test);
+  app_->private_deps().push_back(TestDep(test));
+  struct Case {
+    TargetListSwitches switches;
+    bool ok;
+    std::string deps;
+  };
+  const Case cases[] = {
+      {{}, true, "[\"//lib:a\",\"//lib:b\",\"//lib:test\"]"},
+      {{.testonly = "true"}, true, "[\"//lib:test\"]"},
+      {{.type = "group"}, true, "[\"//lib:a\",\"//lib:b\"]"},
+      {{.type = "copy"}, true, "[]"},
+      {{.type = "bogus"}, false, "[]"},
+      {{.testonly = "false", .as = "buildfile"}, true, "[\"\"]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deps);
+    bool ok = true;
+    EXPECT_EQ(c.deps, Entry(DescribeTarget(app_, "deps", false, false, false,
+                                           &ok, c.switches),
+                            "deps"));
+    EXPECT_EQ(c.ok, ok);
+  }
 }
 
 TEST_F(TargetDescriptionTest, DependencyInAnotherToolchainShowsIt) {

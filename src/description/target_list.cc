@@ -59,12 +59,13 @@ bool HasSelectedType(const Target* target, OutputType type) {
 
 enum class RenderAs { kBuildfile, kLabel, kOutput };
 
-bool ParseRenderAs(const CommandLine& command_line, RenderAs* as) {
-  if (!command_line.HasSwitch(kSwitchTargetListAs)) {
+bool ParseRenderAs(const std::optional<std::string>& switch_value,
+                   RenderAs* as) {
+  if (!switch_value) {
     *as = RenderAs::kLabel;
     return true;
   }
-  std::string value = command_line.GetSwitchValue(kSwitchTargetListAs);
+  const std::string& value = *switch_value;
   if (value == "buildfile") {
     *as = RenderAs::kBuildfile;
   } else if (value == "label") {
@@ -128,19 +129,30 @@ void RenderTargets(const std::vector<const Target*>& targets, RenderAs as,
 
 }  // namespace
 
-bool FilterTargetsToList(std::vector<const Target*>* targets,
-                         GenericValue* list) {
-  return FilterTargetsToList(*CommandLine::Current(), targets, list);
+TargetListSwitches ReadTargetListSwitches(const CommandLine& command_line) {
+  auto read = [&command_line](const char* name) -> std::optional<std::string> {
+    if (!command_line.HasSwitch(name)) return std::nullopt;
+    return command_line.GetSwitchValue(name);
+  };
+  return {read(kSwitchTargetListTestonly), read(kSwitchTargetListType),
+          read(kSwitchTargetListAs)};
 }
 
 bool FilterTargetsToList(const CommandLine& command_line,
                          std::vector<const Target*>* targets,
                          GenericValue* list) {
+  return FilterTargetsToList(ReadTargetListSwitches(command_line), targets,
+                             list);
+}
+
+bool FilterTargetsToList(const TargetListSwitches& switches,
+                         std::vector<const Target*>* targets,
+                         GenericValue* list) {
   if (targets->empty()) return true;
 
   std::vector<const Target*> kept = *targets;
-  if (command_line.HasSwitch(kSwitchTargetListTestonly)) {
-    std::string value = command_line.GetSwitchValue(kSwitchTargetListTestonly);
+  if (switches.testonly) {
+    const std::string& value = *switches.testonly;
     if (value != "true" && value != "false") {
       PrintError("Bad value for --testonly.",
                  "I was expecting --testonly=true or --testonly=false.");
@@ -152,10 +164,9 @@ bool FilterTargetsToList(const CommandLine& command_line,
     });
   }
 
-  if (command_line.HasSwitch(kSwitchTargetListType)) {
+  if (switches.type) {
     OutputType type;
-    if (!ParseTypeChoice(command_line.GetSwitchValue(kSwitchTargetListType),
-                         &type)) {
+    if (!ParseTypeChoice(*switches.type, &type)) {
       PrintError("Invalid value for \"--type\".");
       return false;
     }
@@ -172,15 +183,16 @@ bool FilterTargetsToList(const CommandLine& command_line,
   }
 
   RenderAs as;
-  if (!ParseRenderAs(command_line, &as)) return false;
+  if (!ParseRenderAs(switches.as, &as)) return false;
   *targets = std::move(kept);
   RenderTargets(*targets, as, list);
   return true;
 }
 
-bool PrintTargetList(std::vector<const Target*>* targets) {
+bool PrintTargetList(const TargetListSwitches& switches,
+                     std::vector<const Target*>* targets) {
   GenericValue list(GenericValueType::kList);
-  if (!FilterTargetsToList(targets, &list)) return false;
+  if (!FilterTargetsToList(switches, targets, &list)) return false;
   for (const GenericValue& entry : list.GetList()) {
     if (entry.type() == GenericValueType::kString)
       PrintDecorated(entry.GetString() + "\n", TextDecoration::Plain);

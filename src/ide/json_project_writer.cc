@@ -75,6 +75,8 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
 
   GenericValue described(GenericValueType::kDictionary);
   for (const Target* target : targets) {
+    // No list switches: a project's deps are the target's deps, whatever
+    // switches of other commands gen was given.
     GenericValue description = DescribeTarget(target, "", false, false, false);
     GenericValue outputs =
         DescribeTarget(target, "source_outputs", false, false, false);

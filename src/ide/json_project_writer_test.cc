@@ -39,10 +39,11 @@ group("data") {
 class JsonProjectWriterTest : public testing::Test {
  protected:
   JsonProjectWriterTest() {
-    // The descriptions read the list switches of the process command line;
-    // gen is given none.
-    static const char* const kArgv[] = {"qb"};
-    CommandLine::Init(1, kArgv);
+    // The list switches of ls, refs and desc, given to gen: they must not
+    // reach the project's descriptions, whose deps are the target's deps.
+    static const char* const kArgv[] = {"qb", "--testonly=true", "--as=output",
+                                        "--type=bogus"};
+    CommandLine::Init(4, kArgv);
   }
 
   std::unique_ptr<GenericValue> Write(const std::string& filters) {
@@ -94,6 +95,37 @@ TEST_F(JsonProjectWriterTest, FiltersTakePublicAndPrivateDepsOnly) {
     ASSERT_TRUE(
         document->FindByPath("build_settings.default_toolchain", &toolchain));
     EXPECT_EQ(c.keys.empty() ? "" : "//tc:default", toolchain->GetString());
+  }
+}
+
+TEST_F(JsonProjectWriterTest, DepsIgnoreTheListSwitchesOfTheCommandLine) {
+  ASSERT_TRUE(CommandLine::Current()->HasSwitch("as"));
+  ASSERT_TRUE(run_.Run({{"BUILD.qb", kTree}, {"lib/BUILD.qb", kLib}}))
+      << run_.output();
+  std::unique_ptr<GenericValue> document = Write("");
+  ASSERT_TRUE(document);
+  const struct {
+    const char* path;
+    const char* deps;
+  } cases[] = {
+      {"//:app", "//lib:a //lib:data"},
+      {"//lib:a", "//lib:b"},
+      {"//lib:b", "//lib:c(//tc:other)"},
+      {"//lib:c", ""},
+  };
+  const GenericValue* targets = nullptr;
+  ASSERT_TRUE(document->FindByPath("targets", &targets));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto [begin, end] = targets->GetDict().EqualRange(c.path);
+    ASSERT_NE(begin, end);
+    const GenericValue* deps = nullptr;
+    std::string joined;
+    if (begin->second->FindByPath("deps", &deps)) {
+      for (const GenericValue& dep : deps->GetList())
+        joined += (joined.empty() ? "" : " ") + dep.GetString();
+    }
+    EXPECT_EQ(c.deps, joined);
   }
 }
 
