@@ -48,8 +48,9 @@ Arguments
 
   --rebase=<dest dir>
       Rebases the collected file names from the directory of the target
-      that declared them onto this directory. --rebase-files is another
-      name for it; without either, values are printed as they are.
+      that declared them onto this directory, which a relative path names
+      from the working directory. --rebase-files is another name for it;
+      without either, values are printed as they are.
 
 Examples
 
@@ -118,7 +119,18 @@ int RunMetaCommand(const std::vector<std::string>& args) {
     return 1;
   }
   const std::vector<std::string> walk_keys = SplitKeys(walk);
-  const SourceDir rebase_dir = rebase.empty() ? SourceDir() : SourceDir(rebase);
+  // Relative to the working directory, as every other path argument: taken
+  // as it stands, "out/" would rebase onto a directory that is neither
+  // source- nor system-absolute.
+  SourceDir rebase_dir;
+  if (!rebase.empty()) {
+    Err err;
+    rebase_dir = ResolveDirFromCommandLine(*setup, rebase, &err);
+    if (err.has_error()) {
+      err.Print(false, true);
+      return 1;
+    }
+  }
 
   std::vector<Value> values;
   std::set<const Target*> walked;

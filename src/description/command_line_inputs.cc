@@ -158,6 +158,12 @@ const Target* ResolveTargetFromCommandLine(const Setup& setup,
   return target;
 }
 
+SourceDir ResolveDirFromCommandLine(const Setup& setup, const std::string& text,
+                                    Err* err) {
+  return CurrentDir(setup).ResolveDir(Value(nullptr, text), err,
+                                      setup.build_settings().root_path());
+}
+
 bool ResolveCommandLineInputs(const Setup& setup,
                               const std::vector<std::string>& inputs,
                               bool default_toolchain_only,

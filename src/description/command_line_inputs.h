@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/unique_vector.h"
+#include "lang/source_dir.h"
 #include "lang/source_file.h"
 #include "model/label.h"
 #include "model/label_pattern.h"
@@ -41,6 +42,12 @@ struct FileReference {
 // target.".
 const Target* ResolveTargetFromCommandLine(const Setup& setup,
                                            const std::string& text);
+
+// The directory `text` names, resolved against the working directory as the
+// tree sees it, like every path a user types; null with `err` set for an
+// empty text.
+SourceDir ResolveDirFromCommandLine(const Setup& setup, const std::string& text,
+                                    Err* err);
 
 // Sorts each input into the sets: a string with '*' is a label pattern
 // (matching every toolchain unless `default_toolchain_only`), a string that
