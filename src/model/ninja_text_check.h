@@ -13,7 +13,8 @@ class Value;
 // written on; it reads a NUL byte as the end of the file; and it has no
 // escape for "|" in a path of a build statement, which it reads as
 // the start of the implicit inputs or outputs. Such values are refused where
-// they are read, so that the error points at them and nothing is written.
+// they are read, so that the error points at them and no Ninja file that
+// Ninja loads ever holds them.
 
 // Where a value lands in a Ninja file.
 enum class NinjaTextUse : int32_t {
