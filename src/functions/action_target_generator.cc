@@ -7,6 +7,7 @@
 #include "lang/scope.h"
 #include "model/build_settings.h"
 #include "model/label.h"
+#include "model/ninja_text_check.h"
 #include "model/settings.h"
 #include "model/substitution_type.h"
 #include "model/target.h"
@@ -45,6 +46,7 @@ void ActionTargetGenerator::DoRun() {
 bool ActionTargetGenerator::FillInputs() {
   const Value* value = scope_->LookupValue("inputs", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   std::vector<SourceFile> dest;
   if (!ExtractListOfRelativeFiles(GetBuildSettings(), *value,
@@ -61,6 +63,7 @@ bool ActionTargetGenerator::FillScript() {
     return false;
   }
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   SourceFile script = scope_->GetSourceDir().ResolveFile(
       *value, err_, GetBuildSettings()->root_path());
@@ -72,6 +75,7 @@ bool ActionTargetGenerator::FillScript() {
 bool ActionTargetGenerator::FillScriptArgs() {
   const Value* value = scope_->LookupValue("args", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
 
   SubstitutionList& args = target_->action_values().args;
   if (!args.Parse(*value, err_)) return false;
@@ -83,6 +87,7 @@ bool ActionTargetGenerator::FillScriptArgs() {
 bool ActionTargetGenerator::FillResponseFileContents() {
   const Value* value = scope_->LookupValue("response_file_contents", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
 
   SubstitutionList& contents = target_->action_values().response_file_contents;
   if (!contents.Parse(*value, err_)) return false;
@@ -94,6 +99,7 @@ bool ActionTargetGenerator::FillResponseFileContents() {
 bool ActionTargetGenerator::FillDepfile() {
   const Value* value = scope_->LookupValue("depfile", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
   if (!value->CheckType(ValueType::kString, err_)) return false;
 
   SubstitutionPattern depfile;

@@ -12,6 +12,7 @@
 #include "lang/scope.h"
 #include "model/build_settings.h"
 #include "model/label.h"
+#include "model/ninja_text_check.h"
 #include "model/settings.h"
 #include "model/value_extractors.h"
 
@@ -99,6 +100,7 @@ bool BinaryTargetGenerator::FillSources() {
 bool BinaryTargetGenerator::FillOutputName() {
   const Value* value = scope_->LookupValue("output_name", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
   if (!value->CheckType(ValueType::kString, err_)) return false;
   target_->set_output_name(value->string_value());
   return true;
@@ -115,6 +117,7 @@ bool BinaryTargetGenerator::FillOutputPrefixOverride() {
 bool BinaryTargetGenerator::FillOutputDir() {
   const Value* value = scope_->LookupValue("output_dir", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
   if (!value->CheckType(ValueType::kString, err_)) return false;
   if (value->string_value().empty()) return true;
 
@@ -132,6 +135,7 @@ bool BinaryTargetGenerator::FillOutputDir() {
 bool BinaryTargetGenerator::FillOutputExtension() {
   const Value* value = scope_->LookupValue("output_extension", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
   if (!value->CheckType(ValueType::kString, err_)) return false;
   target_->set_output_extension(value->string_value());
   return true;
@@ -245,6 +249,7 @@ bool BinaryTargetGenerator::FillCrateName() {
     return true;
   }
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
   target_->rust_values().crate_name = value->string_value();
   return true;
 }
@@ -284,6 +289,7 @@ bool BinaryTargetGenerator::FillCrateRoot() {
   const Value* value = scope_->LookupValue("crate_root", true);
   if (value) {
     if (!value->CheckType(ValueType::kString, err_)) return false;
+    if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
     SourceFile root = scope_->GetSourceDir().ResolveFile(
         *value, err_, GetBuildSettings()->root_path());
     if (err_->has_error()) return false;

@@ -7,6 +7,7 @@
 #include "lang/err.h"
 #include "lang/parse_tree.h"
 #include "lang/scope.h"
+#include "model/ninja_text_check.h"
 #include "model/substitution_list.h"
 #include "model/substitution_pattern.h"
 #include "model/substitution_type.h"
@@ -67,6 +68,7 @@ void BundleDataTargetGenerator::DoRun() {
 bool BundleDataTargetGenerator::FillBundleOutputs() {
   const Value* value = scope_->LookupValue("outputs", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   SubstitutionList& outputs = target_->action_values().outputs;
   if (!outputs.Parse(*value, err_)) return false;

@@ -13,6 +13,7 @@
 #include "model/build_settings.h"
 #include "model/config_values.h"
 #include "model/lib_file.h"
+#include "model/ninja_text_check.h"
 #include "model/settings.h"
 #include "model/value_extractors.h"
 
@@ -22,8 +23,13 @@ namespace {
 // separator, else a name the linker looks up.
 LibFile MakeLibFile(const SourceDir& input_dir, const Value& value,
                     std::string_view source_root, Err* err) {
-  if (value.string_value().find('/') == std::string::npos)
-    return LibFile(value.string_value());
+  // A name is only a word of the link command; a file is also an input of
+  // the link statement.
+  bool is_file = value.string_value().find('/') != std::string::npos;
+  if (!CheckNinjaValue(
+          value, is_file ? NinjaTextUse::Path : NinjaTextUse::Command, err))
+    return LibFile();
+  if (!is_file) return LibFile(value.string_value());
   SourceFile file = input_dir.ResolveFile(value, err, source_root);
   if (err->has_error()) return LibFile();
   return LibFile(file);
@@ -54,6 +60,7 @@ bool ConfigValuesGenerator::ReadStrings(std::string_view var,
                                         std::vector<std::string>* dest) {
   const Value* value = scope_->LookupValue(var, true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
   return ExtractListOfStringValues(*value, dest, err_);
 }
 
@@ -61,6 +68,8 @@ bool ConfigValuesGenerator::ReadDirs(std::string_view var,
                                      std::vector<SourceDir>* dest) {
   const Value* value = scope_->LookupValue(var, true);
   if (!value) return true;
+  // Directories reach commands only, as flags.
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
   ExtractListOfRelativeDirs(build_settings(), *value, input_dir_, dest, err_);
   return !err_->has_error();
 }
@@ -68,6 +77,7 @@ bool ConfigValuesGenerator::ReadDirs(std::string_view var,
 bool ConfigValuesGenerator::ReadInputs() {
   const Value* value = scope_->LookupValue("inputs", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
   return ExtractListOfRelativeFiles(build_settings(), *value, input_dir_,
                                     &config_values_->inputs(), err_);
 }
@@ -121,6 +131,8 @@ bool ConfigValuesGenerator::ReadExterns() {
         !path->value.CheckType(ValueType::kString, err_)) {
       return false;
     }
+    if (!CheckNinjaValue(crate_name->value, NinjaTextUse::Command, err_))
+      return false;
 
     LibFile lib = MakeLibFile(input_dir_, path->value, source_root(), err_);
     if (err_->has_error()) return false;
@@ -132,6 +144,7 @@ bool ConfigValuesGenerator::ReadExterns() {
 bool ConfigValuesGenerator::ReadFrameworks() {
   const Value* value = scope_->LookupValue("frameworks", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
 
   std::vector<std::string> frameworks;
   if (!ExtractListOfStringValues(*value, &frameworks, err_)) return false;
@@ -151,6 +164,7 @@ bool ConfigValuesGenerator::ReadPrecompiledHeader() {
   const Value* value = scope_->LookupValue("precompiled_header", true);
   if (!value) return true;
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
 
   // The compiler matches this text against #include lines, so it is kept as
   // written; a source-absolute name would never match.
@@ -169,6 +183,7 @@ bool ConfigValuesGenerator::ReadPrecompiledHeader() {
 bool ConfigValuesGenerator::ReadPrecompiledSource() {
   const Value* value = scope_->LookupValue("precompiled_source", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
   SourceFile source = input_dir_.ResolveFile(*value, err_, source_root());
   if (err_->has_error()) return false;
   config_values_->set_precompiled_source(source);

@@ -17,6 +17,7 @@
 #include "model/build_settings.h"
 #include "model/bundle_data.h"
 #include "model/label_pattern.h"
+#include "model/ninja_text_check.h"
 #include "model/substitution_list.h"
 #include "model/target.h"
 #include "model/value_extractors.h"
@@ -63,6 +64,7 @@ bool CreateBundleTargetGenerator::ReadBundleDir(const SourceDir& root,
   const Value* value = scope_->LookupValue(name, true);
   if (!value) return true;
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   // Both tests below compare texts, so "." and ".." are resolved first:
   // "//out/Debug/App.app/../Other" begins with the root's text but lies
@@ -123,6 +125,7 @@ bool CreateBundleTargetGenerator::FillPartialInfoPlist() {
   const Value* value = scope_->LookupValue("partial_info_plist", true);
   if (!value) return true;
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   const BuildSettings* build_settings = GetBuildSettings();
   SourceFile file = scope_->GetSourceDir().ResolveFile(
@@ -147,6 +150,7 @@ bool CreateBundleTargetGenerator::FillCodeSigningScript() {
   const Value* value = scope_->LookupValue("code_signing_script", true);
   if (!value) return true;
   if (!value->CheckType(ValueType::kString, err_)) return false;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   SourceFile script = scope_->GetSourceDir().ResolveFile(
       *value, err_, GetBuildSettings()->root_path());
@@ -158,6 +162,7 @@ bool CreateBundleTargetGenerator::FillCodeSigningScript() {
 bool CreateBundleTargetGenerator::FillCodeSigningSources() {
   const Value* value = scope_->LookupValue("code_signing_sources", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   if (target_->bundle_data().code_signing_script().is_null()) {
     *err_ = Err(function_call_, "No code signing script.",
@@ -177,6 +182,7 @@ bool CreateBundleTargetGenerator::FillCodeSigningSources() {
 bool CreateBundleTargetGenerator::FillCodeSigningOutputs() {
   const Value* value = scope_->LookupValue("code_signing_outputs", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   if (target_->bundle_data().code_signing_script().is_null()) {
     *err_ = Err(function_call_, "No code signing script.",
@@ -208,6 +214,7 @@ bool CreateBundleTargetGenerator::FillCodeSigningOutputs() {
 bool CreateBundleTargetGenerator::FillCodeSigningArgs() {
   const Value* value = scope_->LookupValue("code_signing_args", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Command, err_)) return false;
 
   if (target_->bundle_data().code_signing_script().is_null()) {
     *err_ = Err(function_call_, "No code signing script.",

@@ -12,6 +12,7 @@
 #include "model/build_settings.h"
 #include "model/config.h"
 #include "model/label.h"
+#include "model/ninja_text_check.h"
 #include "model/pool.h"
 #include "model/settings.h"
 #include "model/tool.h"
@@ -491,6 +492,8 @@ Value RunToolchain(Scope* scope, const FunctionNode* function,
     return Value();
   }
 
+  // The name of a toolchain is the directory of its outputs.
+  if (!CheckNinjaValue(args[0], NinjaTextUse::Path, err)) return Value();
   Label label(scope->GetSourceDir(), args[0].string_value());
   LogDefinition("Defining toolchain", label, false);
 

@@ -17,6 +17,7 @@
 #include "lang/parse_tree.h"
 #include "lang/scope.h"
 #include "model/build_settings.h"
+#include "model/ninja_text_check.h"
 #include "model/settings.h"
 #include "model/substitution_list.h"
 #include "model/substitution_pattern.h"
@@ -56,6 +57,12 @@ void TargetGenerator::GenerateTarget(Scope* scope,
                "Otherwise I'm not sure what to call this target.");
     return;
   }
+
+  // The label's directory and name become paths of the target's outputs.
+  if (!CheckNinjaValue(args[0], NinjaTextUse::Path, err) ||
+      !CheckNinjaText(scope->GetSourceDir().value(), NinjaTextUse::Path,
+                      function_call, err))
+    return;
 
   const Settings* settings = scope->settings();
   const Label& toolchain = settings->toolchain_label();
@@ -133,6 +140,7 @@ void TargetGenerator::GenerateTarget(Scope* scope,
 bool TargetGenerator::FillSources() {
   const Value* value = scope_->LookupValue("sources", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   Target::FileList dest;
   if (!ExtractListOfRelativeFiles(GetBuildSettings(), *value,
@@ -145,6 +153,7 @@ bool TargetGenerator::FillSources() {
 bool TargetGenerator::FillOutputs(bool allow_substitutions) {
   const Value* value = scope_->LookupValue("outputs", true);
   if (!value) return true;
+  if (!CheckNinjaValue(*value, NinjaTextUse::Path, err_)) return false;
 
   SubstitutionList& outputs = target_->action_values().outputs;
   if (!outputs.Parse(*value, err_)) return false;

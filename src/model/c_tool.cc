@@ -7,6 +7,7 @@
 #include "lang/err.h"
 #include "lang/scope.h"
 #include "lang/value.h"
+#include "model/ninja_text_check.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ bool CTool::InitTool(Scope* scope, const Toolchain* toolchain, Err* err) {
     const Value* v = scope->LookupValue(var, true);
     if (!v) continue;
     if (!v->CheckType(ValueType::kString, err)) return false;
+    if (!CheckNinjaValue(*v, NinjaTextUse::Command, err)) return false;
     (this->*setter)(v->string_value());
   }
 

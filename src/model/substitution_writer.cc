@@ -146,6 +146,16 @@ void WritePatternWithNinjaVariables(const SubstitutionPattern& pattern,
       text.append("}");
     }
   }
+  // An empty word would vanish from the command; the shell's form of it
+  // keeps it an argument of its own.
+  if (text.empty() && options.mode == EscapingMode::NinjaCommand) {
+    if (options.platform == EscapePlatform::Windows) {
+      if (!options.inhibit_quoting) out << "\"\"";
+    } else {
+      out << "''";
+    }
+    return;
+  }
   // Quoting piece by piece would split one argument; quote the whole once.
   if (needed_quoting && !options.inhibit_quoting)
     out << '"' << text << '"';

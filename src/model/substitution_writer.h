@@ -33,7 +33,9 @@ enum class OutputStyle : int32_t {
 
 // Writes `pattern` with every placeholder as "${<ninja_name>}" and the
 // literal text escaped under `options`; quotes the whole once when a literal
-// needs Windows quoting and `options` does not inhibit it.
+// needs Windows quoting and `options` does not inhibit it. As one shell word
+// (EscapingMode::NinjaCommand) an empty pattern is written as the shell's
+// empty word, '' or, with Windows quoting, "".
 void WritePatternWithNinjaVariables(const SubstitutionPattern& pattern,
                                     const EscapeOptions& options,
                                     std::ostream& out);

@@ -251,6 +251,15 @@ TEST_F(SubstitutionWriterTest, WritePatternWithNinjaVariables) {
        EscapingMode::NinjaCommand, EscapePlatform::Windows, false,
        "${in}-${crate_name}-${rspfile}"},
       {"", EscapingMode::Ninja, EscapePlatform::Posix, false, ""},
+      {"", EscapingMode::NinjaRawCommand, EscapePlatform::Posix, false, ""},
+      // One shell word: an empty one must stay an argument.
+      {"", EscapingMode::NinjaCommand, EscapePlatform::Posix, false, "''"},
+      {"", EscapingMode::NinjaCommand, EscapePlatform::Current, false, "''"},
+      {"", EscapingMode::NinjaCommand, EscapePlatform::Windows, false,
+       "\"\""},
+      {"", EscapingMode::NinjaCommand, EscapePlatform::Windows, true, ""},
+      {"a|b", EscapingMode::NinjaCommand, EscapePlatform::Posix, false,
+       "a\\|b"},
   };
   for (const Case& c : kCases) {
     EscapeOptions options;

@@ -9,6 +9,7 @@
 #include "model/build_settings.h"
 #include "model/c_tool.h"
 #include "model/general_tool.h"
+#include "model/ninja_text_check.h"
 #include "model/rust_tool.h"
 #include "model/settings.h"
 #include "model/toolchain.h"
@@ -59,11 +60,12 @@ const Value* LookupUsed(Scope* scope, std::string_view var) {
   return scope->LookupValue(var, true);
 }
 
-bool ReadString(Scope* scope, std::string_view var, std::string* field,
-                Err* err) {
+bool ReadString(Scope* scope, std::string_view var, NinjaTextUse use,
+                std::string* field, Err* err) {
   const Value* v = LookupUsed(scope, var);
   if (!v) return true;
   if (!v->CheckType(ValueType::kString, err)) return false;
+  if (!CheckNinjaValue(*v, use, err)) return false;
   *field = v->string_value();
   return true;
 }
@@ -221,11 +223,13 @@ void Tool::set_rspfile_content(SubstitutionPattern content) {
 bool Tool::ReadCommonVariables(Scope* scope, const Toolchain* toolchain,
                                Err* err) {
   if (!ReadPatternVariable(scope, "command", &command_, err)) return false;
-  if (!ReadString(scope, "command_launcher", &command_launcher_, err))
+  if (!ReadString(scope, "command_launcher", NinjaTextUse::Command,
+                  &command_launcher_, err))
     return false;
 
   if (const Value* v = LookupUsed(scope, "default_output_extension")) {
     if (!v->CheckType(ValueType::kString, err)) return false;
+    if (!CheckNinjaValue(*v, NinjaTextUse::Path, err)) return false;
     const std::string& ext = v->string_value();
     if (!ext.empty() && ext[0] != '.') {
       *err = Err(*v, "default_output_extension must begin with a '.'");
@@ -239,6 +243,7 @@ bool Tool::ReadCommonVariables(Scope* scope, const Toolchain* toolchain,
     return false;
 
   if (const Value* v = LookupUsed(scope, "runtime_outputs")) {
+    if (!CheckNinjaValue(*v, NinjaTextUse::Path, err)) return false;
     SubstitutionList list;
     if (!list.Parse(*v, err)) return false;
     if (!CheckSubstitutionsAllowed(list.required_types(), *v, err))
@@ -246,9 +251,11 @@ bool Tool::ReadCommonVariables(Scope* scope, const Toolchain* toolchain,
     runtime_outputs_ = std::move(list);
   }
 
-  if (!ReadString(scope, "output_prefix", &output_prefix_, err)) return false;
+  if (!ReadString(scope, "output_prefix", NinjaTextUse::Path, &output_prefix_,
+                  err)) return false;
 
   if (const Value* v = LookupUsed(scope, "default_output_dir")) {
+    if (!CheckNinjaValue(*v, NinjaTextUse::Path, err)) return false;
     SubstitutionPattern dir;
     if (!ReadPatternVariable(scope, "default_output_dir", &dir, err))
       return false;
@@ -290,6 +297,7 @@ bool Tool::ReadPatternVariable(Scope* scope, std::string_view var,
   const Value* v = LookupUsed(scope, var);
   if (!v) return true;
   if (!v->CheckType(ValueType::kString, err)) return false;
+  if (!CheckNinjaValue(*v, NinjaTextUse::Command, err)) return false;
   SubstitutionPattern pattern;
   if (!pattern.Parse(v->string_value(), v->origin(), err)) return false;
   if (!CheckSubstitutionsAllowed(pattern.required_types(), *v, err))
@@ -310,6 +318,7 @@ bool Tool::ReadOutputsPatternList(Scope* scope, bool required,
     }
     return true;
   }
+  if (!CheckNinjaValue(*v, NinjaTextUse::Path, err)) return false;
   SubstitutionList list;
   if (!list.Parse(*v, err)) return false;
   if (list.list().empty()) {

@@ -484,12 +484,18 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     out_ << "\n";
   }
 
-  out_ << "  output_extension = "
-       << LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputExtension)
-       << "\n";
-  out_ << "  output_dir = "
-       << LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputDir)
-       << "\n";
+  // Both come from build files and land in the link command.
+  out_ << "  output_extension = ";
+  EscapeStringToStream(
+      out_,
+      LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputExtension),
+      command);
+  out_ << "\n";
+  out_ << "  output_dir = ";
+  EscapeStringToStream(
+      out_, LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputDir),
+      command);
+  out_ << "\n";
 
   if (!solibs.empty()) {
     out_ << "  solibs =";

@@ -409,6 +409,20 @@ TEST_F(NinjaCBinaryTargetWriterTest, LibsLibDirsAndFrameworks) {
             Write(exe));
 }
 
+// Both come from the build file and are pasted into the link command.
+TEST_F(NinjaCBinaryTargetWriterTest, OutputExtensionAndDirAreShellWords) {
+  Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/main.cc"});
+  exe->set_output_extension("b;c");
+  exe->set_output_dir(SourceDir("//out/Debug/a b$/"));
+  Resolve(exe);
+
+  std::string text = Write(exe);
+  EXPECT_NE(std::string::npos,
+            text.find("  output_extension = .b\\;c\n"
+                      "  output_dir = a\\$ b\\$$\n"))
+      << text;
+}
+
 TEST_F(NinjaCBinaryTargetWriterTest, SolibsWhenDependOutputDiffers) {
   Toolchain* toolchain = MakeToolchain([](Toolchain* t) {
     auto solink = std::make_unique<CTool>(Tool::kToolSolink);

@@ -139,8 +139,10 @@ std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
 void NinjaTargetWriter::WriteSubstitutionVar(const SubstitutionType* type) {
   std::string value;
   TargetSubstitutionValue(target_, type, &value);
+  // The values come from the build files' names and land in commands
+  // unquoted, so each is quoted as one shell word like the flags are.
   EscapeOptions options;
-  options.mode = EscapingMode::Ninja;
+  options.mode = EscapingMode::NinjaCommand;
   out_ << type->ninja_name << " = ";
   EscapeStringToStream(out_, value, options);
   out_ << "\n";

@@ -38,7 +38,8 @@ class NinjaTargetWriter {
   virtual void Run() = 0;
 
  protected:
-  // "<ninja name> = <value>" for one target-level substitution.
+  // "<ninja name> = <value>" for one target-level substitution, the value
+  // quoted as one shell word.
   void WriteSubstitutionVar(const SubstitutionType* type);
 
   // The variable lines of the target-level substitutions that `types` (a

@@ -106,6 +106,44 @@ TEST_F(NinjaTargetWriterTest, CommonVariablesInFixedOrder) {
   }
 }
 
+// The values are pasted into commands as they are, so a name must not be
+// able to end the command or start another one.
+TEST_F(NinjaTargetWriterTest, CommonVariablesAreShellWords) {
+  Target* plain = Add("//foo/", "bar", OutputType::SharedLibrary);
+  plain->set_output_name("a;touch x;");
+  Resolve(plain);
+  Target* odd = Add("//a b/", "c$d", OutputType::Group);
+  Resolve(odd);
+
+  SubstitutionTypes types = {&SubstitutionLabel, &SubstitutionLabelName,
+                             &SubstitutionTargetGenDir,
+                             &SubstitutionTargetOutputName};
+  std::sort(types.begin(), types.end(), SubstitutionTypeLess);
+  struct Case {
+    const Target* target;
+    const char* expected;
+  } cases[] = {
+      {plain,
+       "label = //foo$:bar\n"
+       "label_name = bar\n"
+       "target_gen_dir = gen/foo\n"
+       "target_output_name = liba\\;touch\\$ x\\;\n"
+       "\n"},
+      {odd,
+       "label = //a\\$ b$:c\\$$d\n"
+       "label_name = c\\$$d\n"
+       "target_gen_dir = gen/a\\$ b\n"
+       "target_output_name = c\\$$d\n"
+       "\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    TestWriter writer(c.target, out);
+    writer.WriteCommonVariables(types);
+    EXPECT_EQ(c.expected, out.str());
+  }
+}
+
 TEST_F(NinjaTargetWriterTest, InputDepsNothingAndSingles) {
   Target* group = Add("//foo/", "g", OutputType::Group);
   Resolve(group);

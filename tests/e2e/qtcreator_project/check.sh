@@ -26,27 +26,35 @@ before=$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config $p
 "$QB" gen out --ide=qtcreator -q
 [ "$(stat -c %i $p/all.creator $p/all.files $p/all.includes $p/all.config $p/all.cflags $p/all.cxxflags)" = "$before" ]
 
-# A define and a directory with line breaks in them, and a define ending in
-# a backslash, which would pull the next line into it.
-printf 'EVIL=1\n#define INJECTED 1' > evil_define.txt
-printf 'line\nbreak/' > evil_dir.txt
+# A define ending in a backslash, which would pull the next line into it.
 cat >> lib/BUILD.qb <<'QB'
 config("evil") {
   defines = [
-    read_file("//evil_define.txt", "string"),
     "TRAIL=a\\",
     "U_AFTER_TRAIL=1",
   ]
-  include_dirs = [ read_file("//evil_dir.txt", "string") ]
 }
 QB
 sed -i 's|public_configs = \[ ":odd_includes" \]|public_configs = [ ":odd_includes", ":evil" ]|' lib/BUILD.qb
 "$QB" gen out --ide=qtcreator -q
-if grep -q '^#define INJECTED' $p/all.config; then exit 1; fi
-if grep -q '^break' $p/all.includes; then exit 1; fi
 [ "$(cat $p/all.includes)" = "$PWD/lib/it's & \"q\" é/" ]
 macros=$(cpp -dM -undef -x c $p/all.config 2>/dev/null)
-has '#define EVIL 1 #define INJECTED 1'
 has '#define U_AFTER_TRAIL 1'
 printf '%s\n' "$macros" | grep -q '^#define TRAIL a\\' || { printf '%s\n' "$macros"; exit 1; }
 if printf '%s\n' "$macros" | grep -q '^#define INJECTED'; then exit 1; fi
+
+# A define and a directory with line breaks in them cannot reach the Ninja
+# files, so gen refuses them and leaves the project as it was.
+printf 'EVIL=1\n#define INJECTED 1' > evil_define.txt
+printf 'line\nbreak/' > evil_dir.txt
+before=$(cat $p/all.config $p/all.includes)
+for value in 'defines = [ read_file("//evil_define.txt", "string") ]' \
+             'include_dirs = [ read_file("//evil_dir.txt", "string") ]'; do
+  cp lib/BUILD.qb BUILD.qb.saved
+  printf 'config("evil_lines") {\n  %s\n}\n' "$value" >> lib/BUILD.qb
+  sed -i 's|":odd_includes", ":evil" \]|":odd_includes", ":evil", ":evil_lines" ]|' lib/BUILD.qb
+  if "$QB" gen out --ide=qtcreator -q > gen.log 2>&1; then cat gen.log; exit 1; fi
+  grep -q "A line break can't be written to a Ninja file." gen.log || { cat gen.log; exit 1; }
+  [ "$(cat $p/all.config $p/all.includes)" = "$before" ]
+  mv BUILD.qb.saved lib/BUILD.qb
+done

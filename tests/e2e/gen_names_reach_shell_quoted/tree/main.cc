@@ -1,0 +1,3 @@
+#include <cstdio>
+int Answer();
+int main() { std::printf("%d\n", Answer()); }
