@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "description/query_test_util.h"
 #include "base/string_util.h"
+#include "description/query_test_util.h"
 #include "gtest/gtest.h"
 #include "ide/visual_studio_utils.h"
 #include "ide/visual_studio_writer.h"
@@ -150,8 +150,8 @@ TEST_F(VisualStudioProjectTest, Executable) {
           "    <None Include=\"../../a/b/d.h\" />\n",
           "    <Exec Command=\"call ninja.exe -C &quot;$(OutDir).&quot; -j 8 "
           "app\" />\n",
-          "    <Exec Command=\"call ninja.exe -C &quot;$(OutDir).&quot; -tclean "
-          "app\" />\n",
+          "    <Exec Command=\"call ninja.exe -C &quot;$(OutDir).&quot; "
+          "-tclean app\" />\n",
       });
   ExpectContains(
       filters,
@@ -188,7 +188,9 @@ TEST_F(VisualStudioProjectTest, Executable) {
 // hexadecimal digits unescaped, all else as it is.
 std::string UnescapeMsBuild(std::string_view text) {
   std::string result;
-  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
+  auto hex = [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c));
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) &&
         hex(text[i + 2])) {
@@ -206,8 +208,8 @@ std::string UnescapeMsBuild(std::string_view text) {
 // split at each ";" first, empty pieces dropped, then each piece unescaped.
 std::vector<std::string> ReadMsBuildList(std::string_view text) {
   std::vector<std::string> items;
-  for (const std::string& piece : SplitOnChar(text, ';', SplitWhitespace::kKeep,
-                                              SplitEmpty::kDrop))
+  for (const std::string& piece :
+       SplitOnChar(text, ';', SplitWhitespace::kKeep, SplitEmpty::kDrop))
     items.push_back(UnescapeMsBuild(piece));
   return items;
 }

@@ -444,10 +444,10 @@ void XcodeWriter::AddNativeTargets(const std::vector<const Target*>& targets,
     } else if (target->output_type() == OutputType::Executable && !ios) {
       const std::string& output_name =
           target->output_name().empty() ? label_name : target->output_name();
-      project_->AddNativeTarget(
-          XcodeName(target, label_name), kExecutableFileType, output_name,
-          kExecutableProductType, OutputDirOf(target),
-          Script(NinjaName(target, label_name)), {});
+      project_->AddNativeTarget(XcodeName(target, label_name),
+                                kExecutableFileType, output_name,
+                                kExecutableProductType, OutputDirOf(target),
+                                Script(NinjaName(target, label_name)), {});
     }
   }
 }

@@ -338,10 +338,10 @@ TEST(XcodeWriterTest, TargetsOfAnotherToolchain) {
       TargetList(project));
   // Each script builds its own target's output: the short names are the
   // default toolchain's.
-  for (const char* script : {"'ninja' -C '.' 'tool'\\n",
-                             "'ninja' -C '.' 'other/tool'\\n",
-                             "'ninja' -C '.' 'Solo'\\n",
-                             "'ninja' -C '.' 'other/obj/Solo.stamp'\\n"}) {
+  for (const char* script :
+       {"'ninja' -C '.' 'tool'\\n", "'ninja' -C '.' 'other/tool'\\n",
+        "'ninja' -C '.' 'Solo'\\n",
+        "'ninja' -C '.' 'other/obj/Solo.stamp'\\n"}) {
     EXPECT_NE(std::string::npos, project.find(script)) << script;
   }
   // The product keeps its file name.
