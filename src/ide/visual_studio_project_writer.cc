@@ -22,7 +22,9 @@ constexpr char kXmlDeclaration[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 constexpr char kMsBuildNamespace[] =
     "http://schemas.microsoft.com/developer/msbuild/2003";
-constexpr char kNinjaCommandStart[] = "call ninja.exe -C $(OutDir) ";
+// Quoted, as the build directory's path may hold blanks; the "." keeps the
+// trailing backslash of $(OutDir) from escaping the closing quote.
+constexpr char kNinjaCommandStart[] = "call ninja.exe -C \"$(OutDir).\" ";
 constexpr char kSubsystemPrefix[] = "/SUBSYSTEM:";
 
 // A child element holding only `text`.
@@ -72,7 +74,7 @@ SourceDir ProjectDir(const Target* target) {
   return BuildDirRelativeToSourceDir(rel, build_settings->build_dir().value());
 }
 
-// The target's dependency output as Ninja is asked for it.
+// The target's dependency output as Ninja is asked for it, MSBuild-escaped.
 std::string NinjaTargetName(const VisualStudioWriter& writer,
                             const Target* target) {
   std::ostringstream out;
@@ -80,7 +82,7 @@ std::string NinjaTargetName(const VisualStudioWriter& writer,
       out, target->dependency_output_file().value());
   std::string name = out.str();
   if (name.starts_with("./")) name.erase(0, 2);
-  return name;
+  return EscapeMsBuild(name);
 }
 
 std::string WritePathToString(const BuildPathWriter& path_writer,
@@ -96,8 +98,9 @@ void WriteClCompile(const VisualStudioWriter& writer,
   std::ostringstream include_dirs;
   ForEachConfigValues(target, [&](const ConfigValues& values) {
     for (const SourceDir& dir : values.include_dirs()) {
-      project_dir_writer.WriteDir(include_dirs, dir);
-      include_dirs << ';';
+      std::ostringstream dir_out;
+      project_dir_writer.WriteDir(dir_out, dir);
+      include_dirs << EscapeMsBuild(dir_out.str()) << ';';
     }
   });
   include_dirs << writer.windows_kits_include_dirs
@@ -133,7 +136,7 @@ void WriteClCompile(const VisualStudioWriter& writer,
   std::string defines;
   ForEachConfigValues(target, [&defines](const ConfigValues& values) {
     for (const std::string& define : values.defines())
-      defines += EscapeXmlDefine(define) + ";";
+      defines += EscapeXmlDefine(EscapeMsBuild(define)) + ";";
   });
   // Already escaped, with the references MSBuild needs for defines.
   cl_compile->SubElement("PreprocessorDefinitions")
@@ -154,7 +157,8 @@ void WriteLink(const Target* target, XmlElementWriter* link) {
       if (!pieces.empty()) subsystem = pieces[0];
     }
   });
-  if (!subsystem.empty()) TextElement(link, "SubSystem", subsystem);
+  if (!subsystem.empty())
+    TextElement(link, "SubSystem", EscapeMsBuild(subsystem));
 }
 
 void WriteSources(const BuildPathWriter& project_dir_writer,
@@ -169,7 +173,7 @@ void WriteSources(const BuildPathWriter& project_dir_writer,
         !outputs.empty()) {
       std::unique_ptr<XmlElementWriter> item = SubElementWithPath(
           group, "CustomBuild", "Include", project_dir_writer, file);
-      const std::string& output = outputs[0].value();
+      const std::string output = EscapeMsBuild(outputs[0].value());
       TextElement(item.get(), "Command",
                   kNinjaCommandStart + ninja_extra_args + " " + output);
       TextElement(item.get(), "Outputs", "$(OutDir)" + output);
@@ -209,11 +213,11 @@ void ParseClCompileFlag(std::string_view flag, ClCompileSettings* settings) {
   };
   if (flag.size() >= 3 && flag[0] == '/') {
     if (flag.size() > 3 && flag.starts_with("/FI")) {
-      settings->forced_include_files += std::string(flag.substr(3)) + ";";
+      settings->forced_include_files += EscapeMsBuild(flag.substr(3)) + ";";
       return;
     }
     if (flag.size() > 3 && flag.starts_with("/wd")) {
-      settings->disabled_warnings += std::string(flag.substr(3)) + ";";
+      settings->disabled_warnings += EscapeMsBuild(flag.substr(3)) + ";";
       return;
     }
     if (flag == "/TC" || flag == "/TP") return;
@@ -224,14 +228,14 @@ void ParseClCompileFlag(std::string_view flag, ClCompileSettings* settings) {
       }
     }
   }
-  settings->additional_options += std::string(flag) + " ";
+  settings->additional_options += EscapeMsBuild(flag) + " ";
 }
 
 std::unique_ptr<XmlElementWriter> SubElementWithPath(
     XmlElementWriter* parent, std::string tag, std::string_view attribute,
     const BuildPathWriter& path_writer, const SourceFile& file) {
-  std::string path =
-      EscapeXmlAttribute(WritePathToString(path_writer, file.value()));
+  std::string path = EscapeXmlAttribute(
+      EscapeMsBuild(WritePathToString(path_writer, file.value())));
   return parent->SubElement(std::move(tag), XmlAttributes(attribute, path));
 }
 
@@ -267,7 +271,8 @@ bool WriteVcxproj(const VisualStudioWriter& writer, std::ostream& out,
         root.SubElement("PropertyGroup", XmlAttributes("Label", "Globals"));
     TextElement(globals.get(), "ProjectGuid", project.guid);
     TextElement(globals.get(), "Keyword", "Win32Proj");
-    TextElement(globals.get(), "RootNamespace", target->label().name());
+    TextElement(globals.get(), "RootNamespace",
+                EscapeMsBuild(target->label().name()));
     TextElement(globals.get(), "IgnoreWarnCompileDuplicatedFilename", "true");
     TextElement(globals.get(), "PreferredToolArchitecture", "x64");
     TextElement(globals.get(), "WindowsTargetPlatformVersion",
@@ -380,7 +385,7 @@ void WriteVcxprojFilters(const VisualStudioWriter& writer, std::ostream& out,
            !current.empty() && seen.find(current) == seen.end();
            current = ParentPathOf(current)) {
         seen.emplace(current);
-        const std::string include = EscapeXmlAttribute(current);
+        const std::string include = EscapeXmlAttribute(EscapeMsBuild(current));
         std::unique_ptr<XmlElementWriter> element = filter_group->SubElement(
             "Filter", XmlAttributes("Include", include));
         TextElement(element.get(), "UniqueIdentifier",
@@ -388,7 +393,8 @@ void WriteVcxprojFilters(const VisualStudioWriter& writer, std::ostream& out,
       }
       std::unique_ptr<XmlElementWriter> element = SubElementWithPath(
           &file_group, item.type, "Include", project_dir_writer, *item.file);
-      if (!filter.empty()) TextElement(element.get(), "Filter", filter);
+      if (!filter.empty())
+        TextElement(element.get(), "Filter", EscapeMsBuild(filter));
     }
   }
   project.StartContent(true) << files_out.str();

@@ -37,7 +37,7 @@ struct ProjectSourceItem {
   const char* type;
 };
 
-// Files one compiler flag into `settings`.
+// Files one compiler flag into `settings`, MSBuild-escaped.
 void ParseClCompileFlag(std::string_view flag, ClCompileSettings* settings);
 
 // A child of `parent` whose single attribute `attribute` is `file` as

@@ -1,10 +1,13 @@
 #include "ide/visual_studio_project_writer.h"
 
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/string_util.h"
 #include "description/query_test_util.h"
 #include "gtest/gtest.h"
 #include "ide/visual_studio_utils.h"
@@ -93,6 +96,14 @@ executable("app") {
 }
 group("g") {
 }
+executable("odd") {
+  sources = [ "x;y.cc", "my%20notes.h", "\$(name)@(list).h" ]
+  defines = [ "LUA_PATH_DEFAULT=\"./?.lua;./lua modules/?.lua\"",
+              "PERCENT=100%", "ESCAPED=%3B", "COST=\$(price)", "AT=@(list)" ]
+  include_dirs = [ "inc;v2/", "100%/", "\$(x)/" ]
+  cflags = [ "/FIpre;fix.h", "/wd4%", "-DOPT=\$(O);@(I)", "/W3" ]
+  ldflags = [ "/SUBSYSTEM:WIN;DOWS" ]
+}
 static_library("empty") {
 }
 )*";
@@ -132,13 +143,15 @@ TEST_F(VisualStudioProjectTest, Executable) {
           "      <WarningLevel>Level3</WarningLevel>\n",
           "    <Link>\n      <SubSystem>CONSOLE</SubSystem>\n    </Link>\n",
           "    <CustomBuild Include=\"../../main.cc\">\n"
-          "      <Command>call ninja.exe -C $(OutDir) -j 8 obj/app.main.o"
+          "      <Command>call ninja.exe -C \"$(OutDir).\" -j 8 obj/app.main.o"
           "</Command>\n"
           "      <Outputs>$(OutDir)obj/app.main.o</Outputs>\n"
           "    </CustomBuild>\n",
           "    <None Include=\"../../a/b/d.h\" />\n",
-          "    <Exec Command=\"call ninja.exe -C $(OutDir) -j 8 app\" />\n",
-          "    <Exec Command=\"call ninja.exe -C $(OutDir) -tclean app\" />\n",
+          "    <Exec Command=\"call ninja.exe -C &quot;$(OutDir).&quot; -j 8 "
+          "app\" />\n",
+          "    <Exec Command=\"call ninja.exe -C &quot;$(OutDir).&quot; "
+          "-tclean app\" />\n",
       });
   ExpectContains(
       filters,
@@ -169,6 +182,199 @@ TEST_F(VisualStudioProjectTest, Executable) {
   // Each filter once.
   EXPECT_EQ(filters.find("<Filter Include=\"a/b\">"),
             filters.rfind("<Filter Include=\"a/b\">"));
+}
+
+// How MSBuild hands a value to a task: each "%" followed by two
+// hexadecimal digits unescaped, all else as it is.
+std::string UnescapeMsBuild(std::string_view text) {
+  std::string result;
+  auto hex = [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c));
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) &&
+        hex(text[i + 2])) {
+      result += static_cast<char>(
+          std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// How MSBuild reads a list-valued property, metadata or item specification:
+// split at each ";" first, empty pieces dropped, then each piece unescaped.
+std::vector<std::string> ReadMsBuildList(std::string_view text) {
+  std::vector<std::string> items;
+  for (const std::string& piece :
+       SplitOnChar(text, ';', SplitWhitespace::kKeep, SplitEmpty::kDrop))
+    items.push_back(UnescapeMsBuild(piece));
+  return items;
+}
+
+// The XML entities the writer uses, decoded.
+std::string XmlDecode(std::string text) {
+  const std::pair<const char*, const char*> kEntities[] = {
+      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : kEntities) {
+    for (size_t at; (at = text.find(entity)) != std::string::npos;)
+      text.replace(at, std::strlen(entity), c);
+  }
+  return text;
+}
+
+// The decoded text of every element `tag`, or of every attribute `tag`.
+std::vector<std::string> Texts(const std::string& document,
+                               const std::string& tag, bool attribute) {
+  const std::string open = attribute ? " " + tag + "=\"" : "<" + tag + ">";
+  const std::string close = attribute ? "\"" : "</" + tag + ">";
+  std::vector<std::string> texts;
+  for (size_t at = document.find(open); at != std::string::npos;
+       at = document.find(open, at)) {
+    at += open.size();
+    size_t end = document.find(close, at);
+    texts.push_back(XmlDecode(document.substr(at, end - at)));
+  }
+  return texts;
+}
+
+TEST_F(VisualStudioProjectTest, MsBuildReadsValuesBackWhole) {
+  std::string project, filters;
+  Write("//:odd(//tc:default)", &project, &filters);
+  const struct {
+    const char* tag;
+    bool attribute;
+    // The writer's own trailing text, which MSBuild must still expand.
+    const char* tail;
+    // Each occurrence, read as a list.
+    std::vector<std::vector<std::string>> expected;
+  } cases[] = {
+      {"PreprocessorDefinitions",
+       false,
+       "%(PreprocessorDefinitions)",
+       {{"LUA_PATH_DEFAULT=\"./?.lua;./lua modules/?.lua\"", "PERCENT=100%",
+         "ESCAPED=%3B", "COST=$(price)", "AT=@(list)"}}},
+      {"AdditionalIncludeDirectories",
+       false,
+       "$(VSInstallDir)\\VC\\atlmfc\\include;%(AdditionalIncludeDirectories)",
+       {{"../../inc;v2", "../../100%", "../../$(x)"}}},
+      {"ForcedIncludeFiles", false, "", {{"pre;fix.h"}}},
+      {"DisableSpecificWarnings",
+       false,
+       "%(DisableSpecificWarnings)",
+       {{"4%"}}},
+      {"SubSystem", false, "", {{"WIN;DOWS"}}},
+      {"Include",
+       true,
+       "",
+       {{"QB|Win32"},
+        {"../../x;y.cc"},
+        {"../../my%20notes.h"},
+        {"../../$(name)@(list).h"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    std::vector<std::string> texts = Texts(project, c.tag, c.attribute);
+    ASSERT_EQ(c.expected.size(), texts.size()) << project;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      std::string text = texts[i];
+      if (c.tag == std::string_view("AdditionalIncludeDirectories")) {
+        // The Windows kits directories come between the target's and the
+        // tail.
+        text.erase(text.find("C:\\Program Files"));
+        text += c.tail;
+      }
+      ASSERT_TRUE(text.ends_with(c.tail)) << text;
+      text.resize(text.size() - std::strlen(c.tail));
+      EXPECT_EQ(c.expected[i], ReadMsBuildList(text)) << texts[i];
+    }
+  }
+  // Single texts, not lists: unescaped only.
+  const std::pair<const char*, const char*> kTexts[] = {
+      {"AdditionalOptions", "-DOPT=$(O);@(I) %(AdditionalOptions)"},
+      {"Outputs", "$(OutDir)obj/odd.x;y.o"},
+  };
+  for (const auto& [tag, expected] : kTexts) {
+    std::vector<std::string> texts = Texts(project, tag, false);
+    ASSERT_EQ(1u, texts.size()) << tag;
+    EXPECT_EQ(expected, UnescapeMsBuild(texts[0])) << tag;
+  }
+  // The writer's own references stay references.
+  EXPECT_NE(std::string::npos,
+            project.find("<Outputs>$(OutDir)obj/odd.x%3By.o</Outputs>"));
+  EXPECT_NE(std::string::npos, project.find("%(AdditionalOptions)<"));
+  // The filters file names the same items in the same words.
+  for (const char* include :
+       {"../../x%3By.cc", "../../my%2520notes.h", "../../%24(name)%40(list).h"})
+    EXPECT_NE(std::string::npos,
+              filters.find("Include=\"" + std::string(include) + "\""))
+        << include << "\n"
+        << filters;
+}
+
+// How a program run by cmd.exe splits its command line into words (the
+// rules of the C runtime): blanks outside quotes separate; 2n backslashes
+// before a quote give n and the quote opens or closes, 2n+1 give n and a
+// literal quote; other backslashes are literal.
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\\') {
+      size_t n = 0;
+      while (i < line.size() && line[i] == '\\') ++n, ++i;
+      if (i < line.size() && line[i] == '"') {
+        word.append(n / 2, '\\');
+        if (n % 2) {
+          word += '"';
+        } else {
+          quoted = !quoted;
+        }
+      } else {
+        word.append(n, '\\');
+        --i;
+      }
+      in_word = true;
+    } else if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+TEST_F(VisualStudioProjectTest, NinjaGetsTheBuildDirectoryAsOneWord) {
+  std::string project, filters;
+  Write("//:app(//tc:default)", &project, &filters);
+  // $(OutDir) is $(SolutionDir), which Visual Studio ends with a backslash.
+  const std::string out_dir = "C:\\Users\\First Last\\src\\out\\";
+  std::vector<std::string> commands = Texts(project, "Command", true);
+  for (const std::string& command : Texts(project, "Command", false))
+    commands.push_back(command);
+  ASSERT_EQ(6u, commands.size()) << project;
+  for (std::string command : commands) {
+    SCOPED_TRACE(command);
+    command.replace(command.find("$(OutDir)"), 9, out_dir);
+    std::vector<std::string> words = SplitWindowsCommandLine(command);
+    ASSERT_LE(5u, words.size());
+    EXPECT_EQ("call", words[0]);
+    EXPECT_EQ("ninja.exe", words[1]);
+    EXPECT_EQ("-C", words[2]);
+    EXPECT_EQ(out_dir + ".", words[3]);
+    EXPECT_TRUE(words[4] == "-j" || words[4] == "-tclean") << words[4];
+  }
 }
 
 TEST_F(VisualStudioProjectTest, Group) {

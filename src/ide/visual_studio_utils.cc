@@ -57,3 +57,27 @@ std::string EscapeXmlDefine(std::string_view text) {
   ReplaceAnyOf(escaped, "\n", "&#10;", &escaped);
   return escaped;
 }
+
+std::string EscapeMsBuild(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '%':
+        escaped += "%25";
+        break;
+      case '$':
+        escaped += "%24";
+        break;
+      case '@':
+        escaped += "%40";
+        break;
+      case ';':
+        escaped += "%3B";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}

@@ -32,4 +32,10 @@ std::string EscapeXmlAttribute(std::string_view text);
 // define back byte for byte.
 std::string EscapeXmlDefine(std::string_view text);
 
+// `text` as a literal MSBuild value: "%", "$", "@" and ";" become "%25",
+// "%24", "%40" and "%3B", so that MSBuild neither expands the text as a
+// property, item or metadata reference nor splits a list at it, and hands
+// the text back unchanged. Applied before any XML escaping.
+std::string EscapeMsBuild(std::string_view text);
+
 #endif  // IDE_VISUAL_STUDIO_UTILS_H_

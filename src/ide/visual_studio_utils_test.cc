@@ -80,4 +80,26 @@ TEST(VisualStudioUtilsTest, Escaping) {
   }
 }
 
+TEST(VisualStudioUtilsTest, EscapeMsBuild) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"", ""},
+      {"plain_TEXT-1.0/x\\y", "plain_TEXT-1.0/x\\y"},
+      {"LUA_PATH=\"./?.lua;./lua modules/?.lua\"",
+       "LUA_PATH=\"./?.lua%3B./lua modules/?.lua\""},
+      // An escape already in the text stays text: MSBuild unescapes once.
+      {"100%", "100%25"},
+      {"a%3Bb", "a%253Bb"},
+      {"$(OutDir)@(Items)%(Meta)", "%24(OutDir)%40(Items)%25(Meta)"},
+      // Quotes, "*" and "?" mean nothing in a value and stay as they are.
+      {"it's *.?", "it's *.?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.expected, EscapeMsBuild(c.text));
+  }
+}
+
 }  // namespace

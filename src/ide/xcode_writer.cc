@@ -343,6 +343,23 @@ class XcodeWriter {
     return slash == std::string::npos ? "." : output.substr(0, slash);
   }
 
+  // The same label name in two toolchains must give two Xcode targets that
+  // build two things. A target of the default toolchain keeps `name` for
+  // both; one of another toolchain is named after that toolchain too, as in
+  // the Visual Studio projects, and builds its own output, because the
+  // short name that Ninja knows is the default toolchain's target.
+  static std::string XcodeName(const Target* target, const std::string& name) {
+    const Settings* settings = target->settings();
+    if (settings->is_default()) return name;
+    return name + "_" + settings->toolchain_label().name();
+  }
+  static std::string NinjaName(const Target* target, const std::string& name) {
+    if (target->settings()->is_default()) return name;
+    std::string output = target->dependency_output_file().value();
+    if (output.starts_with("./")) output.erase(0, 2);
+    return output;
+  }
+
   void AddNativeTargets(const std::vector<const Target*>& targets, bool ios,
                         BundleList* bundles);
   bool AddTestDependencies(const BundleList& bundles, Err* err);
@@ -420,16 +437,17 @@ void XcodeWriter::AddNativeTargets(const std::vector<const Target*>& targets,
         name.resize(name.size() - kModuleSuffix.size());
       SourceFile root = DirAsSourceFile(bundle.root_dir());
       PBXNativeTarget* native = project_->AddNativeTarget(
-          name, "", Rebase(root.value()), type,
-          Rebase(root.Directory().value()), Script(name),
+          XcodeName(target, name), "", Rebase(root.value()), type,
+          Rebase(root.Directory().value()), Script(NinjaName(target, name)),
           bundle.xcode_extra_attributes());
       bundles->push_back({target, native});
     } else if (target->output_type() == OutputType::Executable && !ios) {
       const std::string& output_name =
           target->output_name().empty() ? label_name : target->output_name();
-      project_->AddNativeTarget(label_name, kExecutableFileType, output_name,
+      project_->AddNativeTarget(XcodeName(target, label_name),
+                                kExecutableFileType, output_name,
                                 kExecutableProductType, OutputDirOf(target),
-                                Script(label_name), {});
+                                Script(NinjaName(target, label_name)), {});
     }
   }
 }

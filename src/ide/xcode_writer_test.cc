@@ -316,6 +316,39 @@ TEST(XcodeWriterTest, OptionsAndTargetOs) {
   }
 }
 
+TEST(XcodeWriterTest, TargetsOfAnotherToolchain) {
+  // The same executable and bundle in a second toolchain.
+  std::map<std::string, std::string> tree =
+      MakeTree(Bundle("Solo", kApp, "") + R"*(group("both") {
+  deps = [ ":tool(//tc:other)", ":Solo(//tc:other)" ]
+}
+)*");
+  std::string other = kToolchain;
+  other.replace(other.find("\"default\""), 9, "\"other\"");
+  tree["tc/BUILD.qb"] += other;
+  QueryTestRun run;
+  ASSERT_TRUE(run.Run(tree)) << run.output();
+  Err err;
+  ASSERT_TRUE(Write(run, XcodeWriterOptions(), &err)) << err.message();
+  std::string project = ReadProject(run);
+
+  EXPECT_EQ(
+      "sources|All|App|Solo|Solo_other|app_ui|app_unittests_module|bin_tool|"
+      "tool|tool_other|",
+      TargetList(project));
+  // Each script builds its own target's output: the short names are the
+  // default toolchain's.
+  for (const char* script :
+       {"'ninja' -C '.' 'tool'\\n", "'ninja' -C '.' 'other/tool'\\n",
+        "'ninja' -C '.' 'Solo'\\n",
+        "'ninja' -C '.' 'other/obj/Solo.stamp'\\n"}) {
+    EXPECT_NE(std::string::npos, project.find(script)) << script;
+  }
+  // The product keeps its file name.
+  EXPECT_NE(std::string::npos,
+            project.find("name = tool_other;\n\t\t\tproductName = tool;"));
+}
+
 TEST(XcodeWriterTest, Failures) {
   struct Case {
     const char* name;

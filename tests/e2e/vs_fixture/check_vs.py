@@ -7,7 +7,8 @@ Every project and filters file must parse as XML. GUIDs are recomputed from
 their definition: the MD5 digest of the seed followed by the text, in
 upper-case hexadecimal grouped 8-4-4-4-12 inside braces, where the text is
 the project file's path (seed "project"), a solution folder's directory
-(seed "folder") or a filter's path (seed "filter"). The solution must list
+(seed "folder") or a filter's path (seed "filter", the Include attribute as
+MSBuild unescapes it). The solution must list
 exactly the named projects, one per project file on disk, each nested in a
 folder that it lists, with a configuration line pair per project.
 """
@@ -25,6 +26,10 @@ FOLDER_TYPE = "{2150E333-8FDC-42A3-9474-1A3956D46DE8}"
 def guid(seed, text):
     h = hashlib.md5((seed + text).encode("utf-8")).hexdigest().upper()
     return "{%s-%s-%s-%s-%s}" % (h[:8], h[8:12], h[12:16], h[16:20], h[20:])
+
+
+def msbuild_unescape(text):
+    return re.sub(r"%([0-9A-Fa-f]{2})", lambda m: chr(int(m.group(1), 16)), text)
 
 
 def fail(message):
@@ -50,7 +55,7 @@ def check_filters(path):
     for element in groups[0]:
         include = element.get("Include")
         ids = [e.text for e in element.findall("m:UniqueIdentifier", NS)]
-        if ids != [guid("filter", include)]:
+        if ids != [guid("filter", msbuild_unescape(include))]:
             fail("%s.filters: filter %r has the identifier %r" % (path, include, ids))
         if include in filters:
             fail("%s.filters: filter %r twice" % (path, include))

@@ -16,7 +16,7 @@ tab=$(printf '\t')
 grep -q "^$tab$tab{[-0-9A-F]*}\.QB|x64\.ActiveCfg = QB|Win32\$" out/all.sln
 grep -q '<Platform>Win32</Platform>' out/host/obj/tools/gen/gen_host.vcxproj
 grep -q '<Platform>x64</Platform>' out/obj/base/base.vcxproj
-grep -qF '<Exec Command="call ninja.exe -C $(OutDir) -d explain &amp; &lt;more&gt; obj/base/libbase.a" />' \
+grep -qF '<Exec Command="call ninja.exe -C &quot;$(OutDir).&quot; -d explain &amp; &lt;more&gt; obj/base/libbase.a" />' \
   out/obj/base/base.vcxproj
 grep -qF '<PreprocessorDefinitions>LESS=&lt;a&amp;b&gt;;QUOTE=&quot;x&quot;;_MBCS;%(PreprocessorDefinitions)</PreprocessorDefinitions>' \
   out/obj/base/base.vcxproj
