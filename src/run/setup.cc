@@ -326,7 +326,9 @@ bool Setup::LockBuildDir() {
   const std::string path = PathAppend(dir, kBuildDirLockFile);
   int error_number = 0;
   auto on_wait = [&dir] {
-    PrintDecorated("Waiting for another run of qb to finish with \"" + dir +
+    std::string shown = dir;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    PrintDecorated("Waiting for another run of qb to finish with \"" + shown +
                        "\"...\n",
                    TextDecoration::Plain);
   };
