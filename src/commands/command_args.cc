@@ -14,6 +14,7 @@
 
 #include "base/command_line.h"
 #include "base/console_output.h"
+#include "base/files/file_replace.h"
 #include "base/files/file_util.h"
 #include "base/json/json_writer.h"
 #include "base/path_util.h"
@@ -318,8 +319,7 @@ bool CreateArgsFile(const BuildSettings& build_settings,
     std::string text;
     if (ReadWholeFile(template_path, &text)) contents = std::move(text);
   }
-  CreateDirectoryTree(PathDirName(path), nullptr);
-  WriteFileBytes(path, contents.data(), static_cast<int32_t>(contents.size()));
+  ReplaceFile(path, contents, ReplaceMode::kAlways, nullptr, nullptr);
   return true;
 }
 

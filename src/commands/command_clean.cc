@@ -12,6 +12,7 @@
 
 #include "base/command_line.h"
 #include "base/files/directory_walker.h"
+#include "base/files/file_replace.h"
 #include "base/files/file_util.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
@@ -96,8 +97,7 @@ bool HoldsSourceRoot(const std::string& build_dir,
 }
 
 bool WriteWholeText(const std::string& path, std::string_view text) {
-  return WriteFileBytes(path, text.data(), static_cast<int32_t>(text.size())) !=
-         -1;
+  return ReplaceFile(path, text, ReplaceMode::kAlways, nullptr, nullptr);
 }
 
 }  // namespace

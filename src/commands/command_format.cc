@@ -14,6 +14,7 @@
 #include "printer/build_file_printer.h"
 #include "commands/switches.h"
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
 #include "lang/location.h"
 
 const char kFormat[] = "format";
@@ -220,11 +221,12 @@ int FormatFiles(const std::vector<std::string>& args, DumpTreeFormat dump,
       any_would_change = true;
       continue;
     }
-    if (output.size() > static_cast<size_t>(INT32_MAX) ||
-        WriteFileBytes(path, output.data(),
-                       static_cast<int32_t>(output.size())) !=
-            static_cast<int32_t>(output.size())) {
-      PrintError("Failed to write formatted output back to \"" + path + "\".");
+    // The user's own file: replaced whole, so that a full disk or a kill
+    // leaves it as it was rather than cut short or empty.
+    Err write_err;
+    if (!WriteFileWithErr(path, output, &write_err)) {
+      PrintError("Failed to write formatted output back to \"" + path + "\".",
+                 write_err.help_text());
       return 1;
     }
     if (!quiet)

@@ -222,18 +222,23 @@ const Settings* SettingsOfToolchain(const Loader& loader,
 
 bool WriteToolchainFile(
     const Loader& loader, const Toolchain* toolchain,
-    const std::vector<NinjaToolchainWriter::TargetRulePair>& rules) {
+    const std::vector<NinjaToolchainWriter::TargetRulePair>& rules,
+    Err* err) {
   const Settings* settings = SettingsOfToolchain(loader, toolchain);
   if (!settings && !rules.empty()) settings = rules.front().first->settings();
-  return settings &&
-         NinjaToolchainWriter::WriteFile(settings, toolchain, rules);
+  if (!settings) {
+    *err = Err(Location(), "Couldn't open toolchain buildfile(s) for writing");
+    return false;
+  }
+  return NinjaToolchainWriter::WriteFile(settings, toolchain, rules, err);
 }
 
 // Writes the toolchain.ninja of every toolchain in `rules`.
 bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
-                              const ToolchainRuleMap& rules) {
+                              const ToolchainRuleMap& rules, Err* err) {
   for (const auto& [toolchain, toolchain_rules] : rules) {
-    if (!WriteToolchainFile(loader, toolchain, toolchain_rules)) return false;
+    if (!WriteToolchainFile(loader, toolchain, toolchain_rules, err))
+      return false;
   }
   // build.ninja always pulls in the default toolchain's file, so it is
   // written even when that toolchain has no target of its own; otherwise
@@ -241,7 +246,7 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
   const Toolchain* default_toolchain =
       builder.GetToolchain(loader.GetDefaultToolchain());
   if (default_toolchain && !rules.count(default_toolchain))
-    return WriteToolchainFile(loader, default_toolchain, {});
+    return WriteToolchainFile(loader, default_toolchain, {}, err);
   return true;
 }
 
@@ -443,6 +448,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   Setup* setup = MakeLongLivedSetup();
   if (!command_line.HasSwitch(kSwitchArgs))
     setup->set_create_missing_args_file(true);
+  setup->set_lock_build_dir(true);
   if (!setup->DoSetup(args[0], true, command_line)) return 1;
 
   if (command_line.HasSwitch(kGenSwitchCheck)) {
@@ -473,13 +479,13 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
     return 1;
   }
 
+  Err err;
   if (!WriteToolchainNinjaFiles(*setup->loader(), setup->builder(),
-                                state.rules)) {
-    PrintError("Couldn't open toolchain buildfile(s) for writing");
+                                state.rules, &err)) {
+    err.Print(false, true);
     return 1;
   }
 
-  Err err;
   if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
                            *setup->loader(), &err)) {
     err.Print(false, true);

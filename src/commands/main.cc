@@ -1,5 +1,11 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,9 +40,34 @@ bool CheckThreadsSwitch(const CommandLine& command_line) {
   return false;
 }
 
-}  // namespace
+// With standard output closed (qb ls out >&-) the first file the command
+// opens would get descriptor 1 and take in the output meant for the user.
+// A descriptor open for reading only keeps the place, and writes to it fail
+// as writes to the closed one would.
+void KeepStandardDescriptorsTaken() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+}
 
-int main(int argc, char** argv) {
+// Output that could not be written (a full disk, a closed descriptor) fails
+// the command: a caller reading it would otherwise take a part for the
+// whole. A reader that stopped early (qb help | head -1) is no error.
+int CheckStandardOutput(int result) {
+  errno = 0;
+  bool flushed = std::fflush(stdout) == 0;
+  int error_number = errno;
+  if (flushed && !std::ferror(stdout)) return result;
+  if (error_number == EPIPE) return result;
+  std::string reason =
+      error_number ? std::strerror(error_number) : "write error";
+  std::fprintf(stderr, "ERROR Unable to write to standard output (%s).\n",
+               reason.c_str());
+  return 1;
+}
+
+int RunMain(int argc, char** argv) {
   CommandLine::Init(argc, argv);
   InstallBuiltinFunctions();
   InstallHeaderChecker();
@@ -84,13 +115,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int result;
-  {
-    // Installed for the main thread while the command runs; tasks still
-    // queued when it returns are dropped unrun.
-    MainTaskLoop loop;
-    result = found->second.runner(args);
-  }
+  // Installed for the main thread while the command runs; tasks still
+  // queued when it returns are dropped unrun.
+  MainTaskLoop loop;
+  return found->second.runner(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
+  int result = CheckStandardOutput(RunMain(argc, argv));
   // Most runners leave their worker threads idle behind them; the process
   // ends here, and they with it, after the exit handlers have run.
   std::exit(result);

@@ -157,9 +157,8 @@ Value RunWriteFile(Scope* scope, const FunctionNode* function,
   std::string text = std::move(rendered).str();
 
   std::lock_guard<std::mutex> lock(*WriteLockForPath(path));
-  if (FileContentsEqual(path, text)) return Value();
   Err write_err;
-  if (!WriteFileWithErr(path, text, &write_err)) {
+  if (!WriteFileWithErr(path, text, &write_err, ReplaceMode::kIfChanged)) {
     *err =
         Err(function->function(), write_err.message(), write_err.help_text());
   }

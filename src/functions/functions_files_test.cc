@@ -176,15 +176,18 @@ TEST_F(FunctionsFilesTest, WriteFileErrors) {
   EXPECT_EQ(
       "Unable to create directory.\n"
       "write_file(\"//out/Debug/blocker/x.txt\", \"x\")\n^---------\n"
-      "I was using \"" +
-          Path("out/Debug/blocker") + "\".\n",
+      "I was creating \"" +
+          Path("out/Debug/blocker") + "\" for \"" +
+          Path("out/Debug/blocker/x.txt") + "\" (FILE_ERROR_EXISTS).\n",
       RunFile("write_file(\"//out/Debug/blocker/x.txt\", \"x\")"));
   ASSERT_EQ(0, mkdir(Path("out/Debug/dir.txt").c_str(), 0700));
   EXPECT_EQ(
       "Unable to write file.\n"
       "write_file(\"//out/Debug/dir.txt\", \"x\")\n^---------\n"
       "I was writing \"" +
-          Path("out/Debug/dir.txt") + "\".\n",
+          Path("out/Debug/dir.txt") +
+          "\" (FILE_ERROR_ACCESS_DENIED). The previous file, if any, was "
+          "kept.\n",
       RunFile("write_file(\"//out/Debug/dir.txt\", \"x\")"));
 }
 

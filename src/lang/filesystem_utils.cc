@@ -4,10 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "base/files/file_util.h"
@@ -36,43 +33,6 @@ size_t LengthWithoutTrailingSeparators(std::string_view s) {
   size_t n = s.size();
   while (n > 1 && IsSeparator(s[n - 1])) n--;
   return n;
-}
-
-// The directories that WriteFileWithErr has written into. A run writes
-// thousands of files into far fewer directories; making each directory once
-// keeps the writers off the file system's directory locks.
-class KnownDirectories {
- public:
-  bool Contains(const std::string& dir) {
-    std::lock_guard<std::mutex> guard(lock_);
-    return dirs_.count(dir) != 0;
-  }
-  void Add(const std::string& dir) {
-    std::lock_guard<std::mutex> guard(lock_);
-    dirs_.insert(dir);
-  }
-  void Remove(const std::string& dir) {
-    std::lock_guard<std::mutex> guard(lock_);
-    dirs_.erase(dir);
-  }
-
- private:
-  std::mutex lock_;
-  std::unordered_set<std::string> dirs_;
-};
-
-KnownDirectories& GetKnownDirectories() {
-  static KnownDirectories* known = new KnownDirectories;
-  return *known;
-}
-
-// Writes the whole of `data`; false on any failure.
-bool WriteAllBytes(std::string_view path, std::string_view data) {
-  // The file layer writes at most INT32_MAX bytes in one call.
-  if (data.size() > static_cast<size_t>(INT32_MAX)) return false;
-  int32_t written =
-      WriteFileBytes(path, data.data(), static_cast<int32_t>(data.size()));
-  return written >= 0 && static_cast<size_t>(written) == data.size();
 }
 
 std::string_view CutAtNul(std::string_view s) {
@@ -471,32 +431,25 @@ bool FileContentsEqual(std::string_view path, std::string_view data) {
   return contents == data;
 }
 
-bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err) {
-  std::string dir = PathDirName(path);
-  KnownDirectories& known = GetKnownDirectories();
-  bool ok = false;
-  // A directory made earlier may have been removed since (by a test between
-  // runs, say): a failed write there makes it again and retries once.
-  if (known.Contains(dir)) {
-    ok = WriteAllBytes(path, data);
-    if (!ok) known.Remove(dir);
-  }
-  if (!ok) {
-    if (!CreateDirectoryTree(dir, nullptr)) {
-      if (err) {
-        *err = Err(Location(), "Unable to create directory.",
-                   "I was using \"" + dir + "\".");
-      }
-      return false;
-    }
-    ok = WriteAllBytes(path, data);
-    if (ok) known.Add(dir);
-  }
-  if (!ok && err) {
+bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
+                      ReplaceMode mode, bool* written) {
+  FileError error = kFileOk;
+  std::string failed_path;
+  if (ReplaceFile(path, data, mode, written, &error, &failed_path))
+    return true;
+  if (!err) return false;
+  std::string file(path);
+  std::string reason = FileErrorName(error);
+  if (failed_path != file) {
+    *err = Err(Location(), "Unable to create directory.",
+               "I was creating \"" + failed_path + "\" for \"" + file +
+                   "\" (" + reason + ").");
+  } else {
     *err = Err(Location(), "Unable to write file.",
-               "I was writing \"" + std::string(path) + "\".");
+               "I was writing \"" + file + "\" (" + reason +
+                   "). The previous file, if any, was kept.");
   }
-  return ok;
+  return false;
 }
 
 std::string_view FrameworkNameFromFile(std::string_view text) {

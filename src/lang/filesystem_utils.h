@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/files/file_replace.h"
 #include "lang/source_dir.h"
 
 class Err;
@@ -112,9 +113,16 @@ bool CheckInOutputDir(std::string_view build_dir, std::string_view path,
 // True when the file at `path` exists and holds exactly `data`.
 bool FileContentsEqual(std::string_view path, std::string_view data);
 
-// Writes `data` to `path`, creating its directory first. On failure sets
-// `err` (optional) and returns false.
-bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err);
+// Makes the file at `path` hold `data` through ReplaceFile(), so that it is
+// never left cut short: the text goes to a file beside it that is renamed
+// over it, missing directories are made, and with ReplaceMode::kIfChanged a
+// file that already holds `data` is left alone. On failure returns false
+// with `err` (optional) naming the file, or the directory that could not be
+// made, and the cause; the previous file then stays as it was. `*written`
+// (optional) says whether the file was written.
+bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
+                      ReplaceMode mode = ReplaceMode::kAlways,
+                      bool* written = nullptr);
 
 // "Foo" for "Foo.framework"; empty for any text with a separator or with
 // another extension.

@@ -387,8 +387,8 @@ TEST_F(FilesystemUtilsFileTest, WriteOnlyWhenChanged) {
   EXPECT_TRUE(FileContentsEqual(path, std::string("x\0y", 3)));
 }
 
-// The directory of an earlier write is remembered; when it has gone since,
-// the next write there makes it again.
+// A directory written into before and removed since is made again by the
+// next write there.
 TEST_F(FilesystemUtilsFileTest, WriteRemakesARemovedDirectory) {
   std::string path = dir_ + "/gone/deeper/out.txt";
   ASSERT_TRUE(WriteFileWithErr(path, "one", nullptr));
@@ -410,7 +410,9 @@ TEST_F(FilesystemUtilsFileTest, WriteFailures) {
   Err err;
   EXPECT_FALSE(WriteFileWithErr(blocker + "/sub/x.txt", "data", &err));
   EXPECT_EQ("Unable to create directory.", err.message());
-  EXPECT_EQ("I was using \"" + blocker + "/sub\".", err.help_text());
+  EXPECT_EQ("I was creating \"" + blocker + "/sub\" for \"" + blocker +
+                "/sub/x.txt\" (FILE_ERROR_EXISTS).",
+            err.help_text());
   EXPECT_TRUE(err.location().IsNull());
   EXPECT_FALSE(WriteFileWithErr(blocker + "/sub/x.txt", "data", nullptr));
 
@@ -418,7 +420,10 @@ TEST_F(FilesystemUtilsFileTest, WriteFailures) {
   Err write_err;
   EXPECT_FALSE(WriteFileWithErr(dir_, "data", &write_err));
   EXPECT_EQ("Unable to write file.", write_err.message());
-  EXPECT_EQ("I was writing \"" + dir_ + "\".", write_err.help_text());
+  EXPECT_EQ("I was writing \"" + dir_ +
+                "\" (FILE_ERROR_ACCESS_DENIED). The previous file, if any, "
+                "was kept.",
+            write_err.help_text());
 }
 
 }  // namespace

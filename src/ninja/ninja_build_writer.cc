@@ -128,17 +128,6 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
   return err;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text,
-                    Err* err) {
-  if (WriteFileBytes(path, text.data(), static_cast<int32_t>(text.size())) ==
-      static_cast<int32_t>(text.size())) {
-    return true;
-  }
-  *err = Err(Location(), "Unable to write file.",
-             "I was writing \"" + path + "\".");
-  return false;
-}
-
 }  // namespace
 
 NinjaBuildWriter::NinjaBuildWriter(
@@ -443,9 +432,12 @@ bool WriteBuildNinjaFile(const BuildSettings* build_settings,
   if (!writer.Run(err)) return false;
 
   std::string build_dir = BuildDirSystemPath(build_settings);
-  CreateDirectoryTree(build_dir, nullptr);
-  return WriteWholeFile(build_dir + "build.ninja", ninja_out.str(), err) &&
-         WriteWholeFile(build_dir + "build.ninja.d", depfile_out.str(), err);
+  // build.ninja goes last, each file replaced whole: as long as it holds the
+  // regeneration rule and names only complete files, Ninja can rebuild the
+  // directory from whatever an interrupted run left behind.
+  return WriteFileWithErr(build_dir + "build.ninja.d", depfile_out.str(),
+                          err) &&
+         WriteFileWithErr(build_dir + "build.ninja", ninja_out.str(), err);
 }
 
 std::string RegenerationCommand(const BuildSettings* build_settings) {

@@ -82,8 +82,9 @@ class NinjaBuildWriter {
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,
-// the files the generation read from the run's scheduler. False with `err`
-// set on failure, a file that cannot be written included.
+// the files the generation read from the run's scheduler. Each file is
+// replaced whole, build.ninja after its depfile. False with `err` set on
+// failure, a file that cannot be written included.
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,
                          const Builder& builder, const Loader& loader,
                          Err* err);

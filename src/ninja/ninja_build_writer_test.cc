@@ -14,6 +14,7 @@
 #include "base/files/file_util.h"
 #include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
 #include "model/general_tool.h"
 #include "model/pool.h"
 #include "model/test_with_scope.h"
@@ -547,8 +548,26 @@ TEST_F(WriteBuildNinjaFileTest, UnwritableFileIsNamed) {
   EXPECT_FALSE(
       WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err));
   EXPECT_EQ("Unable to write file.", err.message());
-  EXPECT_EQ("I was writing \"" + root_ + "/out/Debug/build.ninja\".",
+  EXPECT_EQ("I was writing \"" + root_ +
+                "/out/Debug/build.ninja\" (FILE_ERROR_ACCESS_DENIED). The "
+                "previous file, if any, was kept.",
             err.help_text());
+}
+
+// build.ninja keeps the directory regenerating, so it is replaced only once
+// the depfile it names is complete: a failure before leaves the old one.
+TEST_F(WriteBuildNinjaFileTest, BuildNinjaIsWrittenAfterItsDepfile) {
+  ASSERT_TRUE(CreateDirectoryTree(root_ + "/out/Debug/build.ninja.d", nullptr));
+  const std::string build_ninja = root_ + "/out/Debug/build.ninja";
+  ASSERT_TRUE(WriteFileWithErr(build_ninja, "old\n", nullptr));
+  Err err;
+  EXPECT_FALSE(
+      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err));
+  EXPECT_EQ("Unable to write file.", err.message());
+  EXPECT_NE(std::string::npos, err.help_text().find("build.ninja.d"));
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(build_ninja, &text));
+  EXPECT_EQ("old\n", text);
 }
 
 }  // namespace

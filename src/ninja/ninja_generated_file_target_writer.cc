@@ -83,6 +83,6 @@ void NinjaGeneratedFileTargetWriter::GenerateFile() {
   }
 
   std::string text = rendered.str();
-  if (FileContentsEqual(system_path, text)) return;
-  if (!WriteFileWithErr(system_path, text, &err)) Fail(err);
+  if (!WriteFileWithErr(system_path, text, &err, ReplaceMode::kIfChanged))
+    Fail(err);
 }

@@ -57,16 +57,10 @@ std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
 
   std::string system_path =
       SourcePathToSystemPath(ninja_file.value(), build_settings->root_path());
-  if (!FileContentsEqual(system_path, text)) {
-    Err err;
-    if (!WriteFileWithErr(system_path, text, &err)) {
-      // The cause may name only a directory; say which file was lost.
-      Err report(Location(), "Unable to write file.",
-                 "I was writing \"" + system_path + "\".");
-      if (err.message() != report.message()) report.AddSubError(err);
-      if (g_scheduler) g_scheduler->FailWithError(report);
-      return std::string();
-    }
+  Err err;
+  if (!WriteFileWithErr(system_path, text, &err, ReplaceMode::kIfChanged)) {
+    if (g_scheduler) g_scheduler->FailWithError(err);
+    return std::string();
   }
 
   std::string line = "subninja ";

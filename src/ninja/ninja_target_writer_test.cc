@@ -337,8 +337,10 @@ TEST_F(NinjaTargetWriterFileTest, UnwritableFileFailsTheRun) {
   // No subninja line for a file that does not exist.
   EXPECT_EQ("", NinjaTargetWriter::WriteTargetFile(target));
   EXPECT_FALSE(Finish());
-  EXPECT_NE(std::string::npos, output_.find("I was writing \"" + root_ +
-                                            "/out/Debug/obj/foo/lib.ninja\"."))
+  EXPECT_NE(std::string::npos,
+            output_.find("I was creating \"" + root_ +
+                         "/out/Debug/obj/foo\" for \"" + root_ +
+                         "/out/Debug/obj/foo/lib.ninja\" (FILE_ERROR_EXISTS)."))
       << output_;
 }
 

@@ -1,8 +1,8 @@
 #include "ninja/ninja_toolchain_writer.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
@@ -32,7 +32,8 @@ EscapeOptions RuleEscapeOptions() {
 
 bool NinjaToolchainWriter::WriteFile(const Settings* settings,
                                      const Toolchain* toolchain,
-                                     const std::vector<TargetRulePair>& rules) {
+                                     const std::vector<TargetRulePair>& rules,
+                                     Err* err) {
   const BuildSettings* build_settings = settings->build_settings();
   std::string path = SourcePathToSystemPath(
       ToolchainNinjaFilePath(settings).value(), build_settings->root_path());
@@ -41,20 +42,14 @@ bool NinjaToolchainWriter::WriteFile(const Settings* settings,
   if (g_trace_log)
     trace = std::make_unique<ScopedTrace>(TraceItemType::FileWrite, path);
 
-  // A failure shows up when the file is opened.
-  CreateDirectoryTree(PathDirName(path), nullptr);
-
-  std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) return false;
-
+  std::ostringstream out;
   WriteRules(toolchain, ToolchainRulePrefix(settings),
-             settings->default_toolchain_label(), file);
-  for (const TargetRulePair& pair : rules) file << pair.second;
+             settings->default_toolchain_label(), out);
+  for (const TargetRulePair& pair : rules) out << pair.second;
 
-  // A short write (a full disk) would leave Ninja a truncated file while gen
-  // reports success.
-  file.close();
-  return !file.fail();
+  // Replaced whole: a file cut short by a full disk or a kill would stop
+  // Ninja, and its regeneration with it.
+  return WriteFileWithErr(path, out.str(), err);
 }
 
 void NinjaToolchainWriter::WriteRules(const Toolchain* toolchain,

@@ -9,6 +9,7 @@
 
 #include "model/escape.h"
 
+class Err;
 class Label;
 class Settings;
 class SubstitutionPattern;
@@ -23,11 +24,12 @@ class NinjaToolchainWriter {
   // One target and the text its target writer produced.
   using TargetRulePair = std::pair<const Target*, std::string>;
 
-  // Writes the file of the toolchain `settings` belong to, on every call.
-  // `rules` must already be in label order. False when the file cannot be
-  // written.
+  // Writes the file of the toolchain `settings` belong to, on every call,
+  // replacing it whole. `rules` must already be in label order. False with
+  // `err` naming the file and the cause when it cannot be written; the
+  // previous file then stays.
   static bool WriteFile(const Settings* settings, const Toolchain* toolchain,
-                        const std::vector<TargetRulePair>& rules);
+                        const std::vector<TargetRulePair>& rules, Err* err);
 
   // Writes the toolchain's rules, each named `prefix` + the tool name, and
   // the empty line after them. The "action" tool gets none: action targets

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/files/file_util.h"
+#include "lang/err.h"
 #include "lang/source_dir.h"
 #include "model/c_tool.h"
 #include "model/general_tool.h"
@@ -179,12 +180,13 @@ TEST_F(NinjaToolchainWriterFileTest, DefaultToolchainRewrittenEachRun) {
   settings.set_toolchain_label(label);
   settings.set_default_toolchain_label(label);
   std::unique_ptr<Toolchain> toolchain = MakeToolchain(&settings, label);
+  Err err;
 
   // The targets' text goes in as given, after the rules and an empty line.
   std::vector<NinjaToolchainWriter::TargetRulePair> rules = {
       {nullptr, "build a.stamp: stamp\n"}, {nullptr, "subninja obj/b.ninja\n"}};
   ASSERT_TRUE(
-      NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), rules));
+      NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), rules, &err));
   const char kRules[] =
       "rule stamp\n"
       "  command = touch ${out}\n"
@@ -197,7 +199,7 @@ TEST_F(NinjaToolchainWriterFileTest, DefaultToolchainRewrittenEachRun) {
             ReadOut("out/toolchain.ninja"));
 
   // A second run without targets truncates the file to the rules.
-  ASSERT_TRUE(NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}));
+  ASSERT_TRUE(NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}, &err));
   EXPECT_EQ(kRules, ReadOut("out/toolchain.ninja"));
 }
 
@@ -208,8 +210,9 @@ TEST_F(NinjaToolchainWriterFileTest, OtherToolchainInItsSubdirectory) {
   settings.set_toolchain_label(host_label);
   settings.set_default_toolchain_label(default_label);
   std::unique_ptr<Toolchain> toolchain = MakeToolchain(&settings, host_label);
+  Err err;
 
-  ASSERT_TRUE(NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}));
+  ASSERT_TRUE(NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}, &err));
   EXPECT_EQ(
       "rule host_stamp\n"
       "  command = touch ${out}\n"
@@ -227,7 +230,15 @@ TEST_F(NinjaToolchainWriterFileTest, UnwritableFileFails) {
   settings.set_toolchain_label(label);
   settings.set_default_toolchain_label(label);
   std::unique_ptr<Toolchain> toolchain = MakeToolchain(&settings, label);
-  EXPECT_FALSE(NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}));
+  Err err;
+  EXPECT_FALSE(
+      NinjaToolchainWriter::WriteFile(&settings, toolchain.get(), {}, &err));
+  // The report names the directory in the way and the file it was for.
+  EXPECT_EQ("Unable to create directory.", err.message());
+  EXPECT_NE(std::string::npos, err.help_text().find("out/toolchain.ninja"))
+      << err.help_text();
+  EXPECT_NE(std::string::npos, err.help_text().find("FILE_ERROR_EXISTS"))
+      << err.help_text();
 }
 
 }  // namespace

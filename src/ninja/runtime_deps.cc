@@ -45,8 +45,7 @@ bool FollowsLinkedDep(const Target* target, const Target* dep) {
 bool WriteFileIfChanged(const std::string& path, const std::string& contents,
                         Err* err) {
   ScopedTrace trace(TraceItemType::FileWrite, path);
-  if (FileContentsEqual(path, contents)) return true;
-  return WriteFileWithErr(path, contents, err);
+  return WriteFileWithErr(path, contents, err, ReplaceMode::kIfChanged);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/files/file_replace.h"
 #include "base/files/file_util.h"
 #include "base/path_util.h"
 #include "printer/build_file_printer.h"
@@ -57,7 +58,6 @@ bool Setup::WriteArgsFile() {
   ScopedTrace trace(TraceItemType::Setup, "Save args file");
 
   const std::string path = ArgsFilePath();
-  CreateDirectoryTree(PathDirName(path), nullptr);
 
   // The text has parsed already, so the formatter cannot fail on it; should
   // it still, the text is kept as the user gave it.
@@ -68,11 +68,13 @@ bool Setup::WriteArgsFile() {
   }
 
   // Going on without the file would leave the next run (Ninja's
-  // regeneration included) reading other arguments than this one used.
-  if (WriteFileBytes(path, contents.data(),
-                     static_cast<int32_t>(contents.size())) == -1) {
+  // regeneration included) reading other arguments than this one used;
+  // replacing the file whole keeps a cut-off value from being read as one.
+  FileError error = kFileOk;
+  if (!ReplaceFile(path, contents, ReplaceMode::kAlways, nullptr, &error)) {
     Err(Location(), "Args file could not be written.",
-        "The file is \"" + path + "\"")
+        "The file is \"" + path + "\" (" + FileErrorName(error) +
+            "). The previous file, if any, was kept.")
         .Print();
     return false;
   }

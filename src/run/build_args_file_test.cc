@@ -193,7 +193,9 @@ TEST_F(BuildArgsFileTest, UnwritableArgsFileFails) {
   EXPECT_NE(std::string::npos,
             output_.find("ERROR Args file could not be written.\nThe file is "
                          "\"" +
-                         args_path_ + "\"\n"))
+                         args_path_ +
+                         "\" (FILE_ERROR_ACCESS_DENIED). The previous file, "
+                         "if any, was kept.\n"))
       << output_;
   EXPECT_FALSE(IsGenDependency(setup));
 }

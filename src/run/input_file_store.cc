@@ -1,7 +1,9 @@
 #include "run/input_file_store.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/files/file_util.h"
@@ -235,11 +237,19 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
   {
     ScopedTrace load_trace(TraceItemType::Load, name);
     std::string contents;
+    errno = 0;
     if (ReadWholeFile(primary_path, &contents)) {
       file->SetContents(std::move(contents));
       file->set_physical_name(primary_path);
     } else if (build_settings->secondary_source_path().empty()) {
-      *err = Err(origin, "Unable to load \"" + primary_path + "\".");
+      // A missing file needs no more words; any other cause (no access, a
+      // name too long, no descriptors left) is not what the user would
+      // guess, so it is named.
+      int error_number = errno;
+      std::string help;
+      if (error_number != 0 && error_number != ENOENT)
+        help = std::string(std::strerror(error_number)) + ".";
+      *err = Err(origin, "Unable to load \"" + primary_path + "\".", help);
       return false;
     } else {
       std::string secondary_path =

@@ -104,13 +104,25 @@ TEST_F(InputFileStoreTest, SyncLoadReadsAndParsesOnce) {
 
 TEST_F(InputFileStoreTest, MissingFiles) {
   WriteFile("alt/only_alt.qbi", "z = 3\n");
+  WriteFile("src/plain.qbi", "");
+  WriteFile("src/dir.qbi/x", "");
+  const std::string long_name(300, 'n');
   struct Case {
-    const char* name;
+    std::string name;
     bool with_secondary;
-    const char* message;
-    const char* help;  // "$" stands for the temporary directory.
+    std::string message;
+    std::string help;  // "$" stands for the temporary directory.
   } kCases[] = {
       {"//missing.qbi", false, "Unable to load \"$/src/missing.qbi\".", ""},
+      // Causes other than a missing file are named.
+      {"//" + long_name + ".qbi", false,
+       "Unable to load \"$/src/" + long_name + ".qbi\".",
+       "File name too long."},
+      {"//dir.qbi", false, "Unable to load \"$/src/dir.qbi\".",
+       "Is a directory."},
+      {"//plain.qbi/x.qbi", false,
+       "Unable to load \"$/src/plain.qbi/x.qbi\".", "Not a directory."},
+      // Last: the secondary tree stays set for the lookup below.
       {"//missing.qbi", true, "Can't load input file.",
        "Unable to load:\n  $/src/missing.qbi\n"
        "I also checked in the secondary tree for:\n  $/alt/missing.qbi"},

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 
 #include "base/command_line.h"
 #include "base/console_output.h"
+#include "base/files/file_lock.h"
 #include "base/files/file_util.h"
 #include "base/logging.h"
 #include "base/path_util.h"
@@ -93,6 +95,7 @@ bool Setup::DoSetup(const std::string& build_dir, bool force_create,
   if (!RunDotFile()) return false;
   if (!ReadDotFileKeys()) return false;
   if (!FindBuildDir(build_dir, !force_create)) return false;
+  if (lock_build_dir_ && !LockBuildDir()) return false;
 
   if (dot_default_args_)
     args_.SetDefaultOverrides(dot_default_args_->GetOwnValues());
@@ -135,7 +138,16 @@ bool Setup::FindSourceRoot(const CommandLine& cmdline) {
   } else {
     char buffer[4096];
     std::string current_dir;
-    if (getcwd(buffer, sizeof(buffer))) current_dir = buffer;
+    if (getcwd(buffer, sizeof(buffer))) {
+      current_dir = buffer;
+    } else {
+      // A working directory deleted under the shell, say: no search could
+      // find anything, and "no .qb file" would send the user looking for one.
+      PrintSetupError("Can't find source root.",
+                      "I could not get the current directory (" +
+                          std::string(std::strerror(errno)) + ").");
+      return false;
+    }
     dot_path_ = FindDotFile(current_dir);
     if (dot_path_.empty()) {
       PrintSetupError(
@@ -305,6 +317,27 @@ bool Setup::FindBuildDir(const std::string& build_dir, bool require_exists) {
     return false;
   }
   build_settings_.set_build_dir(dir);
+  return true;
+}
+
+bool Setup::LockBuildDir() {
+  const std::string dir = SourcePathToSystemPath(
+      build_settings_.build_dir().value(), build_settings_.root_path());
+  const std::string path = PathAppend(dir, kBuildDirLockFile);
+  int error_number = 0;
+  auto on_wait = [&dir] {
+    std::string shown = dir;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    PrintDecorated("Waiting for another run of qb to finish with \"" + shown +
+                       "\"...\n",
+                   TextDecoration::Plain);
+  };
+  if (!HoldExclusiveFileLock(path, on_wait, &error_number)) {
+    PrintSetupError("Can't lock the build dir.",
+                    "I could not lock \"" + path + "\" (" +
+                        std::strerror(error_number) + ").");
+    return false;
+  }
   return true;
 }
 

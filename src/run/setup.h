@@ -20,6 +20,9 @@
 class CommandLine;
 class InputFile;
 
+// The file in the build directory whose lock a writing run holds.
+inline constexpr char kBuildDirLockFile[] = ".qb_lock";
+
 // The dot file ".qb" in `dir` or the nearest directory above it; empty when
 // there is none.
 std::string FindDotFile(const std::string& dir);
@@ -93,6 +96,13 @@ class Setup {
     create_missing_args_file_ = create;
   }
 
+  // Before DoSetup(): true makes DoSetup() take the build directory's lock
+  // before it reads or writes the build arguments, and hold it until the
+  // process ends, so that two runs writing one build directory (a user's
+  // gen and Ninja's regeneration, say) follow each other instead of
+  // interleaving. A second run waits, saying so.
+  void set_lock_build_dir(bool lock) { lock_build_dir_ = lock; }
+
   // The dot file, once DoSetup() has read it.
   const InputFile* dot_input() const { return dot_input_.get(); }
 
@@ -102,6 +112,7 @@ class Setup {
   bool RunDotFile();
   bool ReadDotFileKeys();
   bool FindBuildDir(const std::string& build_dir, bool require_exists);
+  bool LockBuildDir();
   bool FillPythonPath(const CommandLine& cmdline);
 
   // After a successful run: unresolved items, unused build arguments, the
@@ -136,6 +147,7 @@ class Setup {
   const Scope* dot_default_args_ = nullptr;
   bool use_build_arguments_ = true;
   bool create_missing_args_file_ = false;
+  bool lock_build_dir_ = false;
   std::unique_ptr<InputFile> arg_input_;
   std::vector<Token> arg_tokens_;
   std::unique_ptr<BlockNode> arg_tree_;

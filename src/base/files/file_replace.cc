@@ -107,16 +107,39 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
     if (realpath(target.c_str(), resolved)) target = resolved;
   }
 
-  std::string dir = PathDirName(target);
-  FileError dir_error = kFileOk;
-  if (!CreateDirectoryTree(dir, &dir_error)) {
-    if (error) *error = dir_error;
-    if (failed_path) *failed_path = dir;
-    return false;
+  // A device or a pipe (an output named /dev/stdout, say) cannot be
+  // replaced by renaming: renaming over it would put a plain file where the
+  // device was. It takes the text as it comes.
+  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+      !S_ISDIR(info.st_mode)) {
+    int fd;
+    do {
+      fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
+    bool ok = WriteAll(fd, contents);
+    int write_error = errno;
+    close(fd);
+    if (!ok) return Fail(write_error, std::string(path), error, failed_path);
+    if (written) *written = true;
+    return true;
   }
 
   std::string temp_path;
   int fd = OpenTemporaryFile(target, &temp_path);
+  // The directory is made only when it is missing: the writers of a run
+  // put thousands of files into far fewer directories, and looking at each
+  // directory again for every file keeps them waiting on its lock.
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    std::string dir = PathDirName(target);
+    FileError dir_error = kFileOk;
+    if (!CreateDirectoryTree(dir, &dir_error)) {
+      if (error) *error = dir_error;
+      if (failed_path) *failed_path = dir;
+      return false;
+    }
+    fd = OpenTemporaryFile(target, &temp_path);
+  }
   if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
 
   // The new file keeps the permissions of the one it replaces.

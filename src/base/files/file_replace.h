@@ -19,7 +19,8 @@ enum class ReplaceMode {
 // `*written` (optional) says whether the file was written. On failure the
 // old file is left as it was, no temporary file stays behind, `*error`
 // (optional) gets the cause and `*failed_path` (optional) the path that
-// failed: the directory that could not be made, or `path` itself.
+// failed: the directory that could not be made, or `path` itself. A device
+// or pipe at `path` (/dev/stdout, say) is written in place instead.
 bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path = nullptr);

@@ -203,6 +203,35 @@ TEST_F(FileReplaceTest, KeepsLinksAndPermissions) {
   EXPECT_EQ(0640u, info.st_mode & 07777);
 }
 
+// A device cannot be renamed over: an output named /dev/stdout or a link to
+// /dev/null takes the text in place and stays the device it was.
+TEST_F(FileReplaceTest, DevicesAreWrittenInPlace) {
+  std::string link = Path("null");
+  ASSERT_EQ(0, symlink("/dev/null", link.c_str()));
+  for (const std::string& path : {std::string("/dev/null"), link}) {
+    SCOPED_TRACE(path);
+    bool written = false;
+    FileError error = kFileOk;
+    EXPECT_TRUE(
+        ReplaceFile(path, "text", ReplaceMode::kAlways, &written, &error));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(kFileOk, error);
+    struct stat info;
+    ASSERT_EQ(0, stat("/dev/null", &info));
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+  }
+  struct stat info;
+  ASSERT_EQ(0, lstat(link.c_str(), &info));
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(std::vector<std::string>{"null"}, Entries(dir_));
+
+  // A device that takes nothing fails like a full disk.
+  FileError error = kFileOk;
+  EXPECT_FALSE(ReplaceFile("/dev/full", "text", ReplaceMode::kAlways, nullptr,
+                           &error));
+  EXPECT_EQ(kFileErrorNoSpace, error);
+}
+
 TEST_F(FileReplaceTest, FileHoldsText) {
   std::string path = Path("f");
   ASSERT_TRUE(ReplaceFile(path, "abc", ReplaceMode::kAlways, nullptr, nullptr));

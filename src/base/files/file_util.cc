@@ -164,7 +164,10 @@ bool ReadWholeFile(std::string_view path, std::string* contents) {
     std::vector<std::string> components;
     PathComponents(path, &components);
     for (const std::string& component : components) {
-      if (IsParentReference(component)) return false;
+      if (IsParentReference(component)) {
+        errno = 0;
+        return false;
+      }
     }
   }
 
@@ -191,7 +194,9 @@ bool ReadWholeFile(std::string_view path, std::string* contents) {
     chunk = 65536;
   }
   bool ok = !ferror(file);
+  int read_error = errno;
   fclose(file);
+  if (!ok) errno = read_error;
 
   if (contents) {
     buffer.resize(length);

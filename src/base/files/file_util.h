@@ -48,7 +48,8 @@ int32_t WriteFileBytes(std::string_view path, const char* data, int32_t size);
 
 // Reads the whole file into |contents| (optional). False for a path with a
 // parent-directory component, a file that cannot be opened, or a read error;
-// |contents| then holds whatever was read.
+// |contents| then holds whatever was read and errno tells why (0 for a
+// refused path).
 bool ReadWholeFile(std::string_view path, std::string* contents);
 
 #endif  // BASE_FILES_FILE_UTIL_H_

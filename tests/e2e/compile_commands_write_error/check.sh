@@ -25,7 +25,7 @@ fi
 [ "$(cat gen.log)" = "ERROR Unable to write file.
 I was writing \"$PWD/out/compile_commands.json\" (FILE_ERROR_FAILED). The previous file, if any, was kept." ] || { cat gen.log; exit 1; }
 cmp good.json out/compile_commands.json
-[ -z "$(ls -A out | grep '^\.')" ] || { ls -A out; exit 1; }
+[ -z "$(ls -A out | grep '^\.' | grep -vx '\.qb_lock')" ] || { ls -A out; exit 1; }
 
 "$QB" gen out --export-compile-commands -q
 jq -e 'length == 3 and all(.[]; .command | contains("-DLONG_DEFINE_149="))' \
