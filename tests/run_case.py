@@ -26,7 +26,9 @@ A case object has:
   check            optional shell script (relative to the case folder) run in
                    the working directory afterwards with QB set to the
                    binary; it must exit 0, or 77 to skip the case when a
-                   tool it needs is missing (its output says which)
+                   tool it needs is missing (its output says which). Under
+                   CI=true a skip fails the case instead: CI installs every
+                   tool, so a missing one there is a fault, not a skip
 Any other key fails the case, so that a misspelt expectation cannot pass
 unchecked. In expected texts "$TMP" stands for the temporary directory.
 """
@@ -121,6 +123,9 @@ def main():
                                  cwd=cwd, env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT)
             if chk.returncode == SKIP:
+                if os.environ.get("CI") == "true":
+                    fail("check skipped under CI=true:\n" +
+                         chk.stdout.decode("utf-8", "replace") + report)
                 print(chk.stdout.decode("utf-8", "replace"), end="")
                 sys.exit(SKIP)
             if chk.returncode != 0:

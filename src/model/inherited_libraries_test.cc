@@ -82,4 +82,26 @@ TEST_F(InheritedLibrariesTest, LargeMergesKeepOrder) {
   EXPECT_EQ(targets[2].get(), evens.GetOrdered()[1]);
 }
 
+// A read that meets more sets than its table first holds must still know
+// how far each was read: every set below is read privately first and then
+// publicly, after the table has grown.
+TEST_F(InheritedLibrariesTest, ManySetsReadPrivatelyThenPublicly) {
+  constexpr int kSets = 200;
+  std::vector<std::unique_ptr<Target>> targets;
+  std::vector<std::unique_ptr<InheritedLibraries>> sets;
+  for (int i = 0; i < kSets; ++i) {
+    targets.push_back(setup_.MakeTarget("//t/", "t" + std::to_string(i),
+                                        OutputType::StaticLibrary));
+    sets.push_back(std::make_unique<InheritedLibraries>());
+    sets.back()->Append(targets.back().get(), true);
+  }
+  InheritedLibraries all;
+  for (const auto& set : sets) all.AppendInherited(*set, false);
+  for (const auto& set : sets) all.AppendInherited(*set, true);
+
+  Flagged expected;
+  for (const auto& target : targets) expected.emplace_back(target.get(), true);
+  EXPECT_EQ(expected, all.GetOrderedWithFlags());
+}
+
 }  // namespace

@@ -310,6 +310,93 @@ TEST_F(TargetTest, LibraryInheritance) {
   EXPECT_TRUE(data_user->inherited_libraries().empty());
 }
 
+// Privacy along chains of groups and source sets, where a set that only
+// forwards another is skipped over and a set already read privately may be
+// reached publicly later.
+TEST_F(TargetTest, SharedLibrariesPassedOnThroughGroupsAndSourceSets) {
+  auto names = [](const Target* target) {
+    std::vector<std::string> result;
+    for (const auto& [lib, is_public] :
+         target->inherited_libraries().GetOrderedWithFlags()) {
+      if (lib->output_type() == OutputType::SharedLibrary)
+        result.push_back(lib->label().name() + (is_public ? "+" : "-"));
+    }
+    return result;
+  };
+
+  // t -public-> g -private-> h -public-> l: the private link in the middle
+  // keeps l from t's users, even though g only forwards h.
+  Target* l = Add("//l/", "l", OutputType::SharedLibrary);
+  Resolve(l);
+  Target* h = Add("//h/", "h", OutputType::Group);
+  h->public_deps().push_back(TestDep(l));
+  Resolve(h);
+  Target* g = Add("//g/", "g", OutputType::Group);
+  g->private_deps().push_back(TestDep(h));
+  Resolve(g);
+  Target* t = Add("//t/", "t", OutputType::SharedLibrary);
+  t->public_deps().push_back(TestDep(g));
+  Resolve(t);
+  EXPECT_EQ((std::vector<std::string>{"l-"}), names(t));
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->private_deps().push_back(TestDep(t));
+  Resolve(exe);
+  EXPECT_EQ((std::vector<std::string>{"t-"}), names(exe));
+
+  // u -public-> p (source set) -private-> g2 -> c -public-> l, and
+  // u -public-> q -> c: c's libraries are read privately first, through p,
+  // and must turn public when q reaches them.
+  Target* c = Add("//c/", "c", OutputType::Group);
+  c->public_deps().push_back(TestDep(l));
+  Resolve(c);
+  Target* g2 = Add("//g2/", "g2", OutputType::Group);
+  g2->public_deps().push_back(TestDep(c));
+  Resolve(g2);
+  Target* p = Add("//p/", "p", OutputType::SourceSet);
+  p->private_deps().push_back(TestDep(g2));
+  Resolve(p);
+  Target* q = Add("//q/", "q", OutputType::Group);
+  q->public_deps().push_back(TestDep(c));
+  Resolve(q);
+  Target* u = Add("//u/", "u", OutputType::SharedLibrary);
+  u->public_deps().push_back(TestDep(p));
+  u->public_deps().push_back(TestDep(q));
+  Resolve(u);
+  EXPECT_EQ((std::vector<std::string>{"l+"}), names(u));
+  Target* user = Add("//e/", "user", OutputType::Executable);
+  user->private_deps().push_back(TestDep(u));
+  Resolve(user);
+  EXPECT_EQ((std::vector<std::string>{"u-", "l-"}), names(user));
+}
+
+// Library settings that reach a target only through configs: the lists are
+// walked for them only when some config carries one, so each kind alone
+// must be noticed.
+TEST_F(TargetTest, LibrarySettingsOfOneKindAlone) {
+  LabelConfigPair only_frameworks =
+      configs_.MakeConfig("only_frameworks", [](ConfigValues* values) {
+        values->frameworks() = {"Foo.framework"};
+      });
+  Target* app = Add("//app/", "app", OutputType::Executable);
+  app->configs().PushBack(only_frameworks);
+  Resolve(app);
+  ASSERT_EQ(1u, app->all_frameworks().size());
+  EXPECT_EQ("Foo.framework", app->all_frameworks()[0]);
+
+  // A shared library keeps its own library settings, but its public configs
+  // become configs of its users, who then link with them.
+  LabelConfigPair libm = configs_.MakeConfig(
+      "libm", [](ConfigValues* values) { values->libs() = {LibFile("m")}; });
+  Target* shared = Add("//s/", "s", OutputType::SharedLibrary);
+  shared->public_configs().PushBack(libm);
+  Resolve(shared);
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->private_deps().push_back(TestDep(shared));
+  Resolve(exe);
+  ASSERT_EQ(1u, exe->all_libs().size());
+  EXPECT_EQ("m", exe->all_libs()[0].value());
+}
+
 TEST_F(TargetTest, RustCratesPassOnTheirNativeLibraries) {
   Target* native = Add("//n/", "native", OutputType::StaticLibrary);
   Resolve(native);

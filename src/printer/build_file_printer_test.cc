@@ -94,6 +94,25 @@ TEST(BuildFilePrinterTest, LineOfEightyBytesFits) {
   EXPECT_EQ(80u, output.find('\n', second_line) - second_line);
 }
 
+// A suffix comment is wrapped only when it goes past column 80, and then
+// each line is filled up to column 80 itself.
+TEST(BuildFilePrinterTest, SuffixCommentWrapsPastColumnEightyOnly) {
+  // Ending at column 80 it stays as written, double blank and all; wrapping
+  // would have joined the words with single blanks.
+  const std::string at_eighty = "x = 1  # keep  both blanks " +
+                                std::string(49, 'c') + " end\n";
+  ASSERT_EQ(81u, at_eighty.size());
+  EXPECT_EQ(at_eighty, FormatIdempotent(at_eighty));
+
+  // The last word of the first line ends at column 80.
+  std::string words;
+  for (int i = 0; i < 6; ++i) words += std::string(10, 'a') + " ";
+  const std::string first_line = "x = 1  # " + words + "bbbbb";
+  ASSERT_EQ(80u, first_line.size());
+  EXPECT_EQ(first_line + "\n       # tail\n",
+            FormatIdempotent(first_line + " tail\n"));
+}
+
 // Comments the parser takes for code (an operand, a statement) or attaches
 // loosely must come out where they read back the same.
 TEST(BuildFilePrinterTest, CommentsInOddPlacesReadBackTheSame) {
@@ -202,6 +221,15 @@ TEST(BuildFilePrinterTest, Comments) {
        "past the eighty column limit.\n",
        "x = 1  # This is a very long suffix comment that definitely goes on "
        "past the\n       # eighty column limit.\n"},
+      // Read with the blank after its last word, the wrapped comment's last
+      // line would be 81 wide and the condition would be broken to make room.
+      {"wrapped comment ending at column 80 leaves the condition whole",
+       "if (aaaa == bbbb ||  # the blank after the last word of a wrapped "
+       "comment is not part of the line, so it still fits\n    cccc) {\n"
+       "  x = 1\n}\n",
+       "if (aaaa == bbbb || cccc) {  # the blank after the last word of a "
+       "wrapped\n                             # comment is not part of the "
+       "line, so it still fits\n  x = 1\n}\n"},
       {"long line comments are not wrapped",
        "# This is a very long comment line that definitely goes on past the "
        "eighty column limit.\nx = 1\n",

@@ -122,6 +122,20 @@ TEST(FormatterSortingTest, ImportRuns) {
        "import(\"//c.qbi\")\n",
        "import(\"//a.qbi\")\nimport(\"//b.qbi\")\n\nimport(\"//c.qbi\")\n"
        "import(\"//d.qbi\")\n"},
+      {"runs apart from a blank line sort apart",
+       "import(\"//z.qbi\")\nimport(\"//a.qbi\")\n\nimport(\"//b.qbi\")\n"
+       "import(\"//a2.qbi\")\n",
+       "import(\"//a.qbi\")\nimport(\"//z.qbi\")\n\nimport(\"//a2.qbi\")\n"
+       "import(\"//b.qbi\")\n"},
+      // Moved down, a two-line import must still end on the line above the
+      // next statement, or a blank line would appear between them.
+      {"an import printed over two lines keeps its height",
+       "import(\n    \"//"
+       "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"
+       "zzzzzzzzzzzz.qbi\")\nimport(\"//a.qbi\")\nx = 1\n",
+       "import(\"//a.qbi\")\nimport(\n    \"//"
+       "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"
+       "zzzzzzzzzzzz.qbi\")\nx = 1\n"},
       {"another statement separates runs",
        "import(\"//b.qbi\")\nx = 1\nimport(\"//d.qbi\")\nimport(\"//c.qbi\")\n",
        "import(\"//b.qbi\")\nx = "

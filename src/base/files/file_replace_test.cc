@@ -86,6 +86,7 @@ TEST_F(FileReplaceTest, WritesOnlyWhatChanged) {
       {"same\n", "same\n", ReplaceMode::kAlways, true},
       {"old\n", "new\n", ReplaceMode::kIfChanged, true},
       {"longer old text\n", "short", ReplaceMode::kIfChanged, true},
+      {"old\n", "", ReplaceMode::kIfChanged, true},
       {"", "", ReplaceMode::kIfChanged, false},
   };
   for (const Case& c : cases) {
@@ -239,6 +240,7 @@ TEST_F(FileReplaceTest, FileHoldsText) {
   EXPECT_FALSE(FileHoldsText(path, "abd"));
   EXPECT_FALSE(FileHoldsText(path, "ab"));
   EXPECT_FALSE(FileHoldsText(path, "abcd"));
+  EXPECT_FALSE(FileHoldsText(path, ""));
   EXPECT_FALSE(FileHoldsText(Path("missing"), ""));
   EXPECT_FALSE(FileHoldsText(dir_, ""));
 }

@@ -1,0 +1,1 @@
+int s() { return 1; }
