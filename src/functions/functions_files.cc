@@ -1,5 +1,7 @@
 #include "functions/functions_files.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,6 +115,16 @@ Value RunReadFile(Scope* scope, const FunctionNode* function,
   // Recorded before reading, so that creating a missing file regenerates.
   CHECK(g_scheduler) << "read_file outside a run";
   g_scheduler->AddGenDependency(path);
+
+  // Only a regular file has an end to read up to: a device such as
+  // /dev/zero never ends, and opening a FIFO waits for a writer.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *err = Err(args[0], "Could not read file.",
+               "I resolved this to \"" + path +
+                   "\", which is not a regular file.");
+    return Value();
+  }
 
   std::string contents;
   if (!ReadWholeFile(path, &contents)) {

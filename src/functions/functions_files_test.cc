@@ -100,6 +100,24 @@ TEST_F(FunctionsFilesTest, ReadFileErrors) {
   EXPECT_EQ(1, std::count(deps.begin(), deps.end(), Path("missing.txt")));
 }
 
+// What is not a regular file would never end (a device) or wait for a
+// writer (a FIFO): refused before it is opened.
+TEST_F(FunctionsFilesTest, ReadFileRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkdir(Path("dir").c_str(), 0700));
+  for (std::string path : {std::string("/dev/zero"), Path("fifo"),
+                           Path("dir")}) {
+    SCOPED_TRACE(path);
+    std::string call = "read_file(\"" + path + "\", \"string\")";
+    EXPECT_EQ("Could not read file.\n" + call + "\n" +
+                  std::string(10, ' ') + "^" +
+                  std::string(path.size() + 1, '-') +
+                  "\nI resolved this to \"" + path +
+                  "\", which is not a regular file.\n",
+              RunFile(call));
+  }
+}
+
 TEST_F(FunctionsFilesTest, ReadFileConvertsTheContents) {
   ASSERT_TRUE(tree_.WriteFile("sub/data.json", "{\"n\": [1, 2]}"));
   struct {
