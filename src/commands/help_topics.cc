@@ -390,6 +390,17 @@ Scopes
   Members are read with a dot, myvalues.foo, and can be assigned the same
   way. Scopes are copied on assignment: changing a copy leaves the
   original alone.
+
+Limits
+
+  Brackets, parentheses, blocks, calls and conditions may nest up to 200
+  levels deep ("Nesting too deep."). A chain read from left to right,
+  such as "a + b + c" or one "else if" after another, is no deeper
+  nesting, but every link makes the syntax tree one level taller, and the
+  tree may be at most 500 levels tall ("Chain too long.").
+
+  Lists and scopes may hold one another up to 500 levels deep, and an
+  import chain, files importing files, may be up to 500 files long.
 )grammar";
 
 const char kIoConversion_Help[] =

@@ -1,10 +1,16 @@
 #include "functions/functions_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/files/file_util.h"
 #include "base/logging.h"
@@ -34,6 +40,84 @@ std::mutex* WriteLockForPath(const std::string& path) {
   std::unique_ptr<std::mutex>& lock = (*locks)[path];
   if (!lock) lock = std::make_unique<std::mutex>();
   return lock.get();
+}
+
+// Following more links than this in one path means a loop.
+constexpr int kMaxLinksFollowed = 40;
+
+// `path` (absolute) with every symbolic link in it followed, also where its
+// last parts do not exist yet, and with "." and ".." resolved; empty when
+// the links loop.
+std::string ResolveLinks(std::string_view path) {
+  std::vector<std::string> pending;  // Components still to look at, reversed.
+  auto push_path = [&pending](std::string_view text) {
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+      size_t end = text.find('/', begin);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > begin) parts.emplace_back(text.substr(begin, end - begin));
+      begin = end + 1;
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  };
+  push_path(path);
+
+  std::string resolved;  // No links in it; empty for the root.
+  bool exists = true;
+  int links = 0;
+  while (!pending.empty()) {
+    std::string part = std::move(pending.back());
+    pending.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    std::string candidate = resolved + "/" + part;
+    struct stat info;
+    if (!exists || lstat(candidate.c_str(), &info) != 0) {
+      // Nothing below a missing directory exists either.
+      exists = false;
+      resolved = std::move(candidate);
+      continue;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      resolved = std::move(candidate);
+      continue;
+    }
+    if (++links > kMaxLinksFollowed) return std::string();
+    std::string target(static_cast<size_t>(info.st_size) + 256, '\0');
+    ssize_t length = readlink(candidate.c_str(), target.data(), target.size());
+    if (length < 0) return std::string();
+    target.resize(static_cast<size_t>(length));
+    if (!target.empty() && target[0] == '/') resolved.clear();
+    push_path(target);
+  }
+  return resolved.empty() ? "/" : resolved;
+}
+
+// Whether `path`, relative to the build directory, names a file that qb
+// writes there itself: build.ninja and its depfile, args.qb, the
+// toolchain.ninja of the default toolchain (at the top) or of another one
+// (in the toolchain's directory), and the .ninja files of targets, which lie
+// under obj/ or a toolchain's obj/.
+bool IsWrittenByQb(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find('/', begin);
+    if (end == std::string_view::npos) end = path.size();
+    parts.push_back(path.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  if (parts.size() == 1) {
+    return path == "build.ninja" || path == "build.ninja.d" ||
+           path == "args.qb" || path == "toolchain.ninja";
+  }
+  if (parts.size() == 2 && parts[1] == "toolchain.ninja") return true;
+  if (!path.ends_with(".ninja")) return false;
+  return parts[0] == "obj" || (parts.size() > 2 && parts[1] == "obj");
 }
 
 }  // namespace
@@ -114,6 +198,16 @@ Value RunReadFile(Scope* scope, const FunctionNode* function,
   CHECK(g_scheduler) << "read_file outside a run";
   g_scheduler->AddGenDependency(path);
 
+  // Only a regular file has an end to read up to: a device such as
+  // /dev/zero never ends, and opening a FIFO waits for a writer.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *err = Err(args[0], "Could not read file.",
+               "I resolved this to \"" + path +
+                   "\", which is not a regular file.");
+    return Value();
+  }
+
   std::string contents;
   if (!ReadWholeFile(path, &contents)) {
     *err = Err(args[0], "Could not read file.",
@@ -146,6 +240,33 @@ Value RunWriteFile(Scope* scope, const FunctionNode* function,
   }
 
   std::string path = SourcePathToSystemPath(file.value(), source_root);
+
+  // Where the write really lands, links followed: a link in the build
+  // directory must not carry it outside, nor onto a file of qb's own.
+  std::string build_dir = ResolveLinks(
+      SourcePathToSystemPath(build_settings->build_dir().value(), source_root));
+  std::string landing = ResolveLinks(path);
+  if (build_dir != "/") build_dir += "/";
+  if (landing.empty() || !landing.starts_with(build_dir)) {
+    *err = Err(args[0], "File is not inside output directory.",
+               "The given file should be in the output directory, but a "
+               "symbolic link takes\n\"" +
+                   path + "\"\nelsewhere" +
+                   (landing.empty() ? std::string(" (the links loop).")
+                                    : ", to\n\"" + landing + "\"."));
+    return Value();
+  }
+  if (IsWrittenByQb(std::string_view(landing).substr(build_dir.size()))) {
+    *err = Err(args[0], "Cannot write a file that qb writes.",
+               "\"" + landing +
+                   "\"\nis one of qb's own files in the build directory "
+                   "(build.ninja, build.ninja.d,\nargs.qb, toolchain.ninja "
+                   "and the .ninja files of targets), which write_file()\n"
+                   "may not replace. Pick another name, for example under "
+                   "$target_gen_dir.");
+    return Value();
+  }
+
   CHECK(g_scheduler) << "write_file outside a run";
   g_scheduler->AddWrittenFile(file);
   g_scheduler->AddGenDependency(path);

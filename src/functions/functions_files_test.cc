@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -100,6 +101,24 @@ TEST_F(FunctionsFilesTest, ReadFileErrors) {
   EXPECT_EQ(1, std::count(deps.begin(), deps.end(), Path("missing.txt")));
 }
 
+// What is not a regular file would never end (a device) or wait for a
+// writer (a FIFO): refused before it is opened.
+TEST_F(FunctionsFilesTest, ReadFileRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkdir(Path("dir").c_str(), 0700));
+  for (std::string path : {std::string("/dev/zero"), Path("fifo"),
+                           Path("dir")}) {
+    SCOPED_TRACE(path);
+    std::string call = "read_file(\"" + path + "\", \"string\")";
+    EXPECT_EQ("Could not read file.\n" + call + "\n" +
+                  std::string(10, ' ') + "^" +
+                  std::string(path.size() + 1, '-') +
+                  "\nI resolved this to \"" + path +
+                  "\", which is not a regular file.\n",
+              RunFile(call));
+  }
+}
+
 TEST_F(FunctionsFilesTest, ReadFileConvertsTheContents) {
   ASSERT_TRUE(tree_.WriteFile("sub/data.json", "{\"n\": [1, 2]}"));
   struct {
@@ -189,6 +208,98 @@ TEST_F(FunctionsFilesTest, WriteFileErrors) {
           "\" (FILE_ERROR_ACCESS_DENIED). The previous file, if any, was "
           "kept.\n",
       RunFile("write_file(\"//out/Debug/dir.txt\", \"x\")"));
+}
+
+// Build files also run for query commands: a write_file() onto a file that
+// gen writes would break the build directory until the next gen.
+TEST_F(FunctionsFilesTest, WriteFileRefusesFilesThatQbWrites) {
+  auto refusal = [this](const std::string& call, const std::string& landing) {
+    return "Cannot write a file that qb writes.\n" + call + "\n" +
+           std::string(11, ' ') + "^" +
+           std::string(call.find(',') - 12, '-') + "\n\"" + Path(landing) +
+           "\"\nis one of qb's own files in the build directory (build.ninja, "
+           "build.ninja.d,\nargs.qb, toolchain.ninja and the .ninja files of "
+           "targets), which write_file()\nmay not replace. Pick another name, "
+           "for example under $target_gen_dir.\n";
+  };
+  const char* kRefused[] = {
+      "build.ninja",       "build.ninja.d",       "args.qb",
+      "toolchain.ninja",   "arm/toolchain.ninja", "obj/a/b.ninja",
+      "obj/top.ninja",     "arm/obj/a/b.ninja",
+  };
+  for (const char* name : kRefused) {
+    SCOPED_TRACE(name);
+    std::string call = "write_file(\"//out/Debug/" + std::string(name) +
+                       "\", \"\")";
+    EXPECT_EQ(refusal(call, std::string("out/Debug/") + name), RunFile(call));
+    EXPECT_EQ("<unreadable>", Contents(std::string("out/Debug/") + name));
+  }
+  EXPECT_TRUE(scheduler_.GetGenDependencies().empty());
+
+  // Names that only look alike are the user's.
+  const char* kAccepted[] = {
+      "gen/build.ninja", "gen/a/toolchain.ninja", "obj/a/b.ninja.txt",
+      "gen/a/b.ninja",   "arm/gen/b.ninja",       "args.qb.txt",
+  };
+  for (const char* name : kAccepted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ("", RunFile("write_file(\"//out/Debug/" + std::string(name) +
+                          "\", \"x\")"));
+    EXPECT_EQ("x", Contents(std::string("out/Debug/") + name));
+  }
+}
+
+// A write goes where the links take it: never out of the build directory,
+// nor onto qb's own files through another name.
+TEST_F(FunctionsFilesTest, WriteFileFollowsSymbolicLinks) {
+  ASSERT_TRUE(tree_.WriteFile("outside/keep.txt", "keep"));
+  ASSERT_TRUE(tree_.WriteFile("out/Debug/gen/real/.keep", ""));
+  auto link = [this](const char* target, const char* name) {
+    return symlink(target, Path(name).c_str()) == 0;
+  };
+  ASSERT_TRUE(link(Path("outside").c_str(), "out/Debug/away"));
+  ASSERT_TRUE(link("../../outside/keep.txt", "out/Debug/keep.txt"));
+  ASSERT_TRUE(link("../build.ninja", "out/Debug/gen/alias"));
+  ASSERT_TRUE(link("real", "out/Debug/gen/inside"));
+  ASSERT_TRUE(link("loop", "out/Debug/loop"));
+  // A link to a file that does not exist yet.
+  ASSERT_TRUE(link("../../outside/new.txt", "out/Debug/dangling.txt"));
+
+  struct {
+    const char* name;
+    std::string landing;  // Empty for a loop.
+  } outside[] = {
+      {"away/x.txt", Path("outside/x.txt")},
+      {"keep.txt", Path("outside/keep.txt")},
+      {"dangling.txt", Path("outside/new.txt")},
+      {"loop", ""},
+  };
+  for (const auto& c : outside) {
+    SCOPED_TRACE(c.name);
+    std::string call =
+        "write_file(\"//out/Debug/" + std::string(c.name) + "\", \"x\")";
+    std::string error = RunFile(call);
+    EXPECT_EQ(0u, error.find("File is not inside output directory.\n" + call +
+                             "\n"))
+        << error;
+    EXPECT_NE(std::string::npos,
+              error.find(c.landing.empty() ? "(the links loop)."
+                                           : "\"" + c.landing + "\"."))
+        << error;
+  }
+  EXPECT_EQ("keep", Contents("outside/keep.txt"));
+  EXPECT_EQ("<unreadable>", Contents("outside/x.txt"));
+  EXPECT_EQ("<unreadable>", Contents("outside/new.txt"));
+
+  std::string alias = RunFile("write_file(\"//out/Debug/gen/alias\", \"\")");
+  EXPECT_EQ(0u, alias.find("Cannot write a file that qb writes.\n")) << alias;
+  EXPECT_NE(std::string::npos, alias.find(Path("out/Debug/build.ninja")))
+      << alias;
+
+  // A link that stays inside is followed.
+  EXPECT_EQ("", RunFile("write_file(\"//out/Debug/gen/inside/y.txt\", \"y\")"));
+  EXPECT_EQ("y", Contents("out/Debug/gen/real/y.txt"));
+  EXPECT_TRUE(scheduler_.GetGenDependencies().size() == 1);
 }
 
 TEST_F(FunctionsFilesTest, WriteFileRendersTheData) {

@@ -50,6 +50,8 @@ const char kImport_Help[] =
   The file name is relative to the current directory, or source-absolute
   when it begins with "//".
 
+  Imported files may import others in turn, up to 500 files deep.
+
 Examples
 
   import("//build/rules/idl_compilation_rule.qbi")
@@ -64,6 +66,25 @@ using ImportInfo = ImportManager::ImportInfo;
 
 // A wait for another importer lasting this long shows in the trace.
 constexpr int64_t kReportedImportWaitNs = 21000000;
+
+// Every file an import runs adds its evaluation to the stack of the thread
+// that imports it, so a chain of imports is bounded to stay well within a
+// thread's stack, with room left for the deepest expression of the last
+// file.
+constexpr int kMaxImportDepth = 500;
+
+// The imported files running on this thread, one inside the other.
+thread_local int t_import_depth = 0;
+
+// Counts one imported file running on this thread while it is alive.
+class ImportDepth {
+ public:
+  ImportDepth() { ++t_import_depth; }
+  ~ImportDepth() { --t_import_depth; }
+
+  ImportDepth(const ImportDepth&) = delete;
+  ImportDepth& operator=(const ImportDepth&) = delete;
+};
 
 // Who holds each import record's lock and which record each blocked
 // importer waits for, over every thread and toolchain. A thread waits for
@@ -189,6 +210,7 @@ void RunImportedFile(const FunctionNode* function, const SourceFile& file,
                      const Settings* settings, ImportInfo* info) {
   ScopedTrace trace(TraceItemType::ImportLoad, file.value());
   trace.RecordToolchain(settings->toolchain_label());
+  ImportDepth depth;
 
   CHECK(g_scheduler);
   const ParseNode* root = g_scheduler->input_file_store()->SyncLoadFile(
@@ -221,6 +243,15 @@ void RunImportedFile(const FunctionNode* function, const SourceFile& file,
 Value RunImport(Scope* scope, const FunctionNode* function,
                 const std::vector<Value>& args, Err* err) {
   if (!EnsureSingleStringArgument(function, args, err)) return Value();
+  // Refused whether or not the file has run already, so that the outcome
+  // does not depend on which thread got to it first.
+  if (t_import_depth >= kMaxImportDepth) {
+    *err = Err(function, "Imports nested too deeply.",
+               "An imported file may import others, and they in turn, up to " +
+                   std::to_string(kMaxImportDepth) +
+                   " files deep.\nThis import would go one deeper.");
+    return Value();
+  }
 
   const Settings* settings = scope->settings();
   SourceFile file = scope->GetSourceDir().ResolveFile(

@@ -203,6 +203,34 @@ TEST_F(ImportTest, Errors) {
   EXPECT_FALSE(file->FindOwnValue("x"));
 }
 
+// Each file of //foo/chain/ imports the next, and the last defines a value.
+TEST_F(ImportTest, LongImportChains) {
+  auto write_chain = [this](const std::string& name, int length) {
+    for (int i = 0; i < length; ++i) {
+      std::string next = "//foo/" + name + "/" + std::to_string(i + 1);
+      ASSERT_TRUE(tree_.WriteFile(
+          "//foo/" + name + "/" + std::to_string(i),
+          i + 1 < length ? "import(\"" + next + "\")\n" : "bottom = 1\n"));
+    }
+  };
+  // As deep as imports may nest.
+  write_chain("fits", 500);
+  Scope* file = NewFile();
+  EXPECT_EQ("", Run("import(\"fits/0\")\nprint(bottom)\n", file));
+  EXPECT_EQ("1\n", printed_);
+
+  // Refused at the import that goes one deeper, well before the end.
+  write_chain("long", 5000);
+  std::string error = Run("import(\"long/0\")\n", NewFile());
+  EXPECT_EQ(0u, error.find("Imports nested too deeply.\n"
+                           "import(\"//foo/long/500\")\n"
+                           "^----------------------\n"
+                           "An imported file may import others, and they in "
+                           "turn, up to 500 files deep.\n"
+                           "This import would go one deeper.\n"))
+      << error.substr(0, 500);
+}
+
 TEST_F(ImportTest, LoadErrorsAreRemembered) {
   for (const char* name : {"missing.qbi", "syntax.qbi"}) {
     SCOPED_TRACE(name);

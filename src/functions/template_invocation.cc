@@ -143,8 +143,9 @@ Value InvokeTemplate(const Template* templ, Scope* scope,
   PerFileValueProvider per_file_values(&template_scope, true);
   template_scope.SetItemCollector(scope->GetItemCollector());
 
-  template_scope.SetValue(
-      "invoker", Value(invocation, std::move(invocation_scope)), invocation);
+  Value invoker_value(invocation, std::move(invocation_scope));
+  if (!invoker_value.CheckNestingDepth(invocation, err)) return Value();
+  template_scope.SetValue("invoker", std::move(invoker_value), invocation);
   template_scope.SetValue(
       "target_name", Value(invocation, args[0].string_value()), invocation);
 

@@ -84,6 +84,48 @@ int ClampToLine(int column_index, int line_size) {
   return std::clamp(column_index, 0, line_size);
 }
 
+// A source line longer than this (generated input, say) is shown as a
+// window of it around the error's column, so that it neither floods the
+// terminal nor pushes the marker thousands of blanks to the right.
+constexpr size_t kMaxShownLineLength = 400;
+// The columns of such a window, half of them before the error's column.
+constexpr size_t kShownWindowLength = 300;
+// Marks text of the line left out of the window.
+constexpr std::string_view kElision = "...";
+
+// Prints the source line and its marker line.
+void PrintSourceLine(const Location& location, const Err::RangeList& ranges,
+                     std::string_view line) {
+  if (line.size() <= kMaxShownLineLength) {
+    PrintDecorated(std::string(line) + "\n", TextDecoration::Dim);
+    PrintHighlightLine(location, ranges, line);
+    return;
+  }
+  const size_t column = static_cast<size_t>(
+      ClampToLine(location.column_number() - 1, static_cast<int>(line.size())));
+  size_t begin = column > kShownWindowLength / 2
+                     ? column - kShownWindowLength / 2
+                     : 0;
+  const size_t end = std::min(line.size(), begin + kShownWindowLength);
+  begin = end - std::min(end, kShownWindowLength);
+
+  std::string shown;
+  if (begin > 0) shown += kElision;
+  shown += line.substr(begin, end - begin);
+  if (end < line.size()) shown += kElision;
+  PrintDecorated(shown + "\n", TextDecoration::Dim);
+
+  // The marker may stand just after the end of the line, hence end + 1.
+  std::string marker = MakeHighlightLine(location, ranges, line);
+  marker.pop_back();
+  marker = begin < marker.size() ? marker.substr(begin, end + 1 - begin) : "";
+  size_t last = marker.find_last_not_of(' ');
+  marker.resize(last == std::string::npos ? 0 : last + 1);
+  if (begin > 0 && !marker.empty())
+    marker.insert(0, std::string(kElision.size(), ' '));
+  PrintDecorated(marker + "\n", TextDecoration::BlueBold);
+}
+
 }  // namespace
 
 void Err::Print(bool is_sub_err, bool is_fatal) const {
@@ -108,10 +150,7 @@ void Err::Print(bool is_sub_err, bool is_fatal) const {
       GetSourceLine(location_.file()->contents(), location_.line_number(),
                     &line) &&
       !IsBlankLine(line)) {
-    std::string source(line);
-    source += "\n";
-    PrintDecorated(source, TextDecoration::Dim);
-    PrintHighlightLine(location_, ranges_, line);
+    PrintSourceLine(location_, ranges_, line);
   }
 
   if (!help_text_.empty())

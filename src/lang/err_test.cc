@@ -128,6 +128,37 @@ TEST_F(ErrTest, PrintsSourceAndMarker) {
       PrintToString(err));
 }
 
+// A very long line shows a window of it around the error's column; lines of
+// ordinary length are shown whole.
+TEST_F(ErrTest, LongLinesShowAWindowAroundTheColumn) {
+  struct {
+    size_t length;  // Of the line: "x" repeated, with "foo" at `column`.
+    int column;
+    std::string line;  // As shown.
+    std::string marker;
+  } cases[] = {
+      {400, 380, std::string(379, 'x') + "foo" + std::string(18, 'x'),
+       std::string(379, ' ') + "^--"},
+      {5000, 1, "foo" + std::string(297, 'x') + "...", "^--"},
+      {5000, 2500, "..." + std::string(150, 'x') + "foo" +
+                       std::string(147, 'x') + "...",
+       std::string(153, ' ') + "^--"},
+      {5000, 4998, "..." + std::string(297, 'x') + "foo",
+       std::string(300, ' ') + "^--"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    InputFile file("//a/BUILD.qb");
+    std::string text(c.length, 'x');
+    text.replace(c.column - 1, 3, "foo");
+    file.SetContents(text + "\n");
+    Err err(MakeToken(file, 1, c.column, 3), "m");
+    EXPECT_EQ("ERROR at //a/BUILD.qb:1:" + std::to_string(c.column) + ": m\n" +
+                  c.line + "\n" + c.marker + "\n",
+              PrintToString(err));
+  }
+}
+
 TEST_F(ErrTest, WarningDiffersOnlyInHeader) {
   Err err(MakeToken(file_, 3, 8, 3), "Unused.", "Two\nlines.");
   std::string error = PrintToString(err, true);

@@ -383,6 +383,14 @@ Value ExecuteAssignment(Scope* scope, const BinaryNode* node,
     default:
       NOTREACHED();
   }
+  if (err->has_error() || !left->AsAccessor()) return Value();
+  // Through an accessor the value lands one level inside the variable.
+  const Value* stored = dest.element;
+  if (!stored) {
+    const Scope::Record* record = dest.scope->FindOwnValue(dest.name);
+    stored = record ? &record->value : nullptr;
+  }
+  if (stored) stored->CheckNestingDepth(node, err, 1);
   return Value();
 }
 

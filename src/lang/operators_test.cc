@@ -547,3 +547,45 @@ TEST_F(AssignmentTest, LeftSideThatIsNoLvalue) {
 }
 
 }  // namespace
+
+// Each way of putting a value inside a list or scope, repeated until the
+// value "s" is as deep as values may be, then once more.
+TEST_F(AssignmentTest, NestingDepthIsBoundedWhereValuesAreBuilt) {
+  struct {
+    const char* start;
+    const char* step;  // Puts "s" one level deeper.
+    const char* refused_at;  // The text the error points at.
+  } cases[] = {
+      {"s = {}\n", "t = { inner = s }\ns = {}\ns = t\nt = {}\n",
+       "t = { inner = s }"},
+      {"s = []\n", "t = [ s ]\ns = []\ns = t\nt = []\n", "t = [ s ]"},
+      {"s = {}\n", "t = {}\nt.inner = s\ns = {}\ns = t\n", "t.inner = s"},
+      {"s = []\n", "t = []\nt = [ 0 ]\nt[0] = s\ns = []\ns = t\n",
+       "t[0] = s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::string source = c.start;
+    for (int depth = 1; depth < Value::kMaxNestingDepth; ++depth)
+      source += c.step;
+    Scope inner(scope());
+    ASSERT_EQ("", Run(source, &inner));
+    const Scope::Record* record = inner.FindOwnValue("s");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(Value::kMaxNestingDepth, record->value.NestingDepth());
+
+    // Every walk over a value of the deepest kind stays within the stack.
+    Value copy = record->value;
+    EXPECT_TRUE(copy == record->value);
+    EXPECT_FALSE(copy.ToText(true).empty());
+
+    std::string error = Run(c.step, &inner);
+    EXPECT_EQ(0u, error.find("Lists and scopes nested too deeply.\n" +
+                             std::string(c.refused_at) + "\n"))
+        << error;
+    EXPECT_NE(std::string::npos,
+              error.find("Lists and scopes may hold one another at most 500 "
+                         "levels deep,\nand this value would go deeper.\n"))
+        << error;
+  }
+}

@@ -561,7 +561,10 @@ Value BlockNode::Evaluate(Scope* scope, Err* err) const {
   if (!block_scope) return Value();
   // The value outlives the scope it ran in; it keeps only what it set.
   block_scope->DetachFromContaining();
-  return Value(this, std::move(block_scope));
+  Value result(this, std::move(block_scope));
+  if (!err->has_error() && !result.CheckNestingDepth(this, err))
+    return Value();
+  return result;
 }
 
 Value ConditionNode::Evaluate(Scope* scope, Err* err) const {
@@ -618,6 +621,7 @@ Value ListNode::Evaluate(Scope* scope, Err* err) const {
       return Value();
     }
   }
+  if (!result.CheckNestingDepth(this, err)) return Value();
   return result;
 }
 

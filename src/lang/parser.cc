@@ -188,21 +188,37 @@ void Parser::RecordTooDeep(const Token& token) {
   too_deep_ = true;
 }
 
+void Parser::RecordTooLong(const Token& token) {
+  RecordError(token, "Chain too long.",
+              "A tree of expressions, lists, blocks and conditions may be at "
+              "most " +
+                  std::to_string(kMaxTreeHeight) +
+                  " levels tall, and each link\nof a chain such as \"a + b "
+                  "+ c\" or \"else if\" adds a level.\nSplit this up, for "
+                  "example with temporary variables.");
+  too_deep_ = true;
+}
+
 template <typename Node>
-std::unique_ptr<Node> Parser::Built(std::unique_ptr<Node> node, int height,
+std::unique_ptr<Node> Parser::Built(std::unique_ptr<Node> node, Height height,
                                     const Token& token) {
-  if (height > kMaxNestingDepth) {
-    if (!too_deep_) RecordTooDeep(token);
-    height_ = 0;
+  if (height.nesting > kMaxNestingDepth || height.tree > kMaxTreeHeight) {
+    if (!too_deep_) {
+      if (height.nesting > kMaxNestingDepth)
+        RecordTooDeep(token);
+      else
+        RecordTooLong(token);
+    }
+    height_ = Height();
     return nullptr;
   }
   height_ = height;
   return node;
 }
 
-int Parser::TakeHeight() {
-  int height = height_;
-  height_ = 0;
+Parser::Height Parser::TakeHeight() {
+  Height height = height_;
+  height_ = Height();
   return height;
 }
 
@@ -239,7 +255,7 @@ const Token& Parser::Consume(TokenType type, const char* error_message) {
 }
 
 std::unique_ptr<ParseNode> Parser::ParseExpression(int precedence) {
-  height_ = 0;
+  height_ = Height();
   if (at_end() || too_deep_) return nullptr;
   NestingLevel level(this);
   if (level.too_deep()) {
@@ -274,12 +290,12 @@ std::unique_ptr<ParseNode> Parser::ParseExpression(int precedence) {
 }
 
 std::unique_ptr<ParseNode> Parser::Literal(const Token& token) {
-  return Built(std::make_unique<LiteralNode>(token), 1, token);
+  return Built(std::make_unique<LiteralNode>(token), kLeafHeight, token);
 }
 
 std::unique_ptr<ParseNode> Parser::Not(const Token& token) {
   std::unique_ptr<ParseNode> operand = ParseExpression(kPrecedenceCall);
-  int operand_height = TakeHeight();
+  Height operand_height = TakeHeight();
   if (has_error()) return nullptr;
   if (!operand) {
     RecordError(token, "Expected right-hand side for '!'.");
@@ -288,12 +304,12 @@ std::unique_ptr<ParseNode> Parser::Not(const Token& token) {
   auto unary = std::make_unique<UnaryNode>();
   unary->set_op(token);
   unary->set_operand(std::move(operand));
-  return Built(std::move(unary), operand_height + 1, token);
+  return Built(std::move(unary), Height::Above(operand_height), token);
 }
 
 std::unique_ptr<ParseNode> Parser::Group(const Token& token) {
   std::unique_ptr<ParseNode> expr = ParseExpression(0);
-  int height = TakeHeight();
+  Height height = TakeHeight();
   if (has_error()) return nullptr;
   Consume(TokenType::RIGHT_PAREN, "Expected ')'");
   // Parentheses make no node of their own.
@@ -303,7 +319,7 @@ std::unique_ptr<ParseNode> Parser::Group(const Token& token) {
 std::unique_ptr<ParseNode> Parser::List(const Token& token) {
   std::unique_ptr<ListNode> list =
       ParseList(token, TokenType::RIGHT_BRACKET, true);
-  int height = TakeHeight();
+  Height height = TakeHeight();
   if (!has_error() && !at_end())
     Consume(TokenType::RIGHT_BRACKET, "Expected ']'");
   height_ = height;
@@ -316,20 +332,20 @@ std::unique_ptr<ParseNode> Parser::Block(const Token& token) {
 
 std::unique_ptr<ParseNode> Parser::Name(const Token& token) {
   if (!LookAhead(TokenType::LEFT_PAREN))
-    return Built(std::make_unique<IdentifierNode>(token), 1, token);
+    return Built(std::make_unique<IdentifierNode>(token), kLeafHeight, token);
 
   auto func = std::make_unique<FunctionNode>();
   func->set_function(token);
   const Token& paren = Consume();
   std::unique_ptr<ListNode> args;
-  int height = 0;
+  Height height;
   if (Match(TokenType::RIGHT_PAREN)) {
     // Without arguments the list has no tokens of its own; the called name
     // stands in for both ends so the list still has a place.
     args = std::make_unique<ListNode>();
     args->set_begin_token(token);
     args->set_end(std::make_unique<EndNode>(token));
-    height = 2;
+    height = Height::Above(kLeafHeight);
   } else {
     args = ParseList(paren, TokenType::RIGHT_PAREN, false);
     height = TakeHeight();
@@ -342,20 +358,20 @@ std::unique_ptr<ParseNode> Parser::Name(const Token& token) {
     const Token& brace = Consume();
     std::unique_ptr<BlockNode> block =
         ParseBlock(brace, BlockNode::ResultKind::InPlace);
-    height = std::max(height, TakeHeight());
+    height = Height::Max(height, TakeHeight());
     if (has_error()) return nullptr;
     func->set_block(std::move(block));
   }
-  return Built(std::move(func), height + 1, token);
+  return Built(std::move(func), Height::Above(height), token);
 }
 
 std::unique_ptr<ParseNode> Parser::BlockComment(const Token& token) {
-  return Built(std::make_unique<BlockCommentNode>(token), 1, token);
+  return Built(std::make_unique<BlockCommentNode>(token), kLeafHeight, token);
 }
 
 std::unique_ptr<ParseNode> Parser::Assignment(std::unique_ptr<ParseNode> left,
                                               const Token& token) {
-  int left_height = TakeHeight();
+  Height left_height = TakeHeight();
   if (!left->AsIdentifier() && !left->AsAccessor()) {
     RecordError(left.get(),
                 "The left-hand side of an assignment must be an identifier, "
@@ -365,7 +381,7 @@ std::unique_ptr<ParseNode> Parser::Assignment(std::unique_ptr<ParseNode> left,
   // One level below the assignment itself, so that "a = b = c" nests to the
   // right.
   std::unique_ptr<ParseNode> value = ParseExpression(kPrecedenceAssignment);
-  int right_height = TakeHeight();
+  Height right_height = TakeHeight();
   if (!value) {
     if (!has_error())
       RecordError(token, "Expected right-hand side for assignment.");
@@ -375,18 +391,18 @@ std::unique_ptr<ParseNode> Parser::Assignment(std::unique_ptr<ParseNode> left,
   assign->set_op(token);
   assign->set_left(std::move(left));
   assign->set_right(std::move(value));
-  return Built(std::move(assign), std::max(left_height, right_height) + 1,
+  return Built(std::move(assign), Height::Above(left_height, right_height),
                token);
 }
 
 std::unique_ptr<ParseNode> Parser::BinaryOperator(
     std::unique_ptr<ParseNode> left, const Token& token) {
-  int left_height = TakeHeight();
+  Height left_height = TakeHeight();
   // One above the operator's own precedence, so that operators of equal
   // precedence group to the left.
   std::unique_ptr<ParseNode> right =
       ParseExpression(kRules[static_cast<size_t>(token.type())].precedence + 1);
-  int right_height = TakeHeight();
+  Height right_height = TakeHeight();
   if (!right) {
     if (!has_error()) {
       RecordQuotedError(token, "Expected right-hand side for '");
@@ -398,9 +414,11 @@ std::unique_ptr<ParseNode> Parser::BinaryOperator(
   binary->set_left(std::move(left));
   binary->set_right(std::move(right));
   // A long chain such as "a + b + c + ..." nests to the left without any
-  // recursion here, so its height is what limits it.
-  return Built(std::move(binary), std::max(left_height, right_height) + 1,
-               token);
+  // recursion here: the left operand is the chain so far, one link shorter,
+  // which makes the tree taller but is no deeper nesting.
+  Height height = Height::Above(left_height, right_height);
+  height.nesting = std::max(left_height.nesting, right_height.nesting + 1);
+  return Built(std::move(binary), height, token);
 }
 
 std::unique_ptr<ParseNode> Parser::DotOperator(std::unique_ptr<ParseNode> left,
@@ -425,7 +443,7 @@ std::unique_ptr<ParseNode> Parser::DotOperator(std::unique_ptr<ParseNode> left,
   accessor->set_base(left_identifier->token());
   accessor->set_member(std::unique_ptr<IdentifierNode>(
       static_cast<IdentifierNode*>(right.release())));
-  return Built(std::move(accessor), 2, token);
+  return Built(std::move(accessor), Height::Above(kLeafHeight), token);
 }
 
 std::unique_ptr<ParseNode> Parser::Subscript(std::unique_ptr<ParseNode> left,
@@ -440,12 +458,12 @@ std::unique_ptr<ParseNode> Parser::Subscript(std::unique_ptr<ParseNode> left,
     return nullptr;
   }
   std::unique_ptr<ParseNode> index = ParseExpression(0);
-  int index_height = TakeHeight();
+  Height index_height = TakeHeight();
   Consume(TokenType::RIGHT_BRACKET, "Expecting ']' after subscript.");
   auto accessor = std::make_unique<AccessorNode>();
   accessor->set_base(left_identifier->token());
   accessor->set_subscript(std::move(index));
-  return Built(std::move(accessor), index_height + 1, token);
+  return Built(std::move(accessor), Height::Above(index_height), token);
 }
 
 // Items and statements gather on one stack shared by every open list and
@@ -458,7 +476,7 @@ std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
   const size_t first = pending_nodes_.size();
   bool just_got_comma = false;
   bool need_separator = false;
-  int height = 1;  // The end node.
+  Height height = kLeafHeight;  // The end node.
   while (true) {
     if (LookAhead(stop_before)) {
       if (just_got_comma && !allow_trailing_comma) {
@@ -473,7 +491,7 @@ std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
     }
     // Above assignment, so that an assignment cannot be an item.
     pending_nodes_.push_back(ParseExpression(kPrecedenceOr));
-    height = std::max(height, TakeHeight());
+    height = Height::Max(height, TakeHeight());
     if (has_error()) break;
     if (at_end()) {
       RecordError(last_token(), "Unexpected end of file in list.");
@@ -493,7 +511,7 @@ std::unique_ptr<ListNode> Parser::ParseList(const Token& start_token,
 }
 
 std::unique_ptr<ListNode> Parser::FinishList(const Token& begin_token,
-                                             size_t first, int height) {
+                                             size_t first, Height height) {
   auto list = std::make_unique<ListNode>();
   list->set_begin_token(begin_token);
   auto& contents = list->contents_mutable();
@@ -503,45 +521,45 @@ std::unique_ptr<ListNode> Parser::FinishList(const Token& begin_token,
   pending_nodes_.resize(first);
   // The closing token stays for the caller to consume.
   list->set_end(std::make_unique<EndNode>(cur_token()));
-  return Built(std::move(list), height + 1, begin_token);
+  return Built(std::move(list), Height::Above(height), begin_token);
 }
 
 std::unique_ptr<BlockNode> Parser::ParseBlock(
     const Token& begin_token, BlockNode::ResultKind result_kind) {
-  height_ = 0;
+  height_ = Height();
   if (has_error()) return nullptr;
   const size_t first = pending_nodes_.size();
-  int height = 1;  // The end node.
+  Height height = kLeafHeight;  // The end node.
   while (!LookAhead(TokenType::RIGHT_BRACE)) {
     pending_nodes_.push_back(ParseStatement());
     if (!pending_nodes_.back()) {
       DropPending(first);
       return nullptr;
     }
-    height = std::max(height, TakeHeight());
+    height = Height::Max(height, TakeHeight());
   }
   return FinishBlock(begin_token, result_kind, first, height);
 }
 
 std::unique_ptr<BlockNode> Parser::FinishBlock(
     const Token& begin_token, BlockNode::ResultKind result_kind, size_t first,
-    int height) {
+    Height height) {
   auto block = std::make_unique<BlockNode>(result_kind);
   block->set_begin_token(begin_token);
   for (size_t i = first; i < pending_nodes_.size(); ++i)
     block->append_statement(std::move(pending_nodes_[i]));
   pending_nodes_.resize(first);
   block->set_end(std::make_unique<EndNode>(Consume()));
-  return Built(std::move(block), height + 1, begin_token);
+  return Built(std::move(block), Height::Above(height), begin_token);
 }
 
 void Parser::DropPending(size_t first) {
   pending_nodes_.resize(first);
-  height_ = 0;
+  height_ = Height();
 }
 
 std::unique_ptr<ParseNode> Parser::ParseStatement() {
-  height_ = 0;
+  height_ = Height();
   if (too_deep_) return nullptr;
   NestingLevel level(this);
   if (level.too_deep()) {
@@ -552,7 +570,8 @@ std::unique_ptr<ParseNode> Parser::ParseStatement() {
 
   if (LookAhead(TokenType::BLOCK_COMMENT)) {
     const Token& token = Consume();
-    return Built(std::make_unique<BlockCommentNode>(token), 1, token);
+    return Built(std::make_unique<BlockCommentNode>(token), kLeafHeight,
+                 token);
   }
   if (LookAhead(TokenType::IF)) return ParseCondition();
 
@@ -561,44 +580,87 @@ std::unique_ptr<ParseNode> Parser::ParseStatement() {
     return statement;
   if (!has_error())
     RecordErrorAtCurrent("Expecting assignment or function call.");
-  height_ = 0;
+  height_ = Height();
   return nullptr;
 }
 
 std::unique_ptr<ParseNode> Parser::ParseCondition() {
-  auto condition = std::make_unique<ConditionNode>();
-  const Token& if_token = Consume(TokenType::IF, "Expected 'if'");
-  condition->set_if_token(if_token);
-  Consume(TokenType::LEFT_PAREN, "Expected '(' after 'if'.");
-  std::unique_ptr<ParseNode> test = ParseExpression(0);
-  int height = TakeHeight();
-  if (IsAssignment(test.get()))
-    RecordError(test.get(), "Assignment not allowed in 'if'.");
-  condition->set_condition(std::move(test));
-  Consume(TokenType::RIGHT_PAREN, "Expected ')' after condition of 'if'.");
-  const Token& brace =
-      Consume(TokenType::LEFT_BRACE, "Expected '{' to start 'if' block.");
-  condition->set_if_true(ParseBlock(brace, BlockNode::ResultKind::InPlace));
-  height = std::max(height, TakeHeight());
-
-  if (Match(TokenType::ELSE)) {
-    if (LookAhead(TokenType::IF)) {
-      condition->set_if_false(ParseStatement());
-      height = std::max(height, TakeHeight());
-    } else if (LookAhead(TokenType::LEFT_BRACE)) {
-      const Token& else_brace = Consume();
-      condition->set_if_false(
-          ParseBlock(else_brace, BlockNode::ResultKind::InPlace));
-      height = std::max(height, TakeHeight());
-    } else {
-      RecordErrorAtCurrent("Expected '{' or 'if' after 'else'.");
-      height_ = 0;
+  // An "else if" chain is read in this one loop, not one call per branch:
+  // its branches follow each other and nest only in the tree, where each is
+  // the "else" of the one before.
+  struct Branch {
+    std::unique_ptr<ConditionNode> node;
+    Height height;  // Of the condition and the blocks, not of what follows.
+    const Token* if_token;
+  };
+  std::vector<Branch> branches;
+  for (;;) {
+    auto condition = std::make_unique<ConditionNode>();
+    const Token& if_token = Consume(TokenType::IF, "Expected 'if'");
+    condition->set_if_token(if_token);
+    Consume(TokenType::LEFT_PAREN, "Expected '(' after 'if'.");
+    std::unique_ptr<ParseNode> test = ParseExpression(0);
+    Height height = TakeHeight();
+    if (IsAssignment(test.get()))
+      RecordError(test.get(), "Assignment not allowed in 'if'.");
+    condition->set_condition(std::move(test));
+    Consume(TokenType::RIGHT_PAREN, "Expected ')' after condition of 'if'.");
+    const Token& brace =
+        Consume(TokenType::LEFT_BRACE, "Expected '{' to start 'if' block.");
+    condition->set_if_true(ParseBlock(brace, BlockNode::ResultKind::InPlace));
+    height = Height::Max(height, TakeHeight());
+    bool chained = false;
+    if (Match(TokenType::ELSE)) {
+      if (LookAhead(TokenType::IF)) {
+        // Read on after an error too, as for any statement, unless the
+        // parse is being abandoned.
+        if (too_deep_) {
+          height_ = Height();
+          return nullptr;
+        }
+        chained = true;
+      } else if (LookAhead(TokenType::LEFT_BRACE)) {
+        const Token& else_brace = Consume();
+        condition->set_if_false(
+            ParseBlock(else_brace, BlockNode::ResultKind::InPlace));
+        height = Height::Max(height, TakeHeight());
+      } else {
+        RecordErrorAtCurrent("Expected '{' or 'if' after 'else'.");
+        height_ = Height();
+        return nullptr;
+      }
+    }
+    // The first branch stands as many levels above this one as there are
+    // branches before it: refuse the chain as soon as it is too tall.
+    if (!has_error() &&
+        static_cast<int>(branches.size()) + 1 + height.tree > kMaxTreeHeight) {
+      RecordTooLong(if_token);
+      height_ = Height();
       return nullptr;
     }
+    branches.push_back({std::move(condition), height, &if_token});
+    if (!chained) break;
   }
   if (has_error()) {
-    height_ = 0;
+    height_ = Height();
     return nullptr;
   }
-  return Built(std::move(condition), height + 1, if_token);
+
+  // Link the branches from the last one up, each the "else" of the one
+  // before it.
+  std::unique_ptr<ParseNode> chain;
+  Height chain_height;
+  for (size_t i = branches.size(); i > 0; --i) {
+    Branch& branch = branches[i - 1];
+    Height height = Height::Above(branch.height, chain_height);
+    // A following branch is no deeper nesting than this one.
+    height.nesting =
+        std::max(branch.height.nesting + 1, chain_height.nesting);
+    if (chain) branch.node->set_if_false(std::move(chain));
+    chain = Built(std::move(branch.node), height, *branch.if_token);
+    if (!chain) return nullptr;
+    chain_height = TakeHeight();
+  }
+  height_ = chain_height;
+  return chain;
 }

@@ -1,6 +1,7 @@
 #ifndef LANG_PARSER_H_
 #define LANG_PARSER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -17,11 +18,19 @@ class Err;
 // one call of an entry point.
 class Parser {
  public:
-  // The deepest tree the parser builds, and the deepest it recurses: deeper
-  // input fails with an error at the token that goes too deep. Every later
-  // recursive walk over a parsed tree (dumps, comment attachment, evaluation,
-  // the printer) relies on this bound to stay within a worker thread's stack.
+  // The deepest the parser recurses, and the deepest real nesting (brackets,
+  // parentheses, blocks, calls, conditions) it builds: deeper input fails
+  // with "Nesting too deep." at the token that goes too deep. A chain read
+  // from left to right ("a + b + c", "else if" after "else if") nests only
+  // in the tree and does not count here.
   static constexpr int kMaxNestingDepth = 200;
+
+  // The tallest tree the parser builds, chains included: taller input fails
+  // with "Chain too long." at the link that makes it too tall. Every later
+  // recursive walk over a parsed tree (dumps, comment attachment, evaluation,
+  // the printer, freeing the tree) relies on this bound to stay within a
+  // worker thread's stack.
+  static constexpr int kMaxTreeHeight = 500;
 
   // A whole file as a block of statements, with its comments attached to the
   // nodes. Null when `err` is set.
@@ -49,6 +58,22 @@ class Parser {
   // Counts one level of the parser's own recursion while it is alive.
   class NestingLevel;
 
+  // The two heights of a subtree: its real nesting, and its height as a
+  // tree.
+  struct Height {
+    int nesting = 0;
+    int tree = 0;
+
+    // One level above `a`, or above the higher of `a` and `b`.
+    static Height Above(Height a) { return {a.nesting + 1, a.tree + 1}; }
+    static Height Above(Height a, Height b) { return Above(Max(a, b)); }
+    static Height Max(Height a, Height b) {
+      return {std::max(a.nesting, b.nesting), std::max(a.tree, b.tree)};
+    }
+  };
+  static constexpr Height kLeafHeight = {1, 1};
+
+
   Parser(const std::vector<Token>& tokens, Err* err);
 
   // Statements and expressions.
@@ -65,10 +90,10 @@ class Parser {
   // Build the list or block from the nodes pending since `first`, or drop
   // them. Out of line, to keep the recursive frames small.
   [[gnu::noinline]] std::unique_ptr<ListNode> FinishList(
-      const Token& begin_token, size_t first, int height);
+      const Token& begin_token, size_t first, Height height);
   [[gnu::noinline]] std::unique_ptr<BlockNode> FinishBlock(
       const Token& begin_token, BlockNode::ResultKind result_kind, size_t first,
-      int height);
+      Height height);
   [[gnu::noinline]] void DropPending(size_t first);
 
   // Prefix handlers.
@@ -124,14 +149,16 @@ class Parser {
                                               std::string_view help = {});
   [[gnu::noinline]] void RecordTooDeep(const Token& token);
 
+  [[gnu::noinline]] void RecordTooLong(const Token& token);
+
   // Ends a successful parse step: stores the height of the subtree it built,
   // or fails with a nesting error at `token` when that is too high.
   template <typename Node>
-  std::unique_ptr<Node> Built(std::unique_ptr<Node> node, int height,
+  std::unique_ptr<Node> Built(std::unique_ptr<Node> node, Height height,
                               const Token& token);
   // The height of the subtree the last parse step returned (0 for none), read
   // right after the step.
-  int TakeHeight();
+  Height TakeHeight();
 
   // All tokens of the input, comments included; the cursor only ever rests
   // on a token that is not a line or suffix comment (or at the end).
@@ -148,7 +175,7 @@ class Parser {
   std::vector<std::unique_ptr<ParseNode>> pending_nodes_;
 
   int depth_ = 0;
-  int height_ = 0;
+  Height height_;
   bool too_deep_ = false;
 };
 

@@ -410,7 +410,18 @@ struct NestingCase {
   // The text of the token the error points at: where the parser would have
   // gone one level too deep.
   const char* offending;
+  // A chain read from left to right, which nests only in the tree: bounded
+  // by the height of the tree, not by the depth of nesting.
+  bool chain = false;
 };
+
+const char* LimitMessage(const NestingCase& c) {
+  return c.chain ? "Chain too long." : "Nesting too deep.";
+}
+
+int Limit(const NestingCase& c) {
+  return c.chain ? Parser::kMaxTreeHeight : Parser::kMaxNestingDepth;
+}
 
 const NestingCase kNestingCases[] = {
     {"brackets", [](int n) { return "a = " + Repeat("[", n) + Repeat("]", n); },
@@ -425,14 +436,21 @@ const NestingCase kNestingCases[] = {
     {"conditions",
      [](int n) { return Repeat("if (a) {\n", n) + Repeat("}\n", n); }, "a"},
     {"else-if chains",
-     [](int n) { return "if (a) {}" + Repeat(" else if (a) {}", n); }, "a"},
+     [](int n) { return "if (a) {}" + Repeat(" else if (a) {}", n); }, "if",
+     true},
     {"call arguments",
      [](int n) { return "a = " + Repeat("f(", n) + "1" + Repeat(")", n); },
      "f"},
     {"subscripts",
      [](int n) { return "a = " + Repeat("b[", n) + "0" + Repeat("]", n); },
      "b"},
-    {"operator chains", [](int n) { return "a = b" + Repeat(" + b", n); }, "+"},
+    {"operator chains", [](int n) { return "a = b" + Repeat(" + b", n); }, "+",
+     true},
+    {"list concatenations",
+     [](int n) { return "a = [b]" + Repeat(" + [b]", n); }, "+", true},
+    {"mixed operator chains",
+     [](int n) { return "a = b" + Repeat(" && c == d || e", n); }, "||",
+     true},
     {"assignment chains", [](int n) { return Repeat("a = ", n) + "b"; }, "a"},
 };
 
@@ -453,13 +471,13 @@ TEST(Parser, HostileNestingFailsAtTheLimit) {
     EXPECT_EQ(nullptr, parsed.File()) << c.name;
     const Err& err = parsed.err();
     ASSERT_TRUE(err.has_error()) << c.name;
-    EXPECT_EQ("Nesting too deep.", err.message()) << c.name;
-    EXPECT_NE(std::string::npos,
-              err.help_text().find(std::to_string(Parser::kMaxNestingDepth)))
+    EXPECT_EQ(LimitMessage(c), err.message()) << c.name;
+    EXPECT_NE(std::string::npos, err.help_text().find(std::to_string(Limit(c))))
         << c.name;
     EXPECT_EQ(c.offending, OffendingText(text, err)) << c.name;
     // The error is raised on the way in, not after reading everything.
-    EXPECT_LT(err.location().byte(), static_cast<int>(text.size() / 100))
+    EXPECT_LT(err.location().byte(),
+              static_cast<int>(text.size() / (c.chain ? 10 : 100)))
         << c.name;
   }
 }
@@ -467,13 +485,15 @@ TEST(Parser, HostileNestingFailsAtTheLimit) {
 // The most levels of the case that still parse; each source level takes one
 // to three levels of the limit.
 int DeepestAccepted(const NestingCase& c) {
-  int deepest = 0;
-  for (int levels = 1; levels <= Parser::kMaxNestingDepth + 10; ++levels) {
+  // Accepted up to some number of levels and refused beyond it.
+  int accepted = 0;
+  int refused = Limit(c) + 1;
+  while (refused - accepted > 1) {
+    int levels = accepted + (refused - accepted) / 2;
     Parsed parsed(c.make(levels));
-    if (!parsed.File()) break;
-    deepest = levels;
+    (parsed.File() ? accepted : refused) = levels;
   }
-  return deepest;
+  return accepted;
 }
 
 TEST(Parser, NestingUpToTheLimitIsAccepted) {
@@ -481,17 +501,17 @@ TEST(Parser, NestingUpToTheLimitIsAccepted) {
     int deepest = DeepestAccepted(c);
     // Far more than real build files need, and close to what the limit
     // allows.
-    EXPECT_GE(deepest, Parser::kMaxNestingDepth / 3 - 2) << c.name;
-    EXPECT_LE(deepest, Parser::kMaxNestingDepth) << c.name;
+    EXPECT_GE(deepest, Limit(c) / 3 - 2) << c.name;
+    EXPECT_LE(deepest, Limit(c)) << c.name;
 
     Parsed accepted(c.make(deepest));
     std::unique_ptr<BlockNode> root = accepted.File();
     ASSERT_TRUE(root) << c.name;
-    EXPECT_LE(Height(root.get()), Parser::kMaxNestingDepth + 1) << c.name;
+    EXPECT_LE(Height(root.get()), Limit(c) + 1) << c.name;
 
     Parsed refused(c.make(deepest + 1));
     EXPECT_EQ(nullptr, refused.File()) << c.name;
-    EXPECT_EQ("Nesting too deep.", refused.err().message()) << c.name;
+    EXPECT_EQ(LimitMessage(c), refused.err().message()) << c.name;
   }
 }
 
@@ -509,24 +529,28 @@ TEST(Parser, NestingErrorPointsAtTheFirstTokenTooDeep) {
             parsed.MarkerLine());
 
   // A long operator chain nests only in the tree; the error stands at the
-  // operator that makes it too high.
-  Parsed chain("a = b\n" + Repeat("  + b\n", 1000));
+  // operator that makes it too tall.
+  Parsed chain("a = b\n" + Repeat("  + b\n", 10000));
   chain.File();
-  EXPECT_EQ("Nesting too deep.", chain.err().message());
-  EXPECT_EQ(Parser::kMaxNestingDepth + 1, chain.err().location().line_number());
+  EXPECT_EQ("Chain too long.", chain.err().message());
+  EXPECT_EQ(Parser::kMaxTreeHeight + 1, chain.err().location().line_number());
   EXPECT_EQ(3, chain.err().location().column_number());
 }
 
 // Parses and dumps the deepest trees on a thread with a small stack, as
 // worker threads may have, to show that the parser and the recursive walks
-// after it stay well within it.
+// after it stay well within it. The tallest chains get the stack a worker
+// thread has by default.
 TEST(Parser, DeepInputIsSafeOnASmallStack) {
+  for (bool chains : {false, true}) {
   struct Work {
+    bool chains;
     bool ok = true;
-  } work;
+  } work{chains};
   auto run = [](void* arg) -> void* {
     Work* w = static_cast<Work*>(arg);
     for (const NestingCase& c : kNestingCases) {
+      if (c.chain != w->chains) continue;
       for (int levels : {DeepestAccepted(c), 100000}) {
         Parsed parsed(c.make(levels));
         std::unique_ptr<BlockNode> root = parsed.File();
@@ -535,7 +559,7 @@ TEST(Parser, DeepInputIsSafeOnASmallStack) {
           WriteTreeDumpText(root->ToJson(), 0, out);
           w->ok = w->ok && !out.str().empty();
         } else {
-          w->ok = w->ok && parsed.err().message() == "Nesting too deep.";
+          w->ok = w->ok && parsed.err().message() == LimitMessage(c);
         }
       }
     }
@@ -543,12 +567,13 @@ TEST(Parser, DeepInputIsSafeOnASmallStack) {
   };
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 1024 * 1024);
+  pthread_attr_setstacksize(&attr, (chains ? 8 : 1) * 1024 * 1024);
   pthread_t thread;
   ASSERT_EQ(0, pthread_create(&thread, &attr, run, &work));
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
-  EXPECT_TRUE(work.ok);
+  EXPECT_TRUE(work.ok) << chains;
+  }
 }
 
 }  // namespace

@@ -134,6 +134,15 @@ Scope::KeyValueMap Scope::GetOwnValues() const {
   return result;
 }
 
+int Scope::OwnValueNestingDepth(int limit) const {
+  int deepest = 0;
+  for (const auto& [name, record] : values_) {
+    deepest = std::max(deepest, record.value.NestingDepth(limit));
+    if (deepest > limit) break;
+  }
+  return deepest;
+}
+
 void Scope::DropPrivateValues() {
   for (auto it = values_.begin(); it != values_.end();) {
     if (IsPrivateName(it->first))

@@ -154,6 +154,10 @@ class Scope {
   KeyValueMap GetOwnValues() const;
   size_t own_value_count() const { return values_.size(); }
 
+  // The deepest Value::NestingDepth(`limit`) of the own values, counted no
+  // further than `limit` + 1.
+  int OwnValueNestingDepth(int limit) const;
+
   // Removes own values whose names are empty or begin with '_'.
   void DropPrivateValues();
 

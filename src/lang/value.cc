@@ -1,5 +1,7 @@
 #include "lang/value.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "lang/err.h"
@@ -69,6 +71,33 @@ void Value::Clear() {
   string_value_.clear();
   while (!list_value_.empty()) list_value_.pop_back();
   scope_value_.reset();
+}
+
+int Value::NestingDepth(int limit) const {
+  if (limit < 0) return 0;
+  int deepest = 0;
+  if (type_ == ValueType::kList) {
+    for (const Value& item : list_value_) {
+      deepest = std::max(deepest, item.NestingDepth(limit - 1));
+      if (deepest >= limit) break;
+    }
+  } else if (type_ == ValueType::kScope && scope_value_) {
+    deepest = scope_value_->OwnValueNestingDepth(limit - 1);
+  } else {
+    return 0;
+  }
+  return deepest + 1;
+}
+
+bool Value::CheckNestingDepth(const ParseNode* node, Err* err,
+                              int room) const {
+  const int limit = kMaxNestingDepth - room;
+  if (NestingDepth(limit) <= limit) return true;
+  *err = Err(node, "Lists and scopes nested too deeply.",
+             "Lists and scopes may hold one another at most " +
+                 std::to_string(kMaxNestingDepth) +
+                 " levels deep,\nand this value would go deeper.");
+  return false;
 }
 
 void Value::SetScopeValue(std::unique_ptr<Scope> scope) {

@@ -74,6 +74,20 @@ class Value {
   // ("This is not a <want>.") and returns false.
   bool CheckType(ValueType want, Err* err) const;
 
+  // How deep lists and scopes may hold one another (a list of strings is one
+  // level): copying, comparing, printing and freeing a value each go one
+  // call deeper per level, so the depth is bounded where values are built.
+  static constexpr int kMaxNestingDepth = 500;
+
+  // The levels of lists and scopes in this value (0 for any other type),
+  // counted no further than `limit` + 1.
+  int NestingDepth(int limit = kMaxNestingDepth) const;
+
+  // True when the value nests no deeper than `kMaxNestingDepth` - `room`;
+  // otherwise sets `err` at `node` and returns false. `room` is the levels
+  // the value is about to be put under.
+  bool CheckNestingDepth(const ParseNode* node, Err* err, int room = 0) const;
+
   // "none", "boolean", "integer", "string", "list", "scope"; "UNKNOWN" for
   // any other number.
   static const char* DescribeType(ValueType type);

@@ -55,11 +55,24 @@ bool IsOfKind(const Item* item, ItemType kind) {
 // cycle themselves), so searching them again can only repeat the failure.
 // Without it, a large graph left unresolved by one missing dependency at
 // its bottom would be searched once per path, which grows exponentially.
+// The walk keeps its own stack: a chain of dependencies may be far longer
+// than the thread's stack could follow.
 bool FindCycle(const BuilderRecord* record,
                std::vector<const BuilderRecord*>* path,
                std::set<const BuilderRecord*>* cleared) {
+  // The dependency to look at next for each record on the path.
+  std::vector<BuilderRecordSet::const_iterator> next;
   path->push_back(record);
-  for (const BuilderRecord* dep : record->unresolved_deps()) {
+  next.push_back(record->unresolved_deps().begin());
+  while (!next.empty()) {
+    const BuilderRecord* current = path->back();
+    if (next.back() == current->unresolved_deps().end()) {
+      path->pop_back();
+      next.pop_back();
+      cleared->insert(current);
+      continue;
+    }
+    const BuilderRecord* dep = *next.back()++;
     auto found = std::find(path->begin(), path->end(), dep);
     if (found != path->end()) {
       path->erase(path->begin(), found);
@@ -67,10 +80,9 @@ bool FindCycle(const BuilderRecord* record,
       return true;
     }
     if (cleared->count(dep)) continue;
-    if (FindCycle(dep, path, cleared)) return true;
+    path->push_back(dep);
+    next.push_back(dep->unresolved_deps().begin());
   }
-  path->pop_back();
-  cleared->insert(record);
   return false;
 }
 
@@ -193,35 +205,69 @@ BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
 }
 
 void Builder::SetShouldGenerate(BuilderRecord* record, bool force) {
-  if (!record->should_generate()) {
-    record->set_should_generate(true);
-    // Resolved before it was wanted: this is the only chance to report it.
-    if (record->resolved() && resolved_callback_) resolved_callback_(record);
-  } else if (!force) {
-    return;
-  }
+  if (!MarkShouldGenerate(record) && !force) return;
 
-  for (BuilderRecord* dep : record->all_deps()) {
-    if (!dep->should_generate()) {
-      RequestBuildFile(dep);
-      SetShouldGenerate(dep, false);
+  // Depth first, in the order of each record's dependencies, on a stack of
+  // its own: a chain of dependencies may be far longer than the thread's
+  // stack could follow.
+  std::vector<std::pair<BuilderRecord*, BuilderRecordSet::const_iterator>>
+      stack;
+  stack.emplace_back(record, record->all_deps().begin());
+  while (!stack.empty()) {
+    auto& [current, next] = stack.back();
+    if (next == current->all_deps().end()) {
+      stack.pop_back();
+      continue;
     }
+    BuilderRecord* dep = *next++;
+    if (dep->should_generate()) continue;
+    RequestBuildFile(dep);
+    MarkShouldGenerate(dep);
+    stack.emplace_back(dep, dep->all_deps().begin());
   }
 }
 
+bool Builder::MarkShouldGenerate(BuilderRecord* record) {
+  if (record->should_generate()) return false;
+  record->set_should_generate(true);
+  // Resolved before it was wanted: this is the only chance to report it.
+  if (record->resolved() && resolved_callback_) resolved_callback_(record);
+  return true;
+}
+
 bool Builder::ResolveItem(BuilderRecord* record, Err* err) {
+  if (!ResolveOne(record, err)) return false;
+
+  // Each waiter that becomes resolvable is resolved, and its own waiters
+  // followed, before the next waiter of the same record: depth first, on a
+  // stack of its own, since a chain of dependencies may be far longer than
+  // the thread's stack could follow.
+  std::vector<std::pair<BuilderRecord*, BuilderRecordSet::const_iterator>>
+      stack;
+  stack.emplace_back(record, record->waiting_on_resolution().begin());
+  while (!stack.empty()) {
+    auto& [current, next] = stack.back();
+    if (next == current->waiting_on_resolution().end()) {
+      current->waiting_on_resolution().clear();
+      stack.pop_back();
+      continue;
+    }
+    BuilderRecord* waiter = *next++;
+    waiter->unresolved_deps().erase(current);
+    if (!waiter->can_resolve()) continue;
+    if (!ResolveOne(waiter, err)) return false;
+    stack.emplace_back(waiter, waiter->waiting_on_resolution().begin());
+  }
+  return true;
+}
+
+bool Builder::ResolveOne(BuilderRecord* record, Err* err) {
   if (!ResolveDeps(record, err)) return false;
 
   record->set_resolved(true);
   if (!record->item()->OnResolved(err)) return false;
   if (record->should_generate() && resolved_callback_)
     resolved_callback_(record);
-
-  for (BuilderRecord* waiter : record->waiting_on_resolution()) {
-    waiter->unresolved_deps().erase(record);
-    if (waiter->can_resolve() && !ResolveItem(waiter, err)) return false;
-  }
-  record->waiting_on_resolution().clear();
   return true;
 }
 

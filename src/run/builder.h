@@ -86,6 +86,10 @@ class Builder {
   bool AddDeps(BuilderRecord* record, Err* err);
   // Fills the resolved pointers of `record`'s item.
   bool ResolveDeps(BuilderRecord* record, Err* err);
+  // Marks `record` as to be generated; false when it already was.
+  bool MarkShouldGenerate(BuilderRecord* record);
+  // Resolves `record` alone, its waiters left as they are.
+  bool ResolveOne(BuilderRecord* record, Err* err);
   // Asks the loader for the build file that defines `record`'s label.
   void RequestBuildFile(const BuilderRecord* record);
 

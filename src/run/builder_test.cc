@@ -288,4 +288,54 @@ TEST_F(BuilderTest, CheckForCycleInLargeUnresolvedGraph) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// A chain as long as a generated build file may hold: the builder's walks
+// along it keep their own stacks instead of one call per link.
+TEST_F(BuilderTest, LongDependencyChain) {
+  constexpr int kLength = 60000;
+  auto name = [](const char* prefix, int i) {
+    return std::string(prefix) + std::to_string(i);
+  };
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), setup_.toolchain_label()));
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), OtherToolchainLabel()));
+  resolved_.clear();
+
+  // Defined from the top, so the last definition resolves the whole chain.
+  std::vector<std::string> names;
+  for (int i = 0; i < kLength; ++i) names.push_back(name("t", i));
+  for (int i = 0; i < kLength; ++i) {
+    std::vector<Label> deps;
+    if (i + 1 < kLength)
+      deps.push_back(LabelIn(other_settings_, "//", names[i + 1].c_str()));
+    builder_.ItemDefined(MakeGroup(other_settings_, "//", names[i].c_str(),
+                                   std::move(deps)));
+  }
+  BuilderRecord* top = const_cast<BuilderRecord*>(
+      builder_.GetRecord(LabelIn(other_settings_, "//", "t0")));
+  ASSERT_NE(nullptr, top);
+  EXPECT_TRUE(top->resolved());
+  EXPECT_TRUE(resolved_.empty());
+
+  // Wanting the top wants every link, each reported once, top first.
+  builder_.SetShouldGenerate(top, false);
+  ASSERT_EQ(static_cast<size_t>(kLength) + 1, resolved_.size());
+  EXPECT_EQ("//:t0", resolved_.front());
+  EXPECT_EQ("//:t1", resolved_[1]);
+
+  // A cycle closed at the bottom of a chain just as long.
+  std::vector<BuilderRecord*> chain;
+  for (int i = 0; i < kLength; ++i)
+    chain.push_back(
+        Record(Label(SourceDir("//c/"), name("c", i)), ItemType::Target));
+  for (int i = 0; i + 1 < kLength; ++i) chain[i]->AddDep(chain[i + 1]);
+  chain.back()->AddDep(chain[kLength - 2]);
+  std::vector<const BuilderRecord*> path;
+  ASSERT_TRUE(builder_.CheckForCycle(chain.front(), &path));
+  EXPECT_EQ((std::vector<const BuilderRecord*>{chain[kLength - 2],
+                                               chain[kLength - 1],
+                                               chain[kLength - 2]}),
+            path);
+}
+
 }  // namespace
