@@ -1,7 +1,9 @@
 // Expands arbitrary bytes as the text of a string literal, in a scope that
 // holds one variable of every kind the expansion can name ($name, ${s.b},
 // ${l[0]} and so on). Errors are fine; crashes and sanitizer reports are
-// findings.
+// findings. Like a build file, an input runs in a scope of its own and stops
+// at its first error: what a failed expansion left behind is never read by
+// qb, so reading it here would only find what qb cannot reach.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Err err;
   std::vector<Token> tokens = Tokenizer::ReadTokens(&file, &err);
   if (err.has_error()) return 0;
+  Scope scope(variables->scope());
   for (const Token& token : tokens) {
     if (token.type() != TokenType::STRING) continue;
     LiteralNode literal(token);
-    Err expand_err;
-    Value value = ExpandStringLiteral(variables->scope(), &literal, &expand_err);
+    Value value = ExpandStringLiteral(&scope, &literal, &err);
+    if (err.has_error()) break;
   }
   return 0;
 }

@@ -46,9 +46,7 @@ std::string LastPathComponent(std::string_view path) {
 }
 
 std::string EscapeXmlAttribute(std::string_view text) {
-  std::string escaped = EscapeXmlText(text);
-  ReplaceAnyOf(escaped, "\"", "&quot;", &escaped);
-  return escaped;
+  return EscapeXmlAttributeValue(text);
 }
 
 std::string EscapeXmlDefine(std::string_view text) {

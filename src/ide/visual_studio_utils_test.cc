@@ -68,7 +68,7 @@ TEST(VisualStudioUtilsTest, Escaping) {
       {"a&b<c>d", "a&amp;b&lt;c&gt;d", "a&amp;b&lt;c&gt;d"},
       {"say \"hi\"", "say &quot;hi&quot;", "say &quot;hi&quot;"},
       {"it's", "it's", "it's"},
-      {"t\tl\nc\r", "t\tl\nc&#13;", "t&#9;l&#10;c&#13;"},
+      {"t\tl\nc\r", "t&#9;l&#10;c&#13;", "t&#9;l&#10;c&#13;"},
       {"caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
       // Bytes no XML document can hold must not make the file unreadable.
       {"bad\xFF", "bad\xEF\xBF\xBD", "bad\xEF\xBF\xBD"},

@@ -15,6 +15,7 @@
 #include "description/command_line_inputs.h"
 #include "ide/file_writer.h"
 #include "ide/xcode_object.h"
+#include "ide/xml_element_writer.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/source_dir.h"
@@ -527,7 +528,8 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
       "<Workspace version = \"1.0\">\n";
   for (const auto& [name, project_writer] : writers) {
     workspace +=
-        "  <FileRef location = \"group:" + name + ".xcodeproj\"></FileRef>\n";
+        "  <FileRef location = \"group:" +
+        EscapeXmlAttributeValue(name + ".xcodeproj") + "\"></FileRef>\n";
   }
   workspace += "</Workspace>\n";
 

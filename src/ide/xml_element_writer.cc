@@ -112,3 +112,11 @@ std::string EscapeXmlText(std::string_view text) {
   }
   return result;
 }
+
+std::string EscapeXmlAttributeValue(std::string_view text) {
+  std::string escaped = EscapeXmlText(text);
+  ReplaceAnyOf(escaped, "\"", "&quot;", &escaped);
+  ReplaceAnyOf(escaped, "\t", "&#9;", &escaped);
+  ReplaceAnyOf(escaped, "\n", "&#10;", &escaped);
+  return escaped;
+}

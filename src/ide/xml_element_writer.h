@@ -34,7 +34,7 @@ class XmlAttributes {
 // opening tag when it is made, the closing tag when it goes. Children are
 // further writers that live inside their parent's lifetime. Nothing is
 // escaped here: text goes through EscapeXmlText() first, and attribute
-// values are the caller's to keep free of quotes.
+// values through EscapeXmlAttributeValue().
 class XmlElementWriter {
  public:
   // Writes `indent` blanks, "<tag" and each attribute; the tag stays open.
@@ -71,5 +71,11 @@ class XmlElementWriter {
 // hold (ill-formed UTF-8, control characters) U+FFFD. Quotes stay, so the
 // result suits element content but not attribute values.
 std::string EscapeXmlText(std::string_view text);
+
+// `text` made safe as an attribute value between double quotes: as
+// EscapeXmlText(), and the double quote becomes "&quot;"; tab and line feed
+// become character references too, since a reader turns raw ones inside an
+// attribute into blanks.
+std::string EscapeXmlAttributeValue(std::string_view text);
 
 #endif  // IDE_XML_ELEMENT_WRITER_H_

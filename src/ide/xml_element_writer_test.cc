@@ -116,4 +116,25 @@ TEST(XmlElementWriterTest, EscapeXmlText) {
   }
 }
 
+TEST(XmlElementWriterTest, EscapeXmlAttributeValue) {
+  // Every character a reader would not give back unchanged from between
+  // double quotes is written as a reference.
+  const struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"plain", "plain"},
+      {"x\ny", "x&#10;y"},
+      {"tab\there", "tab&#9;here"},
+      {"crlf\r\n", "crlf&#13;&#10;"},
+      {"say \"a&b\" <c>", "say &quot;a&amp;b&quot; &lt;c&gt;"},
+      {"it's", "it's"},
+      {"bad\xFF", "bad\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(c.expected, EscapeXmlAttributeValue(c.input));
+  }
+}
+
 }  // namespace

@@ -36,3 +36,10 @@ LocationRange LocationRange::Union(const LocationRange& other) const {
   const Location& end = end_ < other.end_ ? other.end_ : end_;
   return LocationRange(begin, end);
 }
+
+bool IsBeforeInFileOrder(const Location& a, const Location& b) {
+  if (!a.file() || !b.file()) return !a.file() && b.file();
+  if (a.file() != b.file() && a.file()->name() != b.file()->name())
+    return a.file()->name() < b.file()->name();
+  return a < b;
+}

@@ -65,4 +65,8 @@ class LocationRange {
   Location end_;
 };
 
+// Orders by file name, then line, then column, the unset location first:
+// an order that does not depend on when or where the files were loaded.
+bool IsBeforeInFileOrder(const Location& a, const Location& b);
+
 #endif  // LANG_LOCATION_H_

@@ -1,5 +1,6 @@
 #include "lang/string_expansion.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -49,28 +50,45 @@ LocationRange ContentRange(const Token& token, size_t begin, size_t end) {
   return LocationRange(at(begin), at(end));
 }
 
+std::atomic<ExpansionTextKeeper> g_text_keeper{nullptr};
+
 // ${expression}: `begin` and `end` delimit the expression inside the
 // braces. Errors from tokenizing, parsing or evaluating it are moved onto
 // those characters of the literal, where the user can see them.
 bool AppendExpression(Scope* scope, const Token& token, size_t begin,
                       size_t end, std::string* output, Err* err) {
   LocationRange range = ContentRange(token, begin, end);
+  std::string_view text = Content(token).substr(begin, end - begin);
 
   // The temporary input and everything made from it die at the end of this
-  // function; nothing that points into them may escape.
-  InputFile input("");
-  input.SetContents(std::string(Content(token).substr(begin, end - begin)));
-  Err inner_err;
-  std::vector<Token> tokens = Tokenizer::ReadTokens(
-      &input, &inner_err, TokenizerWhitespaceMode::Strict);
-  std::unique_ptr<ParseNode> node;
-  if (!inner_err.has_error())
-    node = Parser::ParseSingleExpression(tokens, &inner_err);
-  if (!inner_err.has_error() && node && !node->AsIdentifier() &&
-      !node->AsAccessor()) {
-    node.reset();
+  // function. Names the expression assigns land in `inner_scope`, which
+  // dies first; a function call, which may leave its node behind, gets
+  // text kept for the run when the run offers a keeper.
+  InputFile temporary_input("");
+  std::vector<Token> temporary_tokens;
+  std::unique_ptr<ParseNode> temporary_root;
+  InputFile* input = &temporary_input;
+  std::vector<Token>* tokens = &temporary_tokens;
+  std::unique_ptr<ParseNode>* node = &temporary_root;
+  if (text.find('(') != std::string_view::npos) {
+    if (ExpansionTextKeeper keeper = g_text_keeper.load()) {
+      if (InputFile* kept = keeper(&tokens, &node)) input = kept;
+    }
+    if (input == &temporary_input) {
+      tokens = &temporary_tokens;
+      node = &temporary_root;
+    }
   }
-  if (!inner_err.has_error() && !node) {
+  input->SetContents(std::string(text));
+
+  Err inner_err;
+  *tokens = Tokenizer::ReadTokens(input, &inner_err,
+                                  TokenizerWhitespaceMode::Strict);
+  if (!inner_err.has_error())
+    *node = Parser::ParseSingleExpression(*tokens, &inner_err);
+  const bool valid_form =
+      *node && ((*node)->AsIdentifier() || (*node)->AsAccessor());
+  if (!inner_err.has_error() && !valid_form) {
     *err = Err(range, "Invalid string interpolation.",
                "The thing inside the ${} must be an identifier ${foo},\n"
                "a scope access ${foo.bar}, or a list access ${foo[0]}.");
@@ -78,7 +96,12 @@ bool AppendExpression(Scope* scope, const Token& token, size_t begin,
   }
 
   Value value;
-  if (!inner_err.has_error()) value = node->Evaluate(scope, &inner_err);
+  if (!inner_err.has_error()) {
+    Scope inner_scope(scope);
+    value = (*node)->Evaluate(&inner_scope, &inner_err);
+    for (const SourceFile& file : inner_scope.build_dependency_files())
+      scope->AddBuildDependencyFile(file);
+  }
   if (inner_err.has_error()) {
     *err = Err(range, inner_err.message(), inner_err.help_text());
     return false;
@@ -154,6 +177,10 @@ bool AppendInterpolation(Scope* scope, const Token& token, size_t* i,
 }
 
 }  // namespace
+
+ExpansionTextKeeper SetExpansionTextKeeper(ExpansionTextKeeper keeper) {
+  return g_text_keeper.exchange(keeper);
+}
 
 Value ExpandStringLiteral(Scope* scope, const LiteralNode* literal, Err* err) {
   const Token& token = literal->token();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,72 @@ TEST_F(StringExpansionTest, OnlyTheExpressionFormHasTheDeclareArgsGuard) {
       "       ^---\n",
       Run(R"(r = "${name}")"));
   EXPECT_EQ(1, functions().guard_calls);
+}
+
+TEST_F(StringExpansionTest, NothingAssignedInsideTheBracesOutlivesThem) {
+  // The expression's text dies with the expansion, so a name or value it
+  // stored in the caller's scope would point into freed memory.
+  static const char* const kSources[] = {
+      R"(r = "${l[Q=0]}")",     R"(r = "${l[Q=0]}${l[Q=0]}")",
+      R"(r = "${l[i+=3]}")",    R"(r = "${l[s.b=1]}")",
+      R"(r = "${l[l[0]=1]}")", R"(r = "${s[Q=[]]}")",
+  };
+  for (const char* source : kSources) {
+    EXPECT_NE("", Run(source)) << source;
+    EXPECT_EQ(nullptr, scope()->FindOwnValue("Q")) << source;
+    EXPECT_EQ(nullptr, scope()->FindOwnValue("r")) << source;
+    EXPECT_EQ("-3", ValueOf("i")) << source;
+    EXPECT_EQ("[\"a\"]", ValueOf("l")) << source;
+    EXPECT_EQ("{\n  b = \"B\"\n}", ValueOf("s")) << source;
+  }
+}
+
+TEST_F(StringExpansionTest, SubscriptsMayComputeAndCall) {
+  static const Case kCases[] = {
+      {R"("${l[i+3]}")", "a"},
+      {R"("${l[seven() - 7]}")", "a"},
+      {R"("${l[(seven() - 7)]}")", "a"},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.expected, Expand(c.source)) << c.source;
+}
+
+// Stores the text of expansions that call a function, as a run's file
+// store would.
+struct KeptTexts {
+  static InputFile* Keep(std::vector<Token>** tokens,
+                         std::unique_ptr<ParseNode>** root) {
+    auto& entry = entries().emplace_back(std::make_unique<Entry>());
+    *tokens = &entry->tokens;
+    *root = &entry->root;
+    return &entry->file;
+  }
+  struct Entry {
+    InputFile file{""};
+    std::vector<Token> tokens;
+    std::unique_ptr<ParseNode> root;
+  };
+  static std::vector<std::unique_ptr<Entry>>& entries() {
+    static std::vector<std::unique_ptr<Entry>> kept;
+    return kept;
+  }
+};
+
+TEST_F(StringExpansionTest, TextOfACallIsKeptWhenTheRunOffersAHome) {
+  ExpansionTextKeeper previous = SetExpansionTextKeeper(&KeptTexts::Keep);
+  KeptTexts::entries().clear();
+  EXPECT_EQ("a", Expand(R"("${l[0]}")"));
+  EXPECT_TRUE(KeptTexts::entries().empty());
+  EXPECT_EQ("a", Expand(R"("${l[seven() - 7]}")"));
+  ASSERT_EQ(1u, KeptTexts::entries().size());
+  const KeptTexts::Entry& kept = *KeptTexts::entries()[0];
+  EXPECT_EQ("l[seven() - 7]", kept.file.contents());
+  ASSERT_TRUE(kept.root);
+  // The call node the function saw is the kept one.
+  ASSERT_TRUE(functions().last_function);
+  EXPECT_EQ(&kept.file,
+            functions().last_function->function().location().file());
+  EXPECT_EQ(&KeptTexts::Keep, SetExpansionTextKeeper(previous));
 }
 
 TEST_F(StringExpansionTest, ResultKeepsTheLiteralAsOrigin) {

@@ -304,6 +304,13 @@ bool Builder::AddDeps(BuilderRecord* record, Err* err) {
     BuilderRecord* dep = GetOrCreateRecord(label, origin, kind, err);
     if (!dep) return false;
     record->AddDep(dep);
+    // A file already asked for learns of the earlier reference, so that its
+    // errors name the same includer whichever file ran first.
+    if (dep->NoteReference(origin) && dep->should_generate()) {
+      loader_->NoteRequest(BuildFileForDir(label.dir()),
+                           dep->least_reference()->Range(),
+                           label.GetToolchainLabel());
+    }
     return true;
   };
   auto add_targets = [&add](const LabelTargetVector& deps) {
@@ -432,7 +439,10 @@ bool Builder::ResolveDeps(BuilderRecord* record, Err* err) {
 void Builder::RequestBuildFile(const BuilderRecord* record) {
   const Label& label = record->label();
   LocationRange origin;
-  if (record->first_reference()) origin = record->first_reference()->Range();
+  if (const ParseNode* reference = record->least_reference())
+    origin = reference->Range();
+  else if (record->first_reference())
+    origin = record->first_reference()->Range();
   loader_->Load(BuildFileForDir(label.dir()), origin,
                 label.GetToolchainLabel());
 }

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "lang/location.h"
+#include "lang/parse_tree.h"
+
 const char* ItemTypeName(ItemType type) {
   switch (type) {
     case ItemType::Target:
@@ -36,6 +39,17 @@ BuilderRecord::BuilderRecord(ItemType kind, const Label& label,
     : kind_(kind), label_(label), first_reference_(first_reference) {}
 
 BuilderRecord::~BuilderRecord() = default;
+
+bool BuilderRecord::NoteReference(const ParseNode* reference) {
+  if (!reference) return false;
+  if (least_reference_ &&
+      !IsBeforeInFileOrder(reference->Range().begin(),
+                           least_reference_->Range().begin())) {
+    return false;
+  }
+  least_reference_ = reference;
+  return true;
+}
 
 void BuilderRecord::AddDep(BuilderRecord* record) {
   all_deps_.insert(record);

@@ -55,6 +55,14 @@ class BuilderRecord {
   // The first request for this label; not owned, may be null.
   const ParseNode* first_reference() const { return first_reference_; }
 
+  // Of the dependency entries naming this label so far, the one first in
+  // file order; null until one is noted. Unlike the first reference, it does
+  // not depend on the order in which the files happened to run.
+  const ParseNode* least_reference() const { return least_reference_; }
+  // Notes a dependency entry naming this label; true when it became the
+  // least reference.
+  bool NoteReference(const ParseNode* reference);
+
   bool should_generate() const { return should_generate_; }
   void set_should_generate(bool value) { should_generate_ = value; }
 
@@ -80,6 +88,7 @@ class BuilderRecord {
   Label label_;
   std::unique_ptr<Item> item_;
   const ParseNode* first_reference_;
+  const ParseNode* least_reference_ = nullptr;
   bool should_generate_ = false;
   bool resolved_ = false;
   BuilderRecordSet all_deps_;

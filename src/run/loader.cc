@@ -25,6 +25,9 @@ Loader::Loader() = default;
 
 Loader::~Loader() = default;
 
+void Loader::NoteRequest(const SourceFile&, const LocationRange&,
+                         const Label&) {}
+
 bool LoadID::operator<(const LoadID& other) const {
   if (file.value() != other.file.value())
     return file.value() < other.file.value();
@@ -59,7 +62,12 @@ void LoaderImpl::Load(const SourceFile& file, const LocationRange& origin,
                       const Label& in_toolchain) {
   const Label toolchain =
       in_toolchain.is_null() ? default_toolchain_label_ : in_toolchain;
-  if (!requested_loads_.insert(LoadID{file, toolchain}).second) return;
+  auto [requested, inserted] =
+      requested_loads_.emplace(LoadID{file, toolchain}, origin);
+  if (!inserted) {
+    KeepEarlierOrigin(requested->first, origin);
+    return;
+  }
 
   if (toolchain_records_.empty()) {
     // The first load of the run: nothing can run before the build config
@@ -91,6 +99,24 @@ void LoaderImpl::Load(const SourceFile& file, const LocationRange& origin,
     ScheduleBuildFile(&record->settings, origin, file);
   else
     record->waiting_loads.emplace_back(file, origin);
+}
+
+void LoaderImpl::NoteRequest(const SourceFile& file,
+                             const LocationRange& origin,
+                             const Label& in_toolchain) {
+  const Label toolchain =
+      in_toolchain.is_null() ? default_toolchain_label_ : in_toolchain;
+  KeepEarlierOrigin(LoadID{file, toolchain}, origin);
+}
+
+void LoaderImpl::KeepEarlierOrigin(const LoadID& id,
+                                   const LocationRange& origin) {
+  auto found = requested_loads_.find(id);
+  if (found == requested_loads_.end()) return;
+  // The empty origin of the root build file stays: nothing included it.
+  if (found->second.is_null() || origin.is_null()) return;
+  if (IsBeforeInFileOrder(origin.begin(), found->second.begin()))
+    found->second = origin;
 }
 
 void LoaderImpl::ToolchainLoaded(const Toolchain* toolchain) {
@@ -210,12 +236,12 @@ void LoaderImpl::OnBuildConfigRun(const Label& label) {
     default_toolchain_label_ = label;
     record->settings.set_default_toolchain_label(label);
 
-    std::set<LoadID> renamed;
-    for (const LoadID& id : requested_loads_) {
+    std::map<LoadID, LocationRange> renamed;
+    for (const auto& [id, origin] : requested_loads_) {
       if (id.toolchain_name.is_null())
-        renamed.insert(LoadID{id.file, label});
+        renamed.emplace(LoadID{id.file, label}, origin);
       else
-        renamed.insert(id);
+        renamed.emplace(id, origin);
     }
     requested_loads_ = std::move(renamed);
   } else {
@@ -247,14 +273,13 @@ void LoaderImpl::ScheduleBuildFile(const Settings* settings,
   auto self = std::static_pointer_cast<LoaderImpl>(shared_from_this());
   bool scheduled = g_scheduler->input_file_store()->AsyncLoadFile(
       origin, settings->build_settings(), file,
-      [self, settings, file, origin](const ParseNode* root) {
-        self->RunBuildFile(settings, file, origin, root);
+      [self, settings, file](const ParseNode* root) {
+        self->RunBuildFile(settings, file, root);
       });
   if (!scheduled) DecrementPendingLoads();
 }
 
 void LoaderImpl::RunBuildFile(const Settings* settings, const SourceFile& file,
-                              const LocationRange& origin,
                               const ParseNode* root) {
   if (!root) {
     PostToMain([](LoaderImpl* self) { self->DecrementPendingLoads(); });
@@ -281,10 +306,15 @@ void LoaderImpl::RunBuildFile(const Settings* settings, const SourceFile& file,
   Err err;
   root->Evaluate(scope.get(), &err);
   if (!err.has_error()) scope->ReportUnusedValue(&err);
-  if (err.has_error()) {
-    if (!origin.is_null())
-      err.AddSubError(Err(origin, "which caused the file to be included."));
-    g_scheduler->FailWithError(err);
+  // The failure is claimed now, so that no later error of the run wins
+  // over it, but printed once the includer it names is settled.
+  auto flush = [self = std::static_pointer_cast<LoaderImpl>(
+                    shared_from_this())] { self->PrintFailedLoad(true); };
+  if (err.has_error() && g_scheduler->ReserveFailure(std::move(flush))) {
+    PostToMain([id = LoadID{file, toolchain}, err](LoaderImpl* self) {
+      self->failed_load_ = std::make_unique<std::pair<LoadID, Err>>(id, err);
+      if (self->print_failed_load_now_) self->PrintFailedLoad(false);
+    });
   }
 
   // Also after an error, so that what the file did define is accounted for.
@@ -302,7 +332,23 @@ void LoaderImpl::RunBuildFile(const Settings* settings, const SourceFile& file,
 void LoaderImpl::DecrementPendingLoads() {
   CHECK(pending_loads_ > 0);
   --pending_loads_;
-  if (pending_loads_ == 0 && complete_callback_) complete_callback_();
+  if (pending_loads_ != 0) return;
+  // Every request has been made by now.
+  PrintFailedLoad(false);
+  if (complete_callback_) complete_callback_();
+}
+
+void LoaderImpl::PrintFailedLoad(bool flush) {
+  if (flush) print_failed_load_now_ = true;
+  if (!failed_load_) return;
+  auto& [id, err] = *failed_load_;
+  auto requested = requested_loads_.find(id);
+  if (requested != requested_loads_.end() && !requested->second.is_null()) {
+    err.AddSubError(
+        Err(requested->second, "which caused the file to be included."));
+  }
+  g_scheduler->PrintReservedFailure(err);
+  failed_load_.reset();
 }
 
 void LoaderImpl::PostToMain(std::function<void(LoaderImpl*)> task) {

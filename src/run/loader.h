@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/err.h"
 #include "lang/location.h"
 #include "lang/scope.h"
 #include "lang/source_dir.h"
@@ -44,6 +45,11 @@ class Loader : public std::enable_shared_from_this<Loader> {
   // caused the load (empty for the root build file).
   virtual void Load(const SourceFile& file, const LocationRange& origin,
                     const Label& toolchain) = 0;
+
+  // Another request for `file` in `toolchain`, already asked for with
+  // Load(); only where the file's errors are placed may change.
+  virtual void NoteRequest(const SourceFile& file, const LocationRange& origin,
+                           const Label& toolchain);
 
   // A toolchain definition was filed: runs its build config when that has
   // not run yet.
@@ -85,8 +91,13 @@ class LoaderImpl : public Loader {
   explicit LoaderImpl(const BuildSettings* build_settings);
   ~LoaderImpl() override;
 
+  // A file that fails prints its error once every load has finished,
+  // naming the request first in file order as the one that included it:
+  // which request came first in time depends on thread timing.
   void Load(const SourceFile& file, const LocationRange& origin,
             const Label& toolchain) override;
+  void NoteRequest(const SourceFile& file, const LocationRange& origin,
+                   const Label& toolchain) override;
   void ToolchainLoaded(const Toolchain* toolchain) override;
   Label GetDefaultToolchain() const override;
   const Settings* GetToolchainSettings(const Label& label) const override;
@@ -111,18 +122,30 @@ class LoaderImpl : public Loader {
                          const SourceFile& file);
   void OnBuildConfigRun(const Label& toolchain);
   void DecrementPendingLoads();
+  // Prints the held build file error, if any; `flush` also prints the one
+  // still on its way as soon as it arrives.
+  void PrintFailedLoad(bool flush);
+  // Keeps `origin` for `id` when it comes before the one kept.
+  void KeepEarlierOrigin(const LoadID& id, const LocationRange& origin);
   // Worker threads.
   void RunBuildConfig(Settings* settings, const Scope::KeyValueMap& overrides,
                       const ParseNode* root);
   void RunBuildFile(const Settings* settings, const SourceFile& file,
-                    const LocationRange& origin, const ParseNode* root);
+                    const ParseNode* root);
   // Any thread: posts `task` back to the main loop, keeping this alive.
   void PostToMain(std::function<void(LoaderImpl*)> task);
 
   MainTaskLoop* main_loop_ = nullptr;
   int pending_loads_ = 0;
   std::function<void()> complete_callback_;
-  std::set<LoadID> requested_loads_;
+  // Every pair asked for, with the request first in file order (empty for
+  // the root build file).
+  std::map<LoadID, LocationRange> requested_loads_;
+  // The build file error that claimed the run's failure, held until the
+  // pending loads fall to 0.
+  std::unique_ptr<std::pair<LoadID, Err>> failed_load_;
+  // Another failure came after it: loads it waits for may never finish.
+  bool print_failed_load_now_ = false;
   const BuildSettings* build_settings_;
   Label default_toolchain_label_;
   std::map<Label, std::unique_ptr<ToolchainRecord>> toolchain_records_;

@@ -5,6 +5,7 @@
 #include "base/console_output.h"
 #include "base/logging.h"
 #include "lang/err.h"
+#include "lang/string_expansion.h"
 #include "model/label.h"
 #include "model/target.h"
 #include "run/input_file_store.h"
@@ -29,6 +30,15 @@ class OnResolvedTrace : public ResolutionServices::Trace {
   ScopedTrace trace_;
 };
 
+// Text of the run's string expansions that must outlive them lives in the
+// store with the run's other files.
+InputFile* KeepExpansionText(std::vector<Token>** tokens,
+                             std::unique_ptr<ParseNode>** root) {
+  if (!g_scheduler) return nullptr;
+  return g_scheduler->input_file_store()->AddDynamicInput(SourceFile(), tokens,
+                                                          root);
+}
+
 }  // namespace
 
 Scheduler::Scheduler()
@@ -37,12 +47,16 @@ Scheduler::Scheduler()
   CHECK(main_loop_);
   g_scheduler = this;
   SetResolutionServices(this);
+  SetExpansionTextKeeper(&KeepExpansionText);
 }
 
 Scheduler::~Scheduler() {
   WaitForWorkerTasks();
   if (GetResolutionServices() == this) SetResolutionServices(nullptr);
-  if (g_scheduler == this) g_scheduler = nullptr;
+  if (g_scheduler == this) {
+    SetExpansionTextKeeper(nullptr);
+    g_scheduler = nullptr;
+  }
 }
 
 void Scheduler::Log(const std::string& verb, const std::string& text) {
@@ -50,10 +64,36 @@ void Scheduler::Log(const std::string& verb, const std::string& text) {
 }
 
 void Scheduler::FailWithError(const Err& err) {
+  Task flush;
   {
     std::lock_guard<std::mutex> lock(lock_);
-    if (failed_ || shutting_down_) return;
-    failed_ = true;
+    if (failed_ || shutting_down_) {
+      flush = std::move(reserved_flush_);
+      reserved_flush_ = Task();
+      if (!flush || shutting_down_) return;
+    } else {
+      failed_ = true;
+    }
+  }
+  if (flush) {
+    main_loop_->PostTask(std::move(flush));
+    return;
+  }
+  main_loop_->PostTask([this, err] { PrintFailure(err); });
+}
+
+bool Scheduler::ReserveFailure(Task flush) {
+  std::lock_guard<std::mutex> lock(lock_);
+  if (failed_ || shutting_down_) return false;
+  failed_ = true;
+  reserved_flush_ = std::move(flush);
+  return true;
+}
+
+void Scheduler::PrintReservedFailure(const Err& err) {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    reserved_flush_ = Task();
   }
   main_loop_->PostTask([this, err] { PrintFailure(err); });
 }

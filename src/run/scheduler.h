@@ -59,6 +59,16 @@ class Scheduler : public ResolutionServices {
   // and ends the main loop; later failures, and any once the loop has ended,
   // are dropped.
   void FailWithError(const Err& err);
+  // Any thread: claims the run's failure for an error whose text is not
+  // final yet, exactly where FailWithError would have; false when the run
+  // has failed already (the error is then dropped). The claimer must hand
+  // the error to PrintReservedFailure on the main thread before the work
+  // runs out. A later FailWithError, whose own error is dropped, posts
+  // `flush` to the main loop once: the work it stands for may never finish,
+  // so the claimer must print without waiting for it.
+  bool ReserveFailure(Task flush);
+  // Main thread: prints the claimed failure and ends the main loop.
+  void PrintReservedFailure(const Err& err);
 
   // Any thread: runs `work` on the worker pool as one unit of work.
   void ScheduleWork(Task work);
@@ -141,6 +151,8 @@ class Scheduler : public ResolutionServices {
   // Guards every member below.
   mutable std::mutex lock_;
   bool failed_ = false;
+  // Set while a reserved failure waits to be printed; posted at most once.
+  Task reserved_flush_;
   bool shutting_down_ = false;
   std::vector<std::string> gen_dependencies_;
   std::vector<SourceFile> written_files_;
