@@ -260,16 +260,16 @@ Value RunExecScript(Scope* scope, const FunctionNode* function,
 
   ScriptResult result;
   if (!RunScript(build_settings, script_source, command_line, &result)) {
-    *err = Err(function->function(), "Could not execute interpreter.",
-               "I was trying to execute \"" + build_settings->python_path() +
-                   "\".");
+    *err = Err(
+        function->function(), "Could not execute interpreter.",
+        "I was trying to execute \"" + build_settings->python_path() + "\".");
     return Value();
   }
   if (result.exit_code != 0) {
-    *err = Err(function->function(), "Script returned non-zero exit code.",
-               NonZeroExitHelp(result.startup_dir, command_line,
-                               result.exit_code, result.std_out,
-                               result.std_err));
+    *err =
+        Err(function->function(), "Script returned non-zero exit code.",
+            NonZeroExitHelp(result.startup_dir, command_line, result.exit_code,
+                            result.std_out, result.std_err));
     return Value();
   }
 

@@ -94,8 +94,7 @@ void SetSharedLibraryOutputs(const Target* target, const CTool* c_tool,
           ExpandListForLinkerAsOutputs(target, c_tool, c_tool->depend_output());
     }
   }
-  linked->runtime_outputs =
-      RuntimeOutputs(target, c_tool, linked->link_output);
+  linked->runtime_outputs = RuntimeOutputs(target, c_tool, linked->link_output);
 }
 
 LinkedOutputs ComputeLinkedOutputs(const Target* target, const Tool* tool) {

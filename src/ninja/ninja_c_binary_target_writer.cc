@@ -467,9 +467,8 @@ void NinjaCBinaryTargetWriter::AppendLinkImplicitDeps(
     std::vector<OutputFile>* implicit_deps) const {
   const BuildSettings* build_settings = settings_->build_settings();
   if (def_file) {
-    implicit_deps->push_back(OutputFile(build_settings->build_dir(),
-                                        build_settings->root_path(),
-                                        *def_file));
+    implicit_deps->push_back(OutputFile(
+        build_settings->build_dir(), build_settings->root_path(), *def_file));
   }
   for (const LibFile& lib : target_->all_libs()) {
     if (lib.is_source_file()) {

@@ -54,9 +54,8 @@ void DescribeSlot(const ParseNode* node, const char* slot,
                   const std::vector<Token>& comments, std::string* out) {
   for (const Token& comment : comments) {
     const Location at = node->Range().begin();
-    *out += std::string(KindOf(node)) + "@" +
-            std::to_string(at.line_number()) + ":" +
-            std::to_string(at.column_number()) + " " + slot + " " +
+    *out += std::string(KindOf(node)) + "@" + std::to_string(at.line_number()) +
+            ":" + std::to_string(at.column_number()) + " " + slot + " " +
             std::string(comment.value()) + "\n";
   }
 }
