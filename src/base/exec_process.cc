@@ -55,6 +55,106 @@ bool ReadChunk(int fd, std::string* out) {
   return errno == EAGAIN;
 }
 
+// What the child needs after fork, prepared before it: between fork and
+// exec it must not allocate, since another thread may have held the heap's
+// lock.
+struct ChildLaunch {
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  std::string directory;
+};
+
+void PrepareChildLaunch(const CommandLine& command_line,
+                        std::string_view startup_dir, ChildLaunch* launch) {
+  launch->args = command_line.argv();
+  for (std::string& arg : launch->args) launch->argv.push_back(arg.data());
+  launch->argv.push_back(nullptr);
+  launch->directory = std::string(startup_dir);
+}
+
+// A pipe whose ends are close-on-exec, so that a child started meanwhile by
+// another thread does not inherit them and hold the pipe open. dup2 clears
+// the flag on the copies our own child gets as 1 and 2.
+bool OpenPipe(ScopedFileDescriptor* read_end, ScopedFileDescriptor* write_end) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  read_end->Reset(ends[0]);
+  write_end->Reset(ends[1]);
+  return true;
+}
+
+// The child's side after fork: puts the pipes' write ends on 1 and 2 and
+// /dev/null on 0, enters the directory and runs the program. Exits 127 when
+// any step fails.
+[[noreturn]] void RunChild(const ChildLaunch& launch,
+                           std::vector<FdRemapEntry>* entries,
+                           FdRemapper* remapper) {
+  // Write-only, so a child that reads its input fails at once instead of
+  // waiting or seeing an end of file.
+  int dev_null = open("/dev/null", O_WRONLY);
+  if (dev_null < 0) _exit(127);
+  (*entries)[2].source = dev_null;
+  if (!PerformInjectiveMultimapDestructive(entries, remapper)) _exit(127);
+  // An end that already sat on its target descriptor was not duplicated,
+  // so it still carries close-on-exec.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && (flags & FD_CLOEXEC))
+      fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+  }
+  // Running in some other directory than the one asked for could make the
+  // program read or write the wrong files, so it is not started at all.
+  if (chdir(launch.directory.c_str()) != 0) _exit(127);
+  execvp(launch.argv[0], launch.argv.data());
+  _exit(127);
+}
+
+// Reads both streams of the child until each has ended, or until select
+// fails.
+void ReadBothStreams(int out_fd, int err_fd, std::string* std_out,
+                     std::string* std_err) {
+  bool out_open = true;
+  bool err_open = true;
+  while (out_open || err_open) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    int max_fd = -1;
+    if (out_open) {
+      FD_SET(out_fd, &readable);
+      max_fd = std::max(max_fd, out_fd);
+    }
+    if (err_open) {
+      FD_SET(err_fd, &readable);
+      max_fd = std::max(max_fd, err_fd);
+    }
+    int ready;
+    do {
+      ready = select(max_fd + 1, &readable, nullptr, nullptr, nullptr);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) break;
+    if (out_open && FD_ISSET(out_fd, &readable))
+      out_open = ReadChunk(out_fd, std_out);
+    if (err_open && FD_ISSET(err_fd, &readable))
+      err_open = ReadChunk(err_fd, std_err);
+  }
+}
+
+// Waits for `pid`; true with its exit status when it ended normally.
+bool WaitForChild(pid_t pid, int32_t* exit_code) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    ErrnoLogLine(__FILE__, __LINE__, LogSeverity::kError).stream() << "waitpid";
+    return false;
+  }
+  if (!WIFEXITED(status)) return false;
+  *exit_code = WEXITSTATUS(status);
+  return true;
+}
+
 }  // namespace
 
 FdRemapper::~FdRemapper() = default;
@@ -64,25 +164,15 @@ bool ExecProcess(const CommandLine& command_line, std::string_view startup_dir,
                  int32_t* exit_code) {
   *exit_code = 1;
 
-  // Everything the child touches is prepared here: between fork and exec it
-  // must not allocate, since another thread may have held the heap's lock.
-  std::vector<std::string> args = command_line.argv();
-  std::vector<char*> exec_argv;
-  for (std::string& arg : args) exec_argv.push_back(arg.data());
-  exec_argv.push_back(nullptr);
-  std::string directory(startup_dir);
+  ChildLaunch launch;
+  PrepareChildLaunch(command_line, startup_dir, &launch);
 
-  // Close-on-exec, so that a child started meanwhile by another thread does
-  // not inherit these ends and hold our pipes open. dup2 clears the flag on
-  // the copies our own child gets as 1 and 2.
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return false;
-  ScopedFileDescriptor out_read(out_pipe[0]);
-  ScopedFileDescriptor out_write(out_pipe[1]);
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) return false;
-  ScopedFileDescriptor err_read(err_pipe[0]);
-  ScopedFileDescriptor err_write(err_pipe[1]);
+  ScopedFileDescriptor out_read;
+  ScopedFileDescriptor out_write;
+  if (!OpenPipe(&out_read, &out_write)) return false;
+  ScopedFileDescriptor err_read;
+  ScopedFileDescriptor err_write;
+  if (!OpenPipe(&err_read, &err_write)) return false;
 
   // select cannot watch descriptors past its fixed set size.
   if (out_read.get() >= FD_SETSIZE || err_read.get() >= FD_SETSIZE)
@@ -97,72 +187,17 @@ bool ExecProcess(const CommandLine& command_line, std::string_view startup_dir,
 
   pid_t pid = fork();
   if (pid < 0) return false;
-
-  if (pid == 0) {
-    // Write-only, so a child that reads its input fails at once instead of
-    // waiting or seeing an end of file.
-    int dev_null = open("/dev/null", O_WRONLY);
-    if (dev_null < 0) _exit(127);
-    entries[2].source = dev_null;
-    if (!PerformInjectiveMultimapDestructive(&entries, &remapper)) _exit(127);
-    // An end that already sat on its target descriptor was not duplicated,
-    // so it still carries close-on-exec.
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-      int flags = fcntl(fd, F_GETFD);
-      if (flags >= 0 && (flags & FD_CLOEXEC))
-        fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
-    }
-    // Running in some other directory than the one asked for could make the
-    // program read or write the wrong files, so it is not started at all.
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    execvp(exec_argv[0], exec_argv.data());
-    _exit(127);
-  }
+  if (pid == 0) RunChild(launch, &entries, &remapper);
 
   out_write.Reset();
   err_write.Reset();
-
-  bool out_open = true;
-  bool err_open = true;
-  while (out_open || err_open) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    int max_fd = -1;
-    if (out_open) {
-      FD_SET(out_read.get(), &readable);
-      max_fd = std::max(max_fd, out_read.get());
-    }
-    if (err_open) {
-      FD_SET(err_read.get(), &readable);
-      max_fd = std::max(max_fd, err_read.get());
-    }
-    int ready;
-    do {
-      ready = select(max_fd + 1, &readable, nullptr, nullptr, nullptr);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) break;
-    if (out_open && FD_ISSET(out_read.get(), &readable))
-      out_open = ReadChunk(out_read.get(), std_out);
-    if (err_open && FD_ISSET(err_read.get(), &readable))
-      err_open = ReadChunk(err_read.get(), std_err);
-  }
-  // Should the loop have stopped early, a child blocked on a full pipe gets
-  // an error instead of waiting for us forever.
+  ReadBothStreams(out_read.get(), err_read.get(), std_out, std_err);
+  // Should the reading have stopped early, a child blocked on a full pipe
+  // gets an error instead of waiting for us forever.
   out_read.Reset();
   err_read.Reset();
 
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    ErrnoLogLine(__FILE__, __LINE__, LogSeverity::kError).stream() << "waitpid";
-    return false;
-  }
-  if (!WIFEXITED(status)) return false;
-  *exit_code = WEXITSTATUS(status);
-  return true;
+  return WaitForChild(pid, exit_code);
 }
 
 namespace {

@@ -79,6 +79,97 @@ std::string NonZeroExitHelp(const std::string& startup_dir,
   return help;
 }
 
+// Where the script of `script_source` is on disk: under the source root,
+// or under the secondary source root when it is missing there.
+std::string ScriptSystemPath(const std::string& script_source,
+                             const BuildSettings* build_settings) {
+  std::string path =
+      SourcePathToSystemPath(script_source, build_settings->root_path());
+  const std::string& secondary_root = build_settings->secondary_source_path();
+  if (!secondary_root.empty() && access(path.c_str(), F_OK) != 0)
+    path = SourcePathToSystemPath(script_source, secondary_root);
+  return path;
+}
+
+// Registers each file of the list `dependencies` as an input of the
+// generation, so that changing it regenerates the build.
+bool AddFileDependencies(const Value& dependencies,
+                         const SourceDir& current_dir,
+                         const std::string& source_root, Err* err) {
+  if (!dependencies.CheckType(ValueType::kList, err)) return false;
+  for (const Value& dependency : dependencies.list_value()) {
+    std::string dependency_source =
+        ResolveFilePath(dependency, current_dir, source_root, err);
+    if (err->has_error()) return false;
+    g_scheduler->AddGenDependency(
+        SourcePathToSystemPath(dependency_source, source_root));
+  }
+  return true;
+}
+
+// The script run through `interpreter`, or as a program of its own when
+// there is none.
+CommandLine ScriptCommandLine(const std::string& interpreter,
+                              const std::string& script_path) {
+  CommandLine command_line;
+  if (!interpreter.empty()) {
+    command_line.SetProgram(interpreter);
+    command_line.AppendArg(script_path);
+  } else {
+    command_line.SetProgram(script_path);
+  }
+  return command_line;
+}
+
+// Appends each string of the list `arguments`, unchanged.
+bool AppendScriptArguments(const Value& arguments, CommandLine* command_line,
+                           Err* err) {
+  if (!arguments.CheckType(ValueType::kList, err)) return false;
+  for (const Value& arg : arguments.list_value()) {
+    if (!arg.CheckType(ValueType::kString, err)) return false;
+    command_line->AppendArg(arg.string_value());
+  }
+  return true;
+}
+
+// What a script that was started did.
+struct ScriptResult {
+  // The build directory, where it ran.
+  std::string startup_dir;
+  std::string std_out;
+  std::string std_err;
+  int32_t exit_code = 0;
+};
+
+// Runs the script in the build directory and waits for it, logging the run
+// and its time when the scheduler logs verbosely. False when it could not
+// be run or waited for.
+bool RunScript(const BuildSettings* build_settings,
+               const std::string& script_source,
+               const CommandLine& command_line, ScriptResult* result) {
+  bool verbose = g_scheduler->verbose_logging();
+  if (verbose) g_scheduler->Log("Executing", command_line.FullText());
+  int64_t start = MonotonicNanoseconds();
+
+  result->startup_dir = SourcePathToSystemPath(
+      build_settings->build_dir().value(), build_settings->root_path());
+  // A directory that cannot be made shows up as the script failing to
+  // start, since the child refuses to run anywhere else.
+  CreateDirectoryTree(result->startup_dir, nullptr);
+
+  if (!ExecProcess(command_line, result->startup_dir, &result->std_out,
+                   &result->std_err, &result->exit_code)) {
+    return false;
+  }
+
+  if (verbose) {
+    int64_t elapsed_ms = (MonotonicNanoseconds() - start) / 1000000;
+    g_scheduler->Log("Executing", script_source + " took " +
+                                      std::to_string(elapsed_ms) + "ms");
+  }
+  return true;
+}
+
 }  // namespace
 
 const char kExecScript_HelpShort[] =
@@ -149,11 +240,7 @@ Value RunExecScript(Scope* scope, const FunctionNode* function,
   std::string script_source =
       ResolveFilePath(args[0], current_dir, source_root, err);
   if (err->has_error()) return Value();
-
-  std::string script_path = SourcePathToSystemPath(script_source, source_root);
-  const std::string& secondary_root = build_settings->secondary_source_path();
-  if (!secondary_root.empty() && access(script_path.c_str(), F_OK) != 0)
-    script_path = SourcePathToSystemPath(script_source, secondary_root);
+  std::string script_path = ScriptSystemPath(script_source, build_settings);
 
   // Appended when the call returns, also when it fails.
   ScopedTrace trace(TraceItemType::ScriptExec, script_source);
@@ -161,71 +248,33 @@ Value RunExecScript(Scope* scope, const FunctionNode* function,
 
   CHECK(g_scheduler) << "exec_script outside a run";
   g_scheduler->AddGenDependency(script_path);
+  if (args.size() == 4 &&
+      !AddFileDependencies(args[3], current_dir, source_root, err))
+    return Value();
 
-  if (args.size() == 4) {
-    if (!args[3].CheckType(ValueType::kList, err)) return Value();
-    for (const Value& dependency : args[3].list_value()) {
-      std::string dependency_source =
-          ResolveFilePath(dependency, current_dir, source_root, err);
-      if (err->has_error()) return Value();
-      g_scheduler->AddGenDependency(
-          SourcePathToSystemPath(dependency_source, source_root));
-    }
-  }
-
-  const std::string& interpreter = build_settings->python_path();
-  CommandLine command_line;
-  if (!interpreter.empty()) {
-    command_line.SetProgram(interpreter);
-    command_line.AppendArg(script_path);
-  } else {
-    command_line.SetProgram(script_path);
-  }
-
-  if (args.size() >= 2) {
-    if (!args[1].CheckType(ValueType::kList, err)) return Value();
-    for (const Value& arg : args[1].list_value()) {
-      if (!arg.CheckType(ValueType::kString, err)) return Value();
-      command_line.AppendArg(arg.string_value());
-    }
-  }
-
+  CommandLine command_line =
+      ScriptCommandLine(build_settings->python_path(), script_path);
+  if (args.size() >= 2 && !AppendScriptArguments(args[1], &command_line, err))
+    return Value();
   trace.RecordCommandLine(command_line.ArgumentsText());
 
-  bool verbose = g_scheduler->verbose_logging();
-  if (verbose) g_scheduler->Log("Executing", command_line.FullText());
-  int64_t start = MonotonicNanoseconds();
-
-  std::string startup_dir =
-      SourcePathToSystemPath(build_settings->build_dir().value(), source_root);
-  // A directory that cannot be made shows up as the script failing to
-  // start, since the child refuses to run anywhere else.
-  CreateDirectoryTree(startup_dir, nullptr);
-
-  std::string std_out;
-  std::string std_err;
-  int32_t exit_code = 0;
-  if (!ExecProcess(command_line, startup_dir, &std_out, &std_err, &exit_code)) {
-    *err = Err(function->function(), "Could not execute interpreter.",
-               "I was trying to execute \"" + interpreter + "\".");
+  ScriptResult result;
+  if (!RunScript(build_settings, script_source, command_line, &result)) {
+    *err = Err(
+        function->function(), "Could not execute interpreter.",
+        "I was trying to execute \"" + build_settings->python_path() + "\".");
     return Value();
   }
-
-  if (verbose) {
-    int64_t elapsed_ms = (MonotonicNanoseconds() - start) / 1000000;
-    g_scheduler->Log("Executing", script_source + " took " +
-                                      std::to_string(elapsed_ms) + "ms");
-  }
-
-  if (exit_code != 0) {
-    *err = Err(function->function(), "Script returned non-zero exit code.",
-               NonZeroExitHelp(startup_dir, command_line, exit_code, std_out,
-                               std_err));
+  if (result.exit_code != 0) {
+    *err =
+        Err(function->function(), "Script returned non-zero exit code.",
+            NonZeroExitHelp(result.startup_dir, command_line, result.exit_code,
+                            result.std_out, result.std_err));
     return Value();
   }
 
   if (args.size() < 3 || args[2].type() == ValueType::kNone) return Value();
   if (!args[2].CheckType(ValueType::kString, err)) return Value();
-  return ConvertInputToValue(settings, std_out, function, args[2],
+  return ConvertInputToValue(settings, result.std_out, function, args[2],
                              args[2].string_value(), err);
 }

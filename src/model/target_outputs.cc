@@ -17,8 +17,8 @@
 
 namespace {
 
-// The final tool of a target without Rust sources.
-const char* FinalToolForOutputType(OutputType type) {
+// Types whose output is a stamp file standing for the target.
+bool HasStampOutput(OutputType type) {
   switch (type) {
     case OutputType::Group:
     case OutputType::SourceSet:
@@ -28,7 +28,16 @@ const char* FinalToolForOutputType(OutputType type) {
     case OutputType::BundleData:
     case OutputType::CreateBundle:
     case OutputType::GeneratedFile:
-      return Tool::kToolStamp;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The final tool of a target without Rust sources.
+const char* FinalToolForOutputType(OutputType type) {
+  if (HasStampOutput(type)) return Tool::kToolStamp;
+  switch (type) {
     case OutputType::Executable:
       return Tool::kToolLink;
     case OutputType::SharedLibrary:
@@ -46,6 +55,99 @@ const SubstitutionPattern& FirstOutput(const Tool* tool) {
   CHECK(!tool->outputs().list().empty())
       << "The tool \"" << tool->name() << "\" has no outputs.";
   return tool->outputs().list()[0];
+}
+
+// The files a linked target's final tool makes that dependents use.
+struct LinkedOutputs {
+  // Empty for an executable or loadable module: nothing links against it.
+  OutputFile link_output;
+  OutputFile dependency_output;
+  std::vector<OutputFile> runtime_outputs;
+};
+
+// The tool's runtime outputs, or `fallback` alone when it names none.
+std::vector<OutputFile> RuntimeOutputs(const Target* target, const Tool* tool,
+                                       const OutputFile& fallback) {
+  std::vector<OutputFile> outputs;
+  for (const SubstitutionPattern& pattern : tool->runtime_outputs().list())
+    outputs.push_back(ExpandListForLinkerAsOutputs(target, tool, pattern));
+  if (tool->runtime_outputs().list().empty()) outputs.push_back(fallback);
+  return outputs;
+}
+
+// A C tool may name the file dependents link against and the one they wait
+// for apart (an import library, a table of contents); otherwise its first
+// output is both.
+void SetSharedLibraryOutputs(const Target* target, const CTool* c_tool,
+                             LinkedOutputs* linked) {
+  if (c_tool->link_output().empty() && c_tool->depend_output().empty()) {
+    linked->link_output =
+        ExpandListForLinkerAsOutputs(target, c_tool, FirstOutput(c_tool));
+    linked->dependency_output = linked->link_output;
+  } else {
+    if (!c_tool->link_output().empty()) {
+      linked->link_output =
+          ExpandListForLinkerAsOutputs(target, c_tool, c_tool->link_output());
+    }
+    if (!c_tool->depend_output().empty()) {
+      linked->dependency_output =
+          ExpandListForLinkerAsOutputs(target, c_tool, c_tool->depend_output());
+    }
+  }
+  linked->runtime_outputs = RuntimeOutputs(target, c_tool, linked->link_output);
+}
+
+LinkedOutputs ComputeLinkedOutputs(const Target* target, const Tool* tool) {
+  LinkedOutputs linked;
+  switch (target->output_type()) {
+    case OutputType::Executable:
+    case OutputType::LoadableModule:
+      linked.dependency_output =
+          ExpandListForLinkerAsOutputs(target, tool, FirstOutput(tool));
+      linked.runtime_outputs =
+          RuntimeOutputs(target, tool, linked.dependency_output);
+      break;
+    case OutputType::SharedLibrary:
+    case OutputType::RustProcMacro:
+      if (const CTool* c_tool = tool->AsC()) {
+        SetSharedLibraryOutputs(target, c_tool, &linked);
+      } else if (tool->AsRust()) {
+        linked.link_output =
+            ExpandListForLinkerAsOutputs(target, tool, FirstOutput(tool));
+        linked.dependency_output = linked.link_output;
+      }
+      break;
+    default:  // A static library or a Rust library.
+      linked.link_output =
+          ExpandListForLinkerAsOutputs(target, tool, FirstOutput(tool));
+      linked.dependency_output = linked.link_output;
+      break;
+  }
+  return linked;
+}
+
+// Every output of the final tool.
+void AppendToolOutputs(const Target* target, const Tool* tool,
+                       std::vector<OutputFile>* outputs) {
+  for (const SubstitutionPattern& pattern : tool->outputs().list()) {
+    OutputFile output = ExpandListForLinkerAsOutputs(target, tool, pattern);
+    // Dependents name these files in Ninja, which wants 'libfoo.so' rather
+    // than './libfoo.so'.
+    NormalizePathInPlace(&output.value());
+    outputs->push_back(std::move(output));
+  }
+}
+
+// The target's "outputs" patterns, rebased to the build directory.
+void AppendDeclaredOutputs(const Target* target,
+                           std::vector<OutputFile>* outputs) {
+  const BuildSettings* build_settings = target->settings()->build_settings();
+  std::vector<SourceFile> declared;
+  target->action_values().GetOutputsAsSourceFiles(target, &declared);
+  for (const SourceFile& file : declared) {
+    outputs->push_back(OutputFile(build_settings->build_dir(),
+                                  build_settings->root_path(), file));
+  }
 }
 
 constexpr char kBuildIncompleteMessage[] =
@@ -132,81 +234,16 @@ std::string Target::TargetOutputName() const {
 bool Target::ComputeOutputFiles(Err* err) {
   CHECK(toolchain());
   const Tool* tool = toolchain()->GetTool(FinalToolName(this));
-  const BuildSettings* build_settings = settings()->build_settings();
-  bool tool_outputs_counted = false;
 
-  switch (output_type()) {
-    case OutputType::Group:
-    case OutputType::SourceSet:
-    case OutputType::Copy:
-    case OutputType::Action:
-    case OutputType::ActionForeach:
-    case OutputType::BundleData:
-    case OutputType::CreateBundle:
-    case OutputType::GeneratedFile: {
-      dependency_output_file_ =
-          OutputFile(TargetObjDir(this) + TargetOutputName() + ".stamp");
-      break;
-    }
-    case OutputType::Executable:
-    case OutputType::LoadableModule: {
-      CHECK(tool);
-      dependency_output_file_ =
-          ExpandListForLinkerAsOutputs(this, tool, FirstOutput(tool));
-      for (const SubstitutionPattern& pattern :
-           tool->runtime_outputs().list()) {
-        runtime_outputs_.push_back(
-            ExpandListForLinkerAsOutputs(this, tool, pattern));
-      }
-      if (tool->runtime_outputs().list().empty())
-        runtime_outputs_.push_back(dependency_output_file_);
-      tool_outputs_counted = true;
-      break;
-    }
-    case OutputType::SharedLibrary:
-    case OutputType::RustProcMacro: {
-      CHECK(tool);
-      if (const CTool* c_tool = tool->AsC()) {
-        if (c_tool->link_output().empty() && c_tool->depend_output().empty()) {
-          link_output_file_ =
-              ExpandListForLinkerAsOutputs(this, tool, FirstOutput(tool));
-          dependency_output_file_ = link_output_file_;
-        } else {
-          if (!c_tool->link_output().empty()) {
-            link_output_file_ =
-                ExpandListForLinkerAsOutputs(this, tool, c_tool->link_output());
-          }
-          if (!c_tool->depend_output().empty()) {
-            dependency_output_file_ = ExpandListForLinkerAsOutputs(
-                this, tool, c_tool->depend_output());
-          }
-        }
-        for (const SubstitutionPattern& pattern :
-             tool->runtime_outputs().list()) {
-          runtime_outputs_.push_back(
-              ExpandListForLinkerAsOutputs(this, tool, pattern));
-        }
-        if (tool->runtime_outputs().list().empty())
-          runtime_outputs_.push_back(link_output_file_);
-      } else if (tool->AsRust()) {
-        link_output_file_ =
-            ExpandListForLinkerAsOutputs(this, tool, FirstOutput(tool));
-        dependency_output_file_ = link_output_file_;
-      }
-      tool_outputs_counted = true;
-      break;
-    }
-    case OutputType::StaticLibrary:
-    case OutputType::RustLibrary: {
-      CHECK(tool);
-      link_output_file_ =
-          ExpandListForLinkerAsOutputs(this, tool, FirstOutput(tool));
-      dependency_output_file_ = link_output_file_;
-      tool_outputs_counted = true;
-      break;
-    }
-    default:
-      break;
+  if (IsLinked()) {
+    CHECK(tool);
+    LinkedOutputs linked = ComputeLinkedOutputs(this, tool);
+    link_output_file_ = std::move(linked.link_output);
+    dependency_output_file_ = std::move(linked.dependency_output);
+    runtime_outputs_ = std::move(linked.runtime_outputs);
+  } else if (HasStampOutput(output_type())) {
+    dependency_output_file_ =
+        OutputFile(TargetObjDir(this) + TargetOutputName() + ".stamp");
   }
 
   if (output_type() == OutputType::CreateBundle) {
@@ -215,24 +252,8 @@ bool Target::ComputeOutputFiles(Err* err) {
       return false;
     }
   }
-
-  if (tool_outputs_counted) {
-    for (const SubstitutionPattern& pattern : tool->outputs().list()) {
-      computed_outputs_.push_back(
-          ExpandListForLinkerAsOutputs(this, tool, pattern));
-    }
-    // Dependents name these files in Ninja, which wants 'libfoo.so' rather
-    // than './libfoo.so'.
-    for (OutputFile& output : computed_outputs_)
-      NormalizePathInPlace(&output.value());
-  }
-
-  std::vector<SourceFile> declared;
-  action_values().GetOutputsAsSourceFiles(this, &declared);
-  for (const SourceFile& file : declared) {
-    computed_outputs_.push_back(OutputFile(build_settings->build_dir(),
-                                           build_settings->root_path(), file));
-  }
+  if (IsLinked()) AppendToolOutputs(this, tool, &computed_outputs_);
+  AppendDeclaredOutputs(this, &computed_outputs_);
   return true;
 }
 

@@ -101,6 +101,15 @@ bool IsPchInputForTool(const std::string& input, const char* tool_name,
   return std::string_view(input).ends_with(suffix);
 }
 
+// The module-definition file among the sources a link takes, if any: the
+// first one, as only one can be handed to the linker.
+const SourceFile* FindDefFile(const std::vector<SourceFile>& other_files) {
+  for (const SourceFile& file : other_files) {
+    if (file.kind() == SourceFileKind::Def) return &file;
+  }
+  return nullptr;
+}
+
 std::string DuplicateObjectHelp(const Target* target, const std::string& path) {
   return "The target " + target->label().GetUserVisibleName(false) +
          "\ngenerates two object files with the same name:\n  " + path +
@@ -384,8 +393,32 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     const OutputFile& config_inputs) {
   CHECK(tool_) << "No tool " << FinalToolName(target_) << " for "
                << target_->label().GetUserVisibleName(true);
-  const BuildSettings* build_settings = settings_->build_settings();
+  WriteLinkOutputs();
 
+  ObjectFiles extra_object_files;
+  TargetSet linkable_deps;
+  TargetSet non_linkable_deps;
+  TargetSet framework_deps;
+  SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
+                       &framework_deps);
+
+  std::vector<OutputFile> implicit_deps;
+  std::vector<OutputFile> solibs;
+  WriteLinkInputs(object_files, extra_object_files, linkable_deps,
+                  &implicit_deps, &solibs);
+  const SourceFile* def_file = FindDefFile(other_files);
+  AppendLinkImplicitDeps(def_file, framework_deps, object_files, config_inputs,
+                         &implicit_deps);
+  WriteDependencyList(" |", implicit_deps);
+  WriteLinkOrderOnlyDeps(non_linkable_deps);
+  out_ << "\n";
+
+  WriteLinkFlagVariables(def_file);
+  WriteLinkOutputVariables();
+  WriteSolibsVariable(solibs);
+}
+
+void NinjaCBinaryTargetWriter::WriteLinkOutputs() {
   std::vector<OutputFile> outputs;
   for (const SubstitutionPattern& pattern : tool_->outputs().list())
     outputs.push_back(ExpandListForLinkerAsOutputs(target_, tool_, pattern));
@@ -396,14 +429,12 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     path_writer_.WriteEscaped(out_, output.value());
   }
   out_ << ": " << rule_prefix_ << FinalToolName(target_);
+}
 
-  ObjectFiles extra_object_files;
-  TargetSet linkable_deps;
-  TargetSet non_linkable_deps;
-  TargetSet framework_deps;
-  SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
-                       &framework_deps);
-
+void NinjaCBinaryTargetWriter::WriteLinkInputs(
+    const std::vector<OutputFile>& object_files,
+    const ObjectFiles& extra_object_files, const TargetSet& linkable_deps,
+    std::vector<OutputFile>* implicit_deps, std::vector<OutputFile>* solibs) {
   for (const OutputFile& file : object_files) {
     out_ << " ";
     path_writer_.WriteEscaped(out_, file.value());
@@ -412,9 +443,6 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     out_ << " ";
     path_writer_.WriteEscaped(out_, file.value());
   }
-
-  std::vector<OutputFile> implicit_deps;
-  std::vector<OutputFile> solibs;
   for (const Target* dep : linkable_deps) {
     // Crates are linked by the Rust tools, never by a C linker.
     if (dep->output_type() == OutputType::RustLibrary ||
@@ -426,64 +454,73 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     } else {
       // Linked through "solibs"; what it depends on (a table of contents,
       // say) decides when to relink.
-      implicit_deps.push_back(dep->dependency_output_file());
-      solibs.push_back(dep->link_output_file());
+      implicit_deps->push_back(dep->dependency_output_file());
+      solibs->push_back(dep->link_output_file());
     }
   }
+}
 
-  const SourceFile* def_file = nullptr;
-  for (const SourceFile& file : other_files) {
-    if (file.kind() == SourceFileKind::Def) {
-      def_file = &file;
-      implicit_deps.push_back(OutputFile(build_settings->build_dir(),
-                                         build_settings->root_path(), file));
-      break;
-    }
+void NinjaCBinaryTargetWriter::AppendLinkImplicitDeps(
+    const SourceFile* def_file, const TargetSet& framework_deps,
+    const std::vector<OutputFile>& object_files,
+    const OutputFile& config_inputs,
+    std::vector<OutputFile>* implicit_deps) const {
+  const BuildSettings* build_settings = settings_->build_settings();
+  if (def_file) {
+    implicit_deps->push_back(OutputFile(
+        build_settings->build_dir(), build_settings->root_path(), *def_file));
   }
   for (const LibFile& lib : target_->all_libs()) {
     if (lib.is_source_file()) {
-      implicit_deps.push_back(OutputFile(build_settings->build_dir(),
-                                         build_settings->root_path(),
-                                         lib.source_file()));
+      implicit_deps->push_back(OutputFile(build_settings->build_dir(),
+                                          build_settings->root_path(),
+                                          lib.source_file()));
     }
   }
   for (const Target* dep : framework_deps)
-    implicit_deps.push_back(dep->dependency_output_file());
+    implicit_deps->push_back(dep->dependency_output_file());
   // With objects the inputs already reach the link through the compiles.
   if (!config_inputs.value().empty() && object_files.empty())
-    implicit_deps.push_back(config_inputs);
+    implicit_deps->push_back(config_inputs);
+}
 
-  WriteDependencyList(" |", implicit_deps);
-  if (!non_linkable_deps.empty()) {
-    out_ << " ||";
-    for (const Target* dep : non_linkable_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
-    }
+void NinjaCBinaryTargetWriter::WriteLinkOrderOnlyDeps(
+    const TargetSet& non_linkable_deps) {
+  if (non_linkable_deps.empty()) return;
+  out_ << " ||";
+  for (const Target* dep : non_linkable_deps) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
   }
-  out_ << "\n";
+}
 
+void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
+    const SourceFile* def_file) {
   EscapeOptions command;
   command.mode = EscapingMode::NinjaCommand;
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
     WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
     out_ << "\n";
-  } else {
-    out_ << "  ldflags =";
-    WriteLdflagsValue(out_, tool_, def_file);
-    out_ << "\n";
-    out_ << "  libs =";
-    WriteLibsValue(out_, tool_);
-    out_ << "\n";
-    out_ << "  frameworks =";
-    FrameworkFlagWriter framework_writer(command, false,
-                                         tool_->framework_switch());
-    for (const std::string& framework : target_->all_frameworks())
-      framework_writer.Write(framework, out_);
-    out_ << "\n";
+    return;
   }
+  out_ << "  ldflags =";
+  WriteLdflagsValue(out_, tool_, def_file);
+  out_ << "\n";
+  out_ << "  libs =";
+  WriteLibsValue(out_, tool_);
+  out_ << "\n";
+  out_ << "  frameworks =";
+  FrameworkFlagWriter framework_writer(command, false,
+                                       tool_->framework_switch());
+  for (const std::string& framework : target_->all_frameworks())
+    framework_writer.Write(framework, out_);
+  out_ << "\n";
+}
 
+void NinjaCBinaryTargetWriter::WriteLinkOutputVariables() {
+  EscapeOptions command;
+  command.mode = EscapingMode::NinjaCommand;
   // Both come from build files and land in the link command.
   out_ << "  output_extension = ";
   EscapeStringToStream(
@@ -496,13 +533,15 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
       out_, LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputDir),
       command);
   out_ << "\n";
+}
 
-  if (!solibs.empty()) {
-    out_ << "  solibs =";
-    for (const OutputFile& file : solibs) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, file.value());
-    }
-    out_ << "\n";
+void NinjaCBinaryTargetWriter::WriteSolibsVariable(
+    const std::vector<OutputFile>& solibs) {
+  if (solibs.empty()) return;
+  out_ << "  solibs =";
+  for (const OutputFile& file : solibs) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, file.value());
   }
+  out_ << "\n";
 }

@@ -74,6 +74,33 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   void WriteLinkStatement(const std::vector<OutputFile>& object_files,
                           const std::vector<SourceFile>& other_files,
                           const OutputFile& config_inputs);
+
+  // The steps of the link statement, in the order they write.
+  // "build <outputs>: <rule>" of the final tool.
+  void WriteLinkOutputs();
+  // The objects and the libraries linked by path; collects the shared
+  // libraries linked through "solibs" and the files they relink on.
+  void WriteLinkInputs(const std::vector<OutputFile>& object_files,
+                       const ObjectFiles& extra_object_files,
+                       const TargetSet& linkable_deps,
+                       std::vector<OutputFile>* implicit_deps,
+                       std::vector<OutputFile>* solibs);
+  // The other files a relink waits for: the module-definition file,
+  // libraries named by path, frameworks and, without objects, the config
+  // inputs.
+  void AppendLinkImplicitDeps(const SourceFile* def_file,
+                              const TargetSet& framework_deps,
+                              const std::vector<OutputFile>& object_files,
+                              const OutputFile& config_inputs,
+                              std::vector<OutputFile>* implicit_deps) const;
+  // " || <dependencies that are not linked>", when there are any.
+  void WriteLinkOrderOnlyDeps(const TargetSet& non_linkable_deps);
+  // "arflags" for an archive; "ldflags", "libs" and "frameworks" otherwise.
+  void WriteLinkFlagVariables(const SourceFile* def_file);
+  // "output_extension" and "output_dir".
+  void WriteLinkOutputVariables();
+  // "solibs", when any shared library is linked through it.
+  void WriteSolibsVariable(const std::vector<OutputFile>& solibs);
 };
 
 #endif  // NINJA_NINJA_C_BINARY_TARGET_WRITER_H_

@@ -38,13 +38,6 @@ bool FormatBuildFileText(std::string_view input, DumpTreeFormat dump,
 std::string FormatParsedFile(const BlockNode* file,
                              const std::vector<Token>& tokens);
 
-// Whether the node has comments on the lines above it / after it.
-bool HasBeforeComments(const ParseNode* node);
-bool HasSuffixComments(const ParseNode* node);
-
-// Line of the suffix comment that ends the subtree of `node`, or -1.
-int SuffixCommentTreeWalk(const ParseNode* node);
-
 // Whether a blank line separates two neighbouring statements or list items.
 bool NeedsBlankLineBetween(const ParseNode* a, const ParseNode* b);
 

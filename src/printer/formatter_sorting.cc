@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "printer/build_file_printer.h"
+#include "printer/comment_rehoming.h"
 #include "printer/tree_edit.h"
 #include "lang/list_sorting.h"
 #include "lang/location.h"
