@@ -440,7 +440,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
 
   const bool quiet = command_line.HasSwitch(kSwitchQuiet);
 
-  Setup* setup = MakeLongLivedSetup();
+  Setup* setup = MakeLongLivedSetup(command_line);
   if (!command_line.HasSwitch(kSwitchArgs))
     setup->set_create_missing_args_file(true);
   if (!setup->DoSetup(args[0], true, command_line)) return 1;
@@ -481,7 +481,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
 
   Err err;
   if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
-                           *setup->loader(), &err)) {
+                           *setup->loader(), command_line, &err)) {
     err.Print(false, true);
     return 1;
   }
@@ -508,6 +508,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
     const int64_t compile_commands_start_ns = MonotonicNanoseconds();
     if (!CompileCommandsWriter::Run(
             &setup->build_settings(), setup->builder(),
+            setup->scheduler().worker_pool(),
             command_line.GetSwitchValue(kGenSwitchExportCompileCommands),
             &err)) {
       err.Print(false, true);

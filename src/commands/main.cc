@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,9 +40,11 @@ bool CheckThreadsSwitch(const CommandLine& command_line) {
 
 int main(int argc, char** argv) {
   CommandLine::Init(argc, argv);
+  const CommandLine& command_line = *CommandLine::Current();
+  SetConsoleMode(
+      ChooseConsoleMode(&command_line, isatty(STDOUT_FILENO) == 1));
   InstallBuiltinFunctions();
   InstallHeaderChecker();
-  const CommandLine& command_line = *CommandLine::Current();
   std::vector<std::string> args = command_line.GetArgs();
 
   // Help wins over everything else and keeps the arguments whole, so

@@ -73,8 +73,9 @@ class NinjaBuildWriterTest : public testing::Test {
     }
     std::ostringstream ninja;
     std::ostringstream depfile;
-    NinjaBuildWriter writer(setup_.build_settings(), std::move(toolchains), all,
-                            setup_.toolchain(), defaults,
+    NinjaBuildWriter writer(setup_.build_settings(), "qb gen . -q",
+                            std::move(toolchains), all, setup_.toolchain(),
+                            defaults,
                             std::move(dependency_files), ninja, depfile);
     bool ok = writer.Run(err);
     ninja_ = ninja.str();
@@ -105,9 +106,7 @@ TEST_F(NinjaBuildWriterTest, OpeningBlock) {
       "ninja_required_version = 1.7.2\n"
       "\n"
       "rule qb\n"
-      "  command = " +
-          RegenerationCommand(setup_.build_settings()) +
-          "\n"
+      "  command = qb gen . -q\n"
           "  description = Regenerating ninja files\n"
           "\n"
           "build build.ninja: qb\n"
@@ -394,8 +393,9 @@ TEST_F(NinjaBuildWriterTest, PoolsOfToolsAndActions) {
   toolchains[setup_.settings()] = &toolchain;
   std::ostringstream ninja;
   std::ostringstream depfile;
-  NinjaBuildWriter writer(setup_.build_settings(), std::move(toolchains), all,
-                          &toolchain, all, {}, ninja, depfile);
+  NinjaBuildWriter writer(setup_.build_settings(), "qb gen .",
+                          std::move(toolchains), all, &toolchain, all, {},
+                          ninja, depfile);
   Err err;
   ASSERT_TRUE(writer.Run(&err)) << err.message();
   ninja_ = ninja.str();
@@ -528,7 +528,8 @@ class WriteBuildNinjaFileTest : public testing::Test {
 TEST_F(WriteBuildNinjaFileTest, DefaultToolchainWithoutTargetsIsPulledIn) {
   Err err;
   ASSERT_TRUE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err))
+      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                          CommandLine(), &err))
       << err.message();
   std::string ninja;
   ASSERT_TRUE(ReadWholeFile(root_ + "/out/Debug/build.ninja", &ninja));
@@ -545,7 +546,8 @@ TEST_F(WriteBuildNinjaFileTest, UnwritableFileIsNamed) {
   ASSERT_TRUE(CreateDirectoryTree(root_ + "/out/Debug/build.ninja", nullptr));
   Err err;
   EXPECT_FALSE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err));
+      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                          CommandLine(), &err));
   EXPECT_EQ("Unable to write file.", err.message());
   EXPECT_EQ("I was writing \"" + root_ + "/out/Debug/build.ninja\".",
             err.help_text());
