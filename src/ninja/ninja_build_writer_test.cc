@@ -541,6 +541,20 @@ TEST_F(WriteBuildNinjaFileTest, DefaultToolchainWithoutTargetsIsPulledIn) {
   EXPECT_EQ("build.ninja: ../../.qb", depfile);
 }
 
+// The regeneration rule repeats the switches of the command line the caller
+// gives, not of whatever the process was started with.
+TEST_F(WriteBuildNinjaFileTest, RegenerationRuleTakesTheGivenCommandLine) {
+  const char* argv[] = {"qb", "gen", "out/Debug", "--threads=3", "--time"};
+  Err err;
+  ASSERT_TRUE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                  CommandLine::FromArgv(5, argv), &err))
+      << err.message();
+  std::string ninja;
+  ASSERT_TRUE(ReadWholeFile(root_ + "/out/Debug/build.ninja", &ninja));
+  EXPECT_NE(std::string::npos, ninja.find(" -q --threads=3 --time gen .\n"))
+      << ninja;
+}
+
 TEST_F(WriteBuildNinjaFileTest, UnwritableFileIsNamed) {
   // A directory where build.ninja should be.
   ASSERT_TRUE(CreateDirectoryTree(root_ + "/out/Debug/build.ninja", nullptr));
