@@ -370,8 +370,8 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
   bool ok = false;
   switch (found->writer) {
     case IdeWriter::kEclipse:
-      ok = EclipseCdtWriter::Run(build_settings, builder, *setup->loader(),
-                                 err);
+      ok =
+          EclipseCdtWriter::Run(build_settings, builder, *setup->loader(), err);
       break;
     case IdeWriter::kQtCreator:
       ok = QtCreatorWriter::Run(

@@ -66,7 +66,7 @@ TEST(HeaderCheckerThreadsTest, SameErrorsOnEveryRun) {
     HeaderChecker checker(&run.setup().build_settings(), all, false, false);
     std::vector<Err> errors;
     EXPECT_FALSE(checker.Run(run.setup().scheduler().worker_pool(), all, false,
-                        &errors));
+                             &errors));
     std::vector<std::string> texts;
     for (const Err& err : errors)
       texts.push_back(err.location().file()->name() + " " + err.message());

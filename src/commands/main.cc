@@ -41,8 +41,7 @@ bool CheckThreadsSwitch(const CommandLine& command_line) {
 int main(int argc, char** argv) {
   CommandLine::Init(argc, argv);
   const CommandLine& command_line = *CommandLine::Current();
-  SetConsoleMode(
-      ChooseConsoleMode(&command_line, isatty(STDOUT_FILENO) == 1));
+  SetConsoleMode(ChooseConsoleMode(&command_line, isatty(STDOUT_FILENO) == 1));
   InstallBuiltinFunctions();
   InstallHeaderChecker();
   std::vector<std::string> args = command_line.GetArgs();

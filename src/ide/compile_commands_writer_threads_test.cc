@@ -30,10 +30,12 @@ TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
   ASSERT_EQ(70u, targets.size());
 
   std::string first;
-  WriteCompileCommandsJson(&run.setup().build_settings(), targets, run.setup().scheduler().worker_pool(), &first);
+  WriteCompileCommandsJson(&run.setup().build_settings(), targets,
+                           run.setup().scheduler().worker_pool(), &first);
   for (int attempt = 0; attempt < 5; attempt++) {
     std::string again;
-    WriteCompileCommandsJson(&run.setup().build_settings(), targets, run.setup().scheduler().worker_pool(), &again);
+    WriteCompileCommandsJson(&run.setup().build_settings(), targets,
+                             run.setup().scheduler().worker_pool(), &again);
     ASSERT_EQ(first, again);
   }
 

@@ -142,8 +142,8 @@ bool WriteWholeFile(const std::string& path, const std::string& text,
 
 NinjaBuildWriter::NinjaBuildWriter(
     const BuildSettings* build_settings, std::string regeneration_command,
-    ToolchainMap used_toolchains,
-    std::vector<const Target*> all_targets, const Toolchain* default_toolchain,
+    ToolchainMap used_toolchains, std::vector<const Target*> all_targets,
+    const Toolchain* default_toolchain,
     std::vector<const Target*> default_toolchain_targets,
     std::vector<std::string> dependency_files, std::ostream& ninja_out,
     std::ostream& depfile_out)
@@ -439,9 +439,8 @@ bool WriteBuildNinjaFile(const BuildSettings* build_settings,
   std::ostringstream depfile_out;
   NinjaBuildWriter writer(build_settings,
                           RegenerationCommand(build_settings, command_line),
-                          std::move(used_toolchains),
-                          std::move(all_targets), default_toolchain,
-                          std::move(default_targets),
+                          std::move(used_toolchains), std::move(all_targets),
+                          default_toolchain, std::move(default_targets),
                           std::move(dependency_files), ninja_out, depfile_out);
   if (!writer.Run(err)) return false;
 

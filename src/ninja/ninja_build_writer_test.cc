@@ -75,8 +75,8 @@ class NinjaBuildWriterTest : public testing::Test {
     std::ostringstream depfile;
     NinjaBuildWriter writer(setup_.build_settings(), "qb gen . -q",
                             std::move(toolchains), all, setup_.toolchain(),
-                            defaults,
-                            std::move(dependency_files), ninja, depfile);
+                            defaults, std::move(dependency_files), ninja,
+                            depfile);
     bool ok = writer.Run(err);
     ninja_ = ninja.str();
     depfile_ = depfile.str();
@@ -107,11 +107,11 @@ TEST_F(NinjaBuildWriterTest, OpeningBlock) {
       "\n"
       "rule qb\n"
       "  command = qb gen . -q\n"
-          "  description = Regenerating ninja files\n"
-          "\n"
-          "build build.ninja: qb\n"
-          "  generator = 1\n"
-          "  depfile = build.ninja.d\n",
+      "  description = Regenerating ninja files\n"
+      "\n"
+      "build build.ninja: qb\n"
+      "  generator = 1\n"
+      "  depfile = build.ninja.d\n",
       ninja_.substr(0, ninja_.size() - Body().size()));
 }
 
@@ -527,9 +527,8 @@ class WriteBuildNinjaFileTest : public testing::Test {
 
 TEST_F(WriteBuildNinjaFileTest, DefaultToolchainWithoutTargetsIsPulledIn) {
   Err err;
-  ASSERT_TRUE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
-                          CommandLine(), &err))
+  ASSERT_TRUE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                  CommandLine(), &err))
       << err.message();
   std::string ninja;
   ASSERT_TRUE(ReadWholeFile(root_ + "/out/Debug/build.ninja", &ninja));
@@ -559,9 +558,8 @@ TEST_F(WriteBuildNinjaFileTest, UnwritableFileIsNamed) {
   // A directory where build.ninja should be.
   ASSERT_TRUE(CreateDirectoryTree(root_ + "/out/Debug/build.ninja", nullptr));
   Err err;
-  EXPECT_FALSE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
-                          CommandLine(), &err));
+  EXPECT_FALSE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                   CommandLine(), &err));
   EXPECT_EQ("Unable to write file.", err.message());
   EXPECT_EQ("I was writing \"" + root_ + "/out/Debug/build.ninja\".",
             err.help_text());
