@@ -29,7 +29,9 @@ class CommandLine {
   // Builds the process-wide command line from main's arguments; does
   // nothing when it already exists.
   static void Init(int argc, const char* const* argv);
-  // The process-wide command line, null before Init. Never freed.
+  // The process-wide command line, null before Init. Never freed. Only the
+  // command layer reads it; lower layers get what they need from their
+  // callers.
   static const CommandLine* Current();
 
   // 2 for a text starting "--", 1 for "-", else 0.

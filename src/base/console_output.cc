@@ -27,7 +27,7 @@ ConsoleMode& Mode() {
   // A function-local static is initialised once even when the first prints
   // come from several threads at once.
   static ConsoleMode mode =
-      ChooseConsoleMode(CommandLine::Current(), isatty(STDOUT_FILENO) == 1);
+      ChooseConsoleMode(nullptr, isatty(STDOUT_FILENO) == 1);
   return mode;
 }
 
@@ -84,6 +84,8 @@ ConsoleMode ChooseConsoleMode(const CommandLine* command_line,
   mode.color = !has("nocolor") && (has("color") || stdout_is_terminal);
   return mode;
 }
+
+void SetConsoleMode(ConsoleMode mode) { Mode() = mode; }
 
 void PrintDecorated(std::string_view text, TextDecoration decoration,
                     bool escape) {
@@ -227,6 +229,6 @@ void PrintHelpText(std::string_view text, std::string_view anchor) {
 }
 
 void SetConsoleOutputForTesting(ConsoleMode mode, std::string* capture) {
-  Mode() = mode;
+  SetConsoleMode(mode);
   g_capture = capture;
 }

@@ -28,11 +28,14 @@ struct ConsoleMode {
 ConsoleMode ChooseConsoleMode(const CommandLine* command_line,
                               bool stdout_is_terminal);
 
+// Sets the mode of every routine below for the process. The program calls
+// it once at start-up, before any other thread runs; without it the mode is
+// that of a command line without switches.
+void SetConsoleMode(ConsoleMode mode);
+
 // Writes `text` (up to its first NUL) to standard output in `decoration`:
 // ANSI colours, Markdown emphasis or nothing. With `escape` in Markdown mode
-// and outside a help code block, '<' and '>' become "&lt;" and "&gt;". The
-// mode is chosen from the process command line on the first call of any of
-// these routines and kept for the process.
+// and outside a help code block, '<' and '>' become "&lt;" and "&gt;".
 void PrintDecorated(std::string_view text, TextDecoration decoration,
                     bool escape = true);
 

@@ -325,9 +325,10 @@ bool CreateArgsFile(const BuildSettings& build_settings,
 
 // Opens the args file in the editor; the editor's exit status, 0 or 1.
 int EditArgsFile(const std::string& build_dir) {
-  Setup setup;
+  const CommandLine& command_line = *CommandLine::Current();
+  Setup setup(WorkerThreadCount(command_line));
   setup.set_use_build_arguments(false);
-  if (!setup.DoSetup(build_dir, true, *CommandLine::Current())) return 1;
+  if (!setup.DoSetup(build_dir, true, command_line)) return 1;
 
   const BuildSettings& build_settings = setup.build_settings();
   const std::string path = SourcePathToSystemPath(

@@ -159,10 +159,10 @@ int RunCheckCommand(const std::vector<std::string>& args) {
 
   const bool check_system = command_line.HasSwitch(kSwitchCheckSystem) ||
                             setup->check_system_includes();
-  if (!RunHeaderCheck(&setup->build_settings(), all, to_check,
-                      command_line.HasSwitch(kSwitchForce),
-                      command_line.HasSwitch(kSwitchCheckGenerated),
-                      check_system))
+  if (!RunHeaderCheck(
+          setup->scheduler().worker_pool(), &setup->build_settings(), all,
+          to_check, command_line.HasSwitch(kSwitchForce),
+          command_line.HasSwitch(kSwitchCheckGenerated), check_system))
     return 1;
 
   if (!command_line.HasSwitch(kSwitchQuiet)) {

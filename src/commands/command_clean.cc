@@ -135,8 +135,9 @@ int RunCleanCommand(const std::vector<std::string>& args) {
     return 1;
   }
 
-  Setup* setup = MakeLongLivedSetup();
-  if (!setup->DoSetup(args[0], false, *CommandLine::Current())) return 1;
+  const CommandLine& command_line = *CommandLine::Current();
+  Setup* setup = MakeLongLivedSetup(command_line);
+  if (!setup->DoSetup(args[0], false, command_line)) return 1;
 
   const BuildSettings& build_settings = setup->build_settings();
   const std::string build_dir = SourcePathToSystemPath(

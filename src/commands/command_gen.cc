@@ -160,10 +160,35 @@ const char kGenSwitchNoDeps[] = "no-deps";
 
 namespace {
 
-// The IDE names --ide accepts, in the order they are matched.
-constexpr std::string_view kIdeNames[] = {"eclipse", "vs",        "vs2013",
-                                          "vs2015",  "vs2017",    "vs2019",
-                                          "xcode",   "qtcreator", "json"};
+// The writers --ide can run.
+enum class IdeWriter { kEclipse, kVisualStudio, kXcode, kQtCreator, kJson };
+
+// One name --ide accepts: the writer it runs, what that writes (for the
+// timing line) and, for Visual Studio, the release.
+struct IdeName {
+  std::string_view name;
+  IdeWriter writer;
+  const char* what;
+  VisualStudioVersion version = VisualStudioVersion::Vs2019;
+};
+
+// Every name --ide accepts; plain "vs" is 2019.
+constexpr IdeName kIdeNames[] = {
+    {"eclipse", IdeWriter::kEclipse, "Eclipse settings"},
+    {"vs", IdeWriter::kVisualStudio, "Visual Studio projects",
+     VisualStudioVersion::Vs2019},
+    {"vs2013", IdeWriter::kVisualStudio, "Visual Studio projects",
+     VisualStudioVersion::Vs2013},
+    {"vs2015", IdeWriter::kVisualStudio, "Visual Studio projects",
+     VisualStudioVersion::Vs2015},
+    {"vs2017", IdeWriter::kVisualStudio, "Visual Studio projects",
+     VisualStudioVersion::Vs2017},
+    {"vs2019", IdeWriter::kVisualStudio, "Visual Studio projects",
+     VisualStudioVersion::Vs2019},
+    {"xcode", IdeWriter::kXcode, "Xcode projects"},
+    {"qtcreator", IdeWriter::kQtCreator, "QtCreator projects"},
+    {"json", IdeWriter::kJson, "JSON projects"},
+};
 
 // Per toolchain (keyed by the object itself), each of its targets with the
 // Ninja text its target writer produced.
@@ -334,85 +359,67 @@ bool CheckForInvalidGeneratedInputs(Setup* setup) {
   return false;
 }
 
-// The Visual Studio release an --ide value names; plain "vs" is 2019.
-bool VisualStudioVersionFor(std::string_view ide,
-                            VisualStudioVersion* version) {
-  static constexpr std::pair<std::string_view, VisualStudioVersion> kNames[] =
-      {{"vs", VisualStudioVersion::Vs2019},
-       {"vs2013", VisualStudioVersion::Vs2013},
-       {"vs2015", VisualStudioVersion::Vs2015},
-       {"vs2017", VisualStudioVersion::Vs2017},
-       {"vs2019", VisualStudioVersion::Vs2019}};
-  for (const auto& [name, value] : kNames) {
-    if (ide == name) {
-      *version = value;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Runs the writer that --ide names and prints its time unless quiet.
 bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
                   const std::string& ide, bool quiet, Err* err) {
-  bool known = std::find(std::begin(kIdeNames), std::end(kIdeNames), ide) !=
-               std::end(kIdeNames);
-  if (!known) {
+  const IdeName* found =
+      std::find_if(std::begin(kIdeNames), std::end(kIdeNames),
+                   [&ide](const IdeName& entry) { return entry.name == ide; });
+  if (found == std::end(kIdeNames)) {
     *err = Err(Location(), "Unknown IDE: " + ide);
     return false;
   }
   const int64_t start_ns = MonotonicNanoseconds();
   const BuildSettings* build_settings = &setup->build_settings();
   const Builder& builder = setup->builder();
-  const char* what = nullptr;
   bool ok = false;
-  if (ide == "eclipse") {
-    what = "Eclipse settings";
-    ok = EclipseCdtWriter::Run(build_settings, builder, *setup->loader(), err);
-  } else if (ide == "qtcreator") {
-    what = "QtCreator projects";
-    ok = QtCreatorWriter::Run(build_settings, builder, *setup->loader(),
-                              command_line.GetSwitchValue(kGenSwitchRootTarget),
-                              err);
-  } else if (ide == "json") {
-    what = "JSON projects";
-    std::string file_name =
-        command_line.GetSwitchValue(kGenSwitchJsonFileName);
-    if (file_name.empty()) file_name = "project.json";
-    ok = JsonProjectWriter::Run(
-        build_settings, builder, setup->scheduler(), file_name,
-        command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
-        command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
-        command_line.GetSwitchValue(kGenSwitchFilters), quiet, err);
-  } else if (ide == "xcode") {
-    XcodeWriterOptions options;
-    options.workspace_name = command_line.GetSwitchValue(kGenSwitchWorkspace);
-    options.root_target_name =
-        command_line.GetSwitchValue(kGenSwitchRootTarget);
-    options.ninja_executable =
-        command_line.GetSwitchValue(kGenSwitchNinjaExecutable);
-    options.ninja_extra_args =
-        command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs);
-    options.dir_filters_string = command_line.GetSwitchValue(kGenSwitchFilters);
-    ok = WriteXcodeFiles(*build_settings, builder, options, err);
-    what = "Xcode projects";
-  } else if (VisualStudioVersion version;
-             VisualStudioVersionFor(ide, &version)) {
-    what = "Visual Studio projects";
-    ok = WriteVisualStudioFiles(
-        build_settings, builder, version,
-        command_line.GetSwitchValue(kGenSwitchSln),
-        command_line.GetSwitchValue(kGenSwitchFilters),
-        command_line.GetSwitchValue(kGenSwitchWinSdk),
-        command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs),
-        command_line.HasSwitch(kGenSwitchNoDeps), err);
-  } else {
-    // Every name of the table has a branch above.
-    *err = Err(Location(), "Unknown IDE: " + ide);
-    return false;
+  switch (found->writer) {
+    case IdeWriter::kEclipse:
+      ok =
+          EclipseCdtWriter::Run(build_settings, builder, *setup->loader(), err);
+      break;
+    case IdeWriter::kQtCreator:
+      ok = QtCreatorWriter::Run(
+          build_settings, builder, *setup->loader(),
+          command_line.GetSwitchValue(kGenSwitchRootTarget), err);
+      break;
+    case IdeWriter::kJson: {
+      std::string file_name =
+          command_line.GetSwitchValue(kGenSwitchJsonFileName);
+      if (file_name.empty()) file_name = "project.json";
+      ok = JsonProjectWriter::Run(
+          build_settings, builder, setup->scheduler(), file_name,
+          command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
+          command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
+          command_line.GetSwitchValue(kGenSwitchFilters), quiet, err);
+      break;
+    }
+    case IdeWriter::kXcode: {
+      XcodeWriterOptions options;
+      options.workspace_name = command_line.GetSwitchValue(kGenSwitchWorkspace);
+      options.root_target_name =
+          command_line.GetSwitchValue(kGenSwitchRootTarget);
+      options.ninja_executable =
+          command_line.GetSwitchValue(kGenSwitchNinjaExecutable);
+      options.ninja_extra_args =
+          command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs);
+      options.dir_filters_string =
+          command_line.GetSwitchValue(kGenSwitchFilters);
+      ok = WriteXcodeFiles(*build_settings, builder, options, err);
+      break;
+    }
+    case IdeWriter::kVisualStudio:
+      ok = WriteVisualStudioFiles(
+          build_settings, builder, found->version,
+          command_line.GetSwitchValue(kGenSwitchSln),
+          command_line.GetSwitchValue(kGenSwitchFilters),
+          command_line.GetSwitchValue(kGenSwitchWinSdk),
+          command_line.GetSwitchValue(kGenSwitchNinjaExtraArgs),
+          command_line.HasSwitch(kGenSwitchNoDeps), err);
+      break;
   }
   if (ok && !quiet) {
-    PrintDecorated(std::string("Generating ") + what + " took " +
+    PrintDecorated(std::string("Generating ") + found->what + " took " +
                        std::to_string(ElapsedMilliseconds(start_ns)) + "ms\n",
                    TextDecoration::Plain);
   }
@@ -445,7 +452,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
 
   const bool quiet = command_line.HasSwitch(kSwitchQuiet);
 
-  Setup* setup = MakeLongLivedSetup();
+  Setup* setup = MakeLongLivedSetup(command_line);
   if (!command_line.HasSwitch(kSwitchArgs))
     setup->set_create_missing_args_file(true);
   setup->set_lock_build_dir(true);
@@ -487,7 +494,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   }
 
   if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
-                           *setup->loader(), &err)) {
+                           *setup->loader(), command_line, &err)) {
     err.Print(false, true);
     return 1;
   }
@@ -514,6 +521,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
     const int64_t compile_commands_start_ns = MonotonicNanoseconds();
     if (!CompileCommandsWriter::Run(
             &setup->build_settings(), setup->builder(),
+            setup->scheduler().worker_pool(),
             command_line.GetSwitchValue(kGenSwitchExportCompileCommands),
             &err)) {
       err.Print(false, true);

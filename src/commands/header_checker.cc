@@ -124,11 +124,11 @@ class HeaderCheckServicesImpl : public HeaderCheckServices {
     ::FilterTargetsByPatterns(targets, patterns, out);
   }
 
-  bool RunHeaderCheck(const BuildSettings* build_settings,
+  bool RunHeaderCheck(WorkerPool* pool, const BuildSettings* build_settings,
                       const std::vector<const Target*>& all,
                       const std::vector<const Target*>& to_check, bool force,
                       bool check_generated, bool check_system) override {
-    return ::RunHeaderCheck(build_settings, all, to_check, force,
+    return ::RunHeaderCheck(pool, build_settings, all, to_check, force,
                             check_generated, check_system);
   }
 };
@@ -238,16 +238,15 @@ void HeaderChecker::AddTargetFiles(const Target* target,
     (*files)[file].push_back({target, flags.is_public, flags.is_generated});
 }
 
-bool HeaderChecker::Run(const std::vector<const Target*>& to_check,
+bool HeaderChecker::Run(WorkerPool* pool,
+                        const std::vector<const Target*>& to_check,
                         bool /*force*/, std::vector<Err>* errors) {
   HeaderFileMap checked;
   for (const Target* target : to_check) {
     if (target->IsBinary()) AddTargetFiles(target, &checked);
   }
 
-  // Every task is counted before the first one is posted, so the count
-  // cannot reach zero while tasks are still to come.
-  std::vector<std::pair<const Target*, SourceFile>> tasks;
+  std::vector<Task> tasks;
   for (const auto& [file, owners] : checked) {
     if (!IsCheckedKind(file.kind())) continue;
     if (!check_generated_) {
@@ -258,33 +257,19 @@ bool HeaderChecker::Run(const std::vector<const Target*>& to_check,
         continue;
     }
     for (const FileOwner& owner : owners) {
-      if (owner.target->check_includes()) tasks.emplace_back(owner.target, file);
+      if (owner.target->check_includes()) {
+        tasks.emplace_back([this, target = owner.target, file = file] {
+          CheckFile(target, file);
+        });
+      }
     }
   }
-
-  if (!tasks.empty()) {
-    task_count_.store(static_cast<int>(tasks.size()));
-    WorkerPool pool;
-    for (const auto& [target, file] : tasks) {
-      pool.PostTask([this, target = target, file = file] {
-        CheckFile(target, file);
-      });
-    }
-    std::unique_lock<std::mutex> lock(lock_);
-    task_count_zero_.wait(lock, [this] { return task_count_.load() == 0; });
-  }
+  pool->RunTasksAndWait(std::move(tasks));
 
   std::lock_guard<std::mutex> guard(lock_);
   if (errors_.empty()) return true;
   *errors = errors_;
   return false;
-}
-
-void HeaderChecker::TaskDone() {
-  if (task_count_.fetch_sub(1) == 1) {
-    std::lock_guard<std::mutex> guard(lock_);
-    task_count_zero_.notify_all();
-  }
 }
 
 void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
@@ -347,7 +332,6 @@ void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
     std::lock_guard<std::mutex> guard(lock_);
     for (Err& err : errors) errors_.push_back(std::move(err));
   }
-  TaskDone();
 }
 
 const std::vector<FileOwner>* HeaderChecker::FindOwners(
@@ -466,14 +450,14 @@ bool HeaderChecker::EvaluateInclude(const Target* from,
   return false;
 }
 
-bool RunHeaderCheck(const BuildSettings* build_settings,
+bool RunHeaderCheck(WorkerPool* pool, const BuildSettings* build_settings,
                     const std::vector<const Target*>& all,
                     const std::vector<const Target*>& to_check, bool force,
                     bool check_generated, bool check_system) {
   ScopedTrace trace(TraceItemType::CheckHeaders, "Check headers");
   HeaderChecker checker(build_settings, all, check_generated, check_system);
   std::vector<Err> errors;
-  checker.Run(to_check, force, &errors);
+  checker.Run(pool, to_check, force, &errors);
   for (size_t i = 0; i < errors.size(); ++i) {
     if (i > 0) PrintDecorated("___________________\n", TextDecoration::Yellow);
     errors[i].Print();

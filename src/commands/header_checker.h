@@ -1,8 +1,6 @@
 #ifndef COMMANDS_HEADER_CHECKER_H_
 #define COMMANDS_HEADER_CHECKER_H_
 
-#include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +17,7 @@
 class BuildSettings;
 class InputFile;
 class Target;
+class WorkerPool;
 
 // A target that lists a file, and how.
 struct FileOwner {
@@ -57,8 +56,8 @@ std::string DescribeDependencyChain(
 // Checks the include directives at the top of C-family files against the
 // dependency graph: a file may include a header of its own target or of a
 // target it reaches through dependencies that allow it. Made on the main
-// thread after a run; the files are read and checked on a worker pool of
-// its own, which only reads the resolved graph and the file map.
+// thread after a run; the files are read and checked on the run's worker
+// pool, whose tasks only read the resolved graph and the file map.
 class HeaderChecker {
  public:
   // Learns the files of every target of `targets` (the whole build).
@@ -70,11 +69,12 @@ class HeaderChecker {
   HeaderChecker(const HeaderChecker&) = delete;
   HeaderChecker& operator=(const HeaderChecker&) = delete;
 
-  // Checks the files of the binary targets of `to_check`. True when nothing
-  // was found; otherwise the errors, in the order the files finished, go to
-  // `errors`. `force` is accepted and changes nothing.
-  bool Run(const std::vector<const Target*>& to_check, bool force,
-           std::vector<Err>* errors);
+  // Checks the files of the binary targets of `to_check` on `pool` and
+  // returns once all are checked. True when nothing was found; otherwise the
+  // errors, in the order the files finished, go to `errors`. `force` is
+  // accepted and changes nothing.
+  bool Run(WorkerPool* pool, const std::vector<const Target*>& to_check,
+           bool force, std::vector<Err>* errors);
 
   // Records the sources, public headers and action outputs of `target` in
   // `files`.
@@ -112,8 +112,6 @@ class HeaderChecker {
   const InputFile* MakeErrorInput(const SourceFile& file,
                                   const std::string& contents);
 
-  void TaskDone();
-
   const BuildSettings* build_settings_;
   const bool check_generated_;
   const bool check_system_;
@@ -122,20 +120,18 @@ class HeaderChecker {
   // compare whole paths along a tree nor intern the paths they try.
   std::unordered_map<std::string_view, const std::vector<FileOwner>*> index_;
 
-  std::atomic<int> task_count_{0};
-  // Guards errors_, error_inputs_ and the wait for task_count_.
+  // Guards errors_ and error_inputs_.
   std::mutex lock_;
-  std::condition_variable task_count_zero_;
   std::vector<Err> errors_;
   // Texts of files with errors, when no run's file store is there to hold
   // them (tests).
   std::vector<std::unique_ptr<InputFile>> error_inputs_;
 };
 
-// Checks the includes of the targets of `to_check`, learning the owners of
-// files from `all`; prints each error it finds and returns true when there
-// is none. Main thread.
-bool RunHeaderCheck(const BuildSettings* build_settings,
+// Checks the includes of the targets of `to_check` on `pool`, learning the
+// owners of files from `all`; prints each error it finds and returns true
+// when there is none. Main thread.
+bool RunHeaderCheck(WorkerPool* pool, const BuildSettings* build_settings,
                     const std::vector<const Target*>& all,
                     const std::vector<const Target*>& to_check, bool force,
                     bool check_generated, bool check_system);

@@ -140,7 +140,8 @@ void RunCheckCase(const CheckCase& c) {
   HeaderChecker checker(&run.setup().build_settings(), all, c.check_generated,
                         c.check_system);
   std::vector<Err> errors;
-  bool ok = checker.Run(all, false, &errors);
+  bool ok =
+      checker.Run(run.setup().scheduler().worker_pool(), all, false, &errors);
   EXPECT_EQ(errors.empty(), ok);
 
   std::vector<std::string> texts;
@@ -375,7 +376,8 @@ source_set("x") {
     SCOPED_TRACE(c.name);
     HeaderChecker checker(&run.setup().build_settings(), all, false, false);
     std::vector<Err> errors;
-    EXPECT_TRUE(checker.Run(c.to_check, false, &errors));
+    EXPECT_TRUE(checker.Run(run.setup().scheduler().worker_pool(), c.to_check,
+                            false, &errors));
     EXPECT_TRUE(errors.empty());
   }
 }

@@ -65,7 +65,8 @@ TEST(HeaderCheckerThreadsTest, SameErrorsOnEveryRun) {
     SCOPED_TRACE(round);
     HeaderChecker checker(&run.setup().build_settings(), all, false, false);
     std::vector<Err> errors;
-    EXPECT_FALSE(checker.Run(all, false, &errors));
+    EXPECT_FALSE(checker.Run(run.setup().scheduler().worker_pool(), all, false,
+                             &errors));
     std::vector<std::string> texts;
     for (const Err& err : errors)
       texts.push_back(err.location().file()->name() + " " + err.message());

@@ -69,9 +69,10 @@ int CheckStandardOutput(int result) {
 
 int RunMain(int argc, char** argv) {
   CommandLine::Init(argc, argv);
+  const CommandLine& command_line = *CommandLine::Current();
+  SetConsoleMode(ChooseConsoleMode(&command_line, isatty(STDOUT_FILENO) == 1));
   InstallBuiltinFunctions();
   InstallHeaderChecker();
-  const CommandLine& command_line = *CommandLine::Current();
   std::vector<std::string> args = command_line.GetArgs();
 
   // Help wins over everything else and keeps the arguments whole, so

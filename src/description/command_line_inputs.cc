@@ -250,6 +250,22 @@ bool ParseLabelPatternList(const BuildSettings& build_settings,
   return true;
 }
 
+bool SelectTargetsByFilters(const BuildSettings& build_settings,
+                            std::vector<const Target*> all,
+                            const std::string& filters,
+                            std::vector<const Target*>* out, Err* err) {
+  out->clear();
+  if (filters.empty()) {
+    *out = std::move(all);
+    return true;
+  }
+  std::vector<LabelPattern> patterns;
+  if (!ParseLabelPatternList(build_settings, filters, &patterns, err))
+    return false;
+  FilterTargetsByPatterns(all, patterns, out);
+  return true;
+}
+
 void GetTargetsReferencingFile(const Label& default_toolchain,
                                const std::vector<const Target*>& targets,
                                const SourceFile& file,

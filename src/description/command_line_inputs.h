@@ -77,6 +77,15 @@ bool ParseLabelPatternList(const BuildSettings& build_settings,
                            const std::string& text,
                            std::vector<LabelPattern>* out, Err* err);
 
+// The targets of `all` that an IDE writer's --filters text selects: all of
+// them for an empty text, else those whose label one of its label patterns
+// (as ParseLabelPatternList reads them) matches, in the order of `all`.
+// False with `err` set at the first bad pattern.
+bool SelectTargetsByFilters(const BuildSettings& build_settings,
+                            std::vector<const Target*> all,
+                            const std::string& filters,
+                            std::vector<const Target*>* out, Err* err);
+
 // Appends one reference for each target of `targets` that names `file` in
 // its sources, public headers, inputs, data, script or outputs. With
 // `default_toolchain_only` targets of other toolchains than

@@ -225,6 +225,49 @@ TEST(CommandLineInputsTest, ParseLabelPatternList) {
   }
 }
 
+// The selection of the IDE writers' --filters: the order is that of the
+// targets given, never that of the patterns, and only a wholly empty text
+// means "everything".
+TEST(CommandLineInputsTest, SelectTargetsByFilters) {
+  QueryTestRun run;
+  ASSERT_TRUE(run.Run(kTree)) << run.output();
+  std::vector<const Target*> all =
+      run.setup().builder().GetAllGeneratedTargets();
+  struct Case {
+    const char* filters;
+    bool ok;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", true,
+       "//:all(//tc:default) //app:app(//tc:default) //app:gen(//tc:default) "
+       "//base:base(//tc:default) //base:base(//tc:other) "
+       "//base:lib(//tc:default) //base:lib(//tc:other) "},
+      {"//base:lib;//app/*", true,
+       "//app:app(//tc:default) //app:gen(//tc:default) "
+       "//base:lib(//tc:default) //base:lib(//tc:other) "},
+      {"//base:*(//tc:other)", true,
+       "//base:base(//tc:other) //base:lib(//tc:other) "},
+      {" ; ", true, ""},
+      {"//nothing/*", true, ""},
+      {"//app:*;//b/**", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const Target*> selected = {all.front()};
+    Err err;
+    EXPECT_EQ(c.ok, SelectTargetsByFilters(run.setup().build_settings(), all,
+                                           c.filters, &selected, &err))
+        << c.filters;
+    EXPECT_EQ(!c.ok, err.has_error()) << c.filters;
+    std::string text;
+    if (c.ok) {
+      for (const Target* target : selected)
+        text += target->label().GetUserVisibleName(true) + " ";
+    }
+    EXPECT_EQ(c.expected, text) << c.filters;
+  }
+}
+
 TEST(CommandLineInputsTest, ReadCommandLineFileAcceptsParentComponents) {
   QueryTestRun run;
   ASSERT_TRUE(run.tree().WriteFile("a/list.txt", "//x\n"));

@@ -378,7 +378,7 @@ void CollectTargetAndDeps(const Target* target,
 
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
-                              std::string* out) {
+                              WorkerPool* pool, std::string* out) {
   const DatabaseContext context(build_settings);
   // Each target's entries are rendered on their own, on worker threads for
   // a large build, and joined in the order of the list.
@@ -391,12 +391,12 @@ void WriteCompileCommandsJson(const BuildSettings* build_settings,
   if (targets.size() < kTargetsPerTask * 2) {
     render(0, targets.size());
   } else {
-    // The pool's destructor runs every task before it returns.
-    WorkerPool pool;
+    std::vector<Task> parts;
     for (size_t begin = 0; begin < targets.size(); begin += kTargetsPerTask) {
       size_t end = std::min(begin + kTargetsPerTask, targets.size());
-      pool.PostTask([&render, begin, end] { render(begin, end); });
+      parts.emplace_back([&render, begin, end] { render(begin, end); });
     }
+    pool->RunTasksAndWait(std::move(parts));
   }
 
   size_t size = 0;
@@ -414,7 +414,7 @@ void WriteCompileCommandsJson(const BuildSettings* build_settings,
 }
 
 bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
-                                const Builder& builder,
+                                const Builder& builder, WorkerPool* pool,
                                 const std::string& target_names, Err* err) {
   SourceFile file = build_settings->build_dir().ResolveFile(
       Value(nullptr, "compile_commands.json"), err, "");
@@ -440,6 +440,6 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
   }
 
   std::string text;
-  WriteCompileCommandsJson(build_settings, targets, &text);
+  WriteCompileCommandsJson(build_settings, targets, pool, &text);
   return ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, err);
 }

@@ -10,6 +10,7 @@ class Builder;
 class BuildSettings;
 class Err;
 class Target;
+class WorkerPool;
 
 // Writes compile_commands.json, the compilation database that clangd,
 // clang-tidy and other tools read: one entry per compiled C-family source
@@ -20,16 +21,18 @@ class CompileCommandsWriter {
   // Writes <build dir>/compile_commands.json for the targets named in
   // `target_names` (a ","-separated list of label names, each matching in
   // any directory and toolchain, with their dependencies) or, when it names
-  // none, for every generated target. The file is left alone when its text
-  // did not change. False with `err` set on failure.
+  // none, for every generated target, rendered on the run's `pool`. The file
+  // is left alone when its text did not change. False with `err` set on
+  // failure.
   static bool Run(const BuildSettings* build_settings, const Builder& builder,
-                  const std::string& target_names, Err* err);
+                  WorkerPool* pool, const std::string& target_names, Err* err);
 };
 
-// The whole file text for `targets`, entries in their order.
+// The whole file text for `targets`, entries in their order; a large list
+// is rendered in parts on `pool`.
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
-                              std::string* out);
+                              WorkerPool* pool, std::string* out);
 
 // Inserts `target` and, when it was new, everything it depends on through
 // public_deps, deps and data_deps.

@@ -70,7 +70,8 @@ class CompileCommandsWriterTest : public testing::Test {
 
   std::string Render(const std::vector<const Target*>& targets) {
     std::string text;
-    WriteCompileCommandsJson(&run_.setup().build_settings(), targets, &text);
+    WriteCompileCommandsJson(&run_.setup().build_settings(), targets,
+                             run_.setup().scheduler().worker_pool(), &text);
     return text;
   }
 
@@ -171,9 +172,9 @@ source_set("alone") {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names);
     Err err;
-    ASSERT_TRUE(CompileCommandsWriter::Run(&run_.setup().build_settings(),
-                                           run_.setup().builder(), c.names,
-                                           &err));
+    ASSERT_TRUE(CompileCommandsWriter::Run(
+        &run_.setup().build_settings(), run_.setup().builder(),
+        run_.setup().scheduler().worker_pool(), c.names, &err));
     std::string text;
     ASSERT_TRUE(ReadWholeFile(
         run_.tree().SystemPath("out/compile_commands.json"), &text));
@@ -210,8 +211,9 @@ TEST_F(CompileCommandsWriterTest, WriteFailureNamesTheFile) {
   ASSERT_TRUE(CreateDirectoryTree(
       run_.tree().SystemPath("out/compile_commands.json"), nullptr));
   Err err;
-  EXPECT_FALSE(CompileCommandsWriter::Run(&run_.setup().build_settings(),
-                                          run_.setup().builder(), "", &err));
+  EXPECT_FALSE(CompileCommandsWriter::Run(
+      &run_.setup().build_settings(), run_.setup().builder(),
+      run_.setup().scheduler().worker_pool(), "", &err));
   EXPECT_TRUE(err.has_error());
   EXPECT_NE(std::string::npos,
             err.help_text().find("out/compile_commands.json"))

@@ -30,10 +30,12 @@ TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
   ASSERT_EQ(70u, targets.size());
 
   std::string first;
-  WriteCompileCommandsJson(&run.setup().build_settings(), targets, &first);
+  WriteCompileCommandsJson(&run.setup().build_settings(), targets,
+                           run.setup().scheduler().worker_pool(), &first);
   for (int attempt = 0; attempt < 5; attempt++) {
     std::string again;
-    WriteCompileCommandsJson(&run.setup().build_settings(), targets, &again);
+    WriteCompileCommandsJson(&run.setup().build_settings(), targets,
+                             run.setup().scheduler().worker_pool(), &again);
     ASSERT_EQ(first, again);
   }
 
@@ -42,7 +44,7 @@ TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
   for (size_t i = 0; i < targets.size(); i++) {
     std::string one;
     WriteCompileCommandsJson(&run.setup().build_settings(), {targets[i]},
-                             &one);
+                             run.setup().scheduler().worker_pool(), &one);
     std::unique_ptr<GenericValue> entries = JsonReader::Read(one);
     ASSERT_TRUE(entries && entries->is_list());
     for (const GenericValue& entry : entries->GetList()) {

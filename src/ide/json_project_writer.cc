@@ -24,7 +24,6 @@
 #include "lang/value.h"
 #include "model/build_settings.h"
 #include "model/label.h"
-#include "model/label_pattern.h"
 #include "model/settings.h"
 #include "model/target.h"
 #include "run/builder.h"
@@ -135,18 +134,14 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   const std::string path =
       SourcePathToSystemPath(file.value(), build_settings->root_path());
 
-  std::vector<const Target*> all = builder.GetAllGeneratedTargets();
   std::vector<const Target*> targets;
-  if (filters.empty()) {
-    targets = std::move(all);
-  } else {
-    std::vector<LabelPattern> patterns;
-    if (!ParseLabelPatternList(*build_settings, filters, &patterns, err))
-      return false;
-    std::vector<const Target*> matched;
-    FilterTargetsByPatterns(all, patterns, &matched);
-    std::set<const Target*> selected(matched.begin(), matched.end());
-    for (const Target* target : matched)
+  if (!SelectTargetsByFilters(*build_settings, builder.GetAllGeneratedTargets(),
+                              filters, &targets, err))
+    return false;
+  if (!filters.empty()) {
+    // What the matched targets depend on comes along.
+    std::set<const Target*> selected(targets.begin(), targets.end());
+    for (const Target* target : targets)
       CollectDepsRecursive(target, &selected);
     targets.assign(selected.begin(), selected.end());
   }

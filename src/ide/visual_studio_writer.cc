@@ -17,7 +17,6 @@
 #include "lang/value.h"
 #include "model/build_settings.h"
 #include "model/label.h"
-#include "model/label_pattern.h"
 #include "model/settings.h"
 #include "model/target.h"
 #include "run/builder.h"
@@ -86,17 +85,10 @@ std::vector<const Target*> AddDependencies(
 bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
                    const std::string& filters, bool no_deps,
                    std::vector<const Target*>* selection, Err* err) {
-  std::vector<const Target*> all = builder.GetAllGeneratedTargets();
-  if (filters.empty()) {
-    *selection = std::move(all);
-    return true;
-  }
-  std::vector<LabelPattern> patterns;
-  if (!ParseLabelPatternList(*build_settings, filters, &patterns, err))
+  if (!SelectTargetsByFilters(*build_settings, builder.GetAllGeneratedTargets(),
+                              filters, selection, err))
     return false;
-  std::vector<const Target*> matched;
-  FilterTargetsByPatterns(all, patterns, &matched);
-  *selection = no_deps ? std::move(matched) : AddDependencies(matched);
+  if (!filters.empty() && !no_deps) *selection = AddDependencies(*selection);
   return true;
 }
 

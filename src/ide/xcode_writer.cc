@@ -23,7 +23,6 @@
 #include "lang/value.h"
 #include "model/build_settings.h"
 #include "model/bundle_data.h"
-#include "model/label_pattern.h"
 #include "model/settings.h"
 #include "model/target.h"
 #include "ninja/ninja_target_writer.h"
@@ -250,16 +249,10 @@ std::vector<SourceFile> GatherIndexedFiles(const BuildSettings& build_settings,
 bool SelectTargets(const BuildSettings& build_settings, const Builder& builder,
                    const std::string& dir_filters,
                    std::vector<const Target*>* out, Err* err) {
-  std::vector<const Target*> all = builder.GetAllGeneratedTargets();
   std::vector<const Target*> targets;
-  if (dir_filters.empty()) {
-    targets = all;
-  } else {
-    std::vector<LabelPattern> patterns;
-    if (!ParseLabelPatternList(build_settings, dir_filters, &patterns, err))
-      return false;
-    FilterTargetsByPatterns(all, patterns, &targets);
-  }
+  if (!SelectTargetsByFilters(build_settings, builder.GetAllGeneratedTargets(),
+                              dir_filters, &targets, err))
+    return false;
 
   // An executable that a bundle packs is built through the bundle.
   std::set<const Target*> selected(targets.begin(), targets.end());

@@ -61,14 +61,13 @@ bool IsPlainSwitchName(std::string_view name) {
   return true;
 }
 
-// The running program's path; the process's own argv[0] when the link
+// The running program's path; the program of `command_line` when the link
 // cannot be read.
-std::string ProgramPath() {
+std::string ProgramPath(const CommandLine& command_line) {
   char buffer[4096];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
   if (length > 0) return std::string(buffer, static_cast<size_t>(length));
-  const CommandLine* current = CommandLine::Current();
-  if (current) return current->GetProgram();
+  if (!command_line.GetProgram().empty()) return command_line.GetProgram();
   return "qb";
 }
 
@@ -131,12 +130,14 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
 }  // namespace
 
 NinjaBuildWriter::NinjaBuildWriter(
-    const BuildSettings* build_settings, ToolchainMap used_toolchains,
-    std::vector<const Target*> all_targets, const Toolchain* default_toolchain,
+    const BuildSettings* build_settings, std::string regeneration_command,
+    ToolchainMap used_toolchains, std::vector<const Target*> all_targets,
+    const Toolchain* default_toolchain,
     std::vector<const Target*> default_toolchain_targets,
     std::vector<std::string> dependency_files, std::ostream& ninja_out,
     std::ostream& depfile_out)
     : build_settings_(build_settings),
+      regeneration_command_(std::move(regeneration_command)),
       used_toolchains_(std::move(used_toolchains)),
       all_targets_(std::move(all_targets)),
       default_toolchain_(default_toolchain),
@@ -158,7 +159,7 @@ bool NinjaBuildWriter::Run(Err* err) {
 void NinjaBuildWriter::WriteNinjaRules() {
   out_ << "ninja_required_version = 1.7.2\n\n";
   out_ << "rule qb\n";
-  out_ << "  command = " << RegenerationCommand(build_settings_) << "\n";
+  out_ << "  command = " << regeneration_command_ << "\n";
   out_ << "  description = Regenerating ninja files\n\n";
   out_ << "build build.ninja: qb\n";
   out_ << "  generator = 1\n";
@@ -390,7 +391,7 @@ void NinjaBuildWriter::WritePhonyRule(const Target* target,
 
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,
                          const Builder& builder, const Loader& loader,
-                         Err* err) {
+                         const CommandLine& command_line, Err* err) {
   ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
 
   std::vector<const Target*> all_targets = builder.GetAllGeneratedTargets();
@@ -425,9 +426,10 @@ bool WriteBuildNinjaFile(const BuildSettings* build_settings,
 
   std::ostringstream ninja_out;
   std::ostringstream depfile_out;
-  NinjaBuildWriter writer(build_settings, std::move(used_toolchains),
-                          std::move(all_targets), default_toolchain,
-                          std::move(default_targets),
+  NinjaBuildWriter writer(build_settings,
+                          RegenerationCommand(build_settings, command_line),
+                          std::move(used_toolchains), std::move(all_targets),
+                          default_toolchain, std::move(default_targets),
                           std::move(dependency_files), ninja_out, depfile_out);
   if (!writer.Run(err)) return false;
 
@@ -440,11 +442,10 @@ bool WriteBuildNinjaFile(const BuildSettings* build_settings,
          WriteFileWithErr(build_dir + "build.ninja", ninja_out.str(), err);
 }
 
-std::string RegenerationCommand(const BuildSettings* build_settings) {
-  const CommandLine* current = CommandLine::Current();
-  CommandLine empty;
-  return RegenerationCommandFor(build_settings, ProgramPath(),
-                                current ? *current : empty);
+std::string RegenerationCommand(const BuildSettings* build_settings,
+                                const CommandLine& command_line) {
+  return RegenerationCommandFor(build_settings, ProgramPath(command_line),
+                                command_line);
 }
 
 std::string RegenerationCommandFor(const BuildSettings* build_settings,

@@ -24,12 +24,14 @@ class NinjaBuildWriter {
  public:
   using ToolchainMap = std::unordered_map<const Settings*, const Toolchain*>;
 
+  // `regeneration_command` is the command of the regeneration rule;
   // `used_toolchains` holds the default toolchain and every toolchain with
   // a target to generate; `all_targets` every target to generate in label
   // order, `default_toolchain_targets` those of the default toolchain in
   // the same order. `dependency_files` are the system paths that the
   // generation read, in any order and with repeats.
   NinjaBuildWriter(const BuildSettings* build_settings,
+                   std::string regeneration_command,
                    ToolchainMap used_toolchains,
                    std::vector<const Target*> all_targets,
                    const Toolchain* default_toolchain,
@@ -71,6 +73,7 @@ class NinjaBuildWriter {
   void WritePhonyRule(const Target* target, std::string_view phony_name);
 
   const BuildSettings* build_settings_;
+  std::string regeneration_command_;
   ToolchainMap used_toolchains_;
   std::vector<const Target*> all_targets_;
   const Toolchain* default_toolchain_;
@@ -82,16 +85,18 @@ class NinjaBuildWriter {
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,
-// the files the generation read from the run's scheduler. Each file is
-// replaced whole, build.ninja after its depfile. False with `err` set on
-// failure, a file that cannot be written included.
+// the files the generation read from the run's scheduler, the regeneration
+// rule's switches from `command_line`, the command line of the run. Each
+// file is replaced whole, build.ninja after its depfile. False with `err`
+// set on failure, a file that cannot be written included.
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,
                          const Builder& builder, const Loader& loader,
-                         Err* err);
+                         const CommandLine& command_line, Err* err);
 
 // The command of the regeneration rule for the running program and the
-// process's command line.
-std::string RegenerationCommand(const BuildSettings* build_settings);
+// run's `command_line`.
+std::string RegenerationCommand(const BuildSettings* build_settings,
+                                const CommandLine& command_line);
 
 // The same for a given program path and command line.
 std::string RegenerationCommandFor(const BuildSettings* build_settings,

@@ -74,9 +74,10 @@ class NinjaBuildWriterTest : public testing::Test {
     }
     std::ostringstream ninja;
     std::ostringstream depfile;
-    NinjaBuildWriter writer(setup_.build_settings(), std::move(toolchains), all,
-                            setup_.toolchain(), defaults,
-                            std::move(dependency_files), ninja, depfile);
+    NinjaBuildWriter writer(setup_.build_settings(), "qb gen . -q",
+                            std::move(toolchains), all, setup_.toolchain(),
+                            defaults, std::move(dependency_files), ninja,
+                            depfile);
     bool ok = writer.Run(err);
     ninja_ = ninja.str();
     depfile_ = depfile.str();
@@ -106,14 +107,12 @@ TEST_F(NinjaBuildWriterTest, OpeningBlock) {
       "ninja_required_version = 1.7.2\n"
       "\n"
       "rule qb\n"
-      "  command = " +
-          RegenerationCommand(setup_.build_settings()) +
-          "\n"
-          "  description = Regenerating ninja files\n"
-          "\n"
-          "build build.ninja: qb\n"
-          "  generator = 1\n"
-          "  depfile = build.ninja.d\n",
+      "  command = qb gen . -q\n"
+      "  description = Regenerating ninja files\n"
+      "\n"
+      "build build.ninja: qb\n"
+      "  generator = 1\n"
+      "  depfile = build.ninja.d\n",
       ninja_.substr(0, ninja_.size() - Body().size()));
 }
 
@@ -395,8 +394,9 @@ TEST_F(NinjaBuildWriterTest, PoolsOfToolsAndActions) {
   toolchains[setup_.settings()] = &toolchain;
   std::ostringstream ninja;
   std::ostringstream depfile;
-  NinjaBuildWriter writer(setup_.build_settings(), std::move(toolchains), all,
-                          &toolchain, all, {}, ninja, depfile);
+  NinjaBuildWriter writer(setup_.build_settings(), "qb gen .",
+                          std::move(toolchains), all, &toolchain, all, {},
+                          ninja, depfile);
   Err err;
   ASSERT_TRUE(writer.Run(&err)) << err.message();
   ninja_ = ninja.str();
@@ -528,8 +528,8 @@ class WriteBuildNinjaFileTest : public testing::Test {
 
 TEST_F(WriteBuildNinjaFileTest, DefaultToolchainWithoutTargetsIsPulledIn) {
   Err err;
-  ASSERT_TRUE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err))
+  ASSERT_TRUE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                  CommandLine(), &err))
       << err.message();
   std::string ninja;
   ASSERT_TRUE(ReadWholeFile(root_ + "/out/Debug/build.ninja", &ninja));
@@ -541,12 +541,26 @@ TEST_F(WriteBuildNinjaFileTest, DefaultToolchainWithoutTargetsIsPulledIn) {
   EXPECT_EQ("build.ninja: ../../.qb", depfile);
 }
 
+// The regeneration rule repeats the switches of the command line the caller
+// gives, not of whatever the process was started with.
+TEST_F(WriteBuildNinjaFileTest, RegenerationRuleTakesTheGivenCommandLine) {
+  const char* argv[] = {"qb", "gen", "out/Debug", "--threads=3", "--time"};
+  Err err;
+  ASSERT_TRUE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                  CommandLine::FromArgv(5, argv), &err))
+      << err.message();
+  std::string ninja;
+  ASSERT_TRUE(ReadWholeFile(root_ + "/out/Debug/build.ninja", &ninja));
+  EXPECT_NE(std::string::npos, ninja.find(" -q --threads=3 --time gen .\n"))
+      << ninja;
+}
+
 TEST_F(WriteBuildNinjaFileTest, UnwritableFileIsNamed) {
   // A directory where build.ninja should be.
   ASSERT_TRUE(CreateDirectoryTree(root_ + "/out/Debug/build.ninja", nullptr));
   Err err;
-  EXPECT_FALSE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err));
+  EXPECT_FALSE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                   CommandLine(), &err));
   EXPECT_EQ("Unable to write file.", err.message());
   EXPECT_EQ("I was writing \"" + root_ +
                 "/out/Debug/build.ninja\" (FILE_ERROR_ACCESS_DENIED). The "
@@ -561,8 +575,8 @@ TEST_F(WriteBuildNinjaFileTest, BuildNinjaIsWrittenAfterItsDepfile) {
   const std::string build_ninja = root_ + "/out/Debug/build.ninja";
   ASSERT_TRUE(WriteFileWithErr(build_ninja, "old\n", nullptr));
   Err err;
-  EXPECT_FALSE(
-      WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_, &err));
+  EXPECT_FALSE(WriteBuildNinjaFile(setup_.build_settings(), builder_, loader_,
+                                   CommandLine(), &err));
   EXPECT_EQ("Unable to write file.", err.message());
   EXPECT_NE(std::string::npos, err.help_text().find("build.ninja.d"));
   std::string text;

@@ -9,6 +9,7 @@ class BuildSettings;
 class Builder;
 class Err;
 class Target;
+class WorkerPool;
 
 // The header-include check and the target filter that `gen --check` asks
 // the end of a run for. They belong to the command layer, which installs
@@ -25,8 +26,10 @@ class HeaderCheckServices {
       std::vector<const Target*>* out) = 0;
 
   // Checks the includes of `to_check` (searching dependency paths through
-  // `all`), prints every error it finds and returns true when there is none.
-  virtual bool RunHeaderCheck(const BuildSettings* build_settings,
+  // `all`) on the run's `pool`, prints every error it finds and returns true
+  // when there is none.
+  virtual bool RunHeaderCheck(WorkerPool* pool,
+                              const BuildSettings* build_settings,
                               const std::vector<const Target*>& all,
                               const std::vector<const Target*>& to_check,
                               bool force, bool check_generated,

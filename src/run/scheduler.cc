@@ -41,9 +41,12 @@ InputFile* KeepExpansionText(std::vector<Token>** tokens,
 
 }  // namespace
 
-Scheduler::Scheduler()
+Scheduler::Scheduler() : Scheduler(WorkerPool::ThreadCount("")) {}
+
+Scheduler::Scheduler(int thread_count)
     : main_loop_(MainTaskLoop::Current()),
-      input_file_store_(std::make_shared<InputFileStore>()) {
+      input_file_store_(std::make_shared<InputFileStore>()),
+      worker_pool_(thread_count) {
   CHECK(main_loop_);
   g_scheduler = this;
   SetResolutionServices(this);

@@ -31,9 +31,11 @@ class Target;
 // is also the installed ResolutionServices of the build graph.
 class Scheduler : public ResolutionServices {
  public:
-  // Main thread only, with a current MainTaskLoop. Starts the worker
-  // threads, sets g_scheduler and installs itself as the resolution
+  // Main thread only, with a current MainTaskLoop. Starts `thread_count`
+  // worker threads, sets g_scheduler and installs itself as the resolution
   // services.
+  explicit Scheduler(int thread_count);
+  // The same with the thread count of a run without --threads.
   Scheduler();
   // Waits for unfinished worker tasks, clears g_scheduler (and the
   // resolution services when they are this scheduler), then stops the pool.
@@ -44,6 +46,10 @@ class Scheduler : public ResolutionServices {
 
   // The main loop every main-thread task of the run goes to.
   MainTaskLoop* main_loop() const { return main_loop_; }
+
+  // The run's one worker pool, which also takes the work that fans out
+  // after the run (the header check, the compilation database).
+  WorkerPool* worker_pool() { return &worker_pool_; }
 
   // The run's store of loaded build files.
   InputFileStore* input_file_store() const { return input_file_store_.get(); }

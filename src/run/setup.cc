@@ -53,10 +53,13 @@ std::string FindDotFile(const std::string& dir) {
   return FindDotFile(up);
 }
 
-Setup::Setup()
+Setup::Setup() : Setup(WorkerPool::ThreadCount("")) {}
+
+Setup::Setup(int thread_count)
     : loader_(std::make_shared<LoaderImpl>(&build_settings_)),
       builder_(loader_.get()),
       first_build_file_("//BUILD.qb"),
+      scheduler_(thread_count),
       dot_settings_(&build_settings_, std::string_view()),
       dot_scope_(&dot_settings_) {
   build_settings_.set_args(&args_);
@@ -363,11 +366,6 @@ bool Setup::FillPythonPath(const CommandLine& cmdline) {
   return true;
 }
 
-bool Setup::Run() {
-  const CommandLine* current = CommandLine::Current();
-  return Run(current ? *current : CommandLine());
-}
-
 bool Setup::Run(const CommandLine& cmdline) {
   // The loading is one unit of work, given back when the loader has
   // nothing pending.
@@ -405,7 +403,8 @@ bool Setup::FinishRun(const CommandLine& cmdline) {
                                         &to_check);
     else
       to_check = all;
-    if (!services->RunHeaderCheck(&build_settings_, all, to_check, false, false,
+    if (!services->RunHeaderCheck(scheduler_.worker_pool(), &build_settings_,
+                                  all, to_check, false, false,
                                   check_system_includes_))
       return false;
   }

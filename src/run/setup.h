@@ -36,7 +36,10 @@ std::string FindDotFile(const std::string& dir);
 // runs only once, so a loop serves the Run() of one set-up.
 class Setup {
  public:
-  // Starts the worker threads and installs the item-defined callback.
+  // Starts `thread_count` worker threads and installs the item-defined
+  // callback.
+  explicit Setup(int thread_count);
+  // The same with the thread count of a run without --threads.
   Setup();
   // Waits for the worker tasks, then frees the run.
   ~Setup();
@@ -53,9 +56,7 @@ class Setup {
                const CommandLine& cmdline);
 
   // Loads, runs and resolves every build file, then runs the post-run
-  // checks with the switches of `cmdline` (the process command line by
-  // default). False when an error was printed.
-  bool Run();
+  // checks with the switches of `cmdline`. False when an error was printed.
   bool Run(const CommandLine& cmdline);
 
   // The run's objects, for the command after the run.

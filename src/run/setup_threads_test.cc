@@ -84,10 +84,11 @@ class FakeHeaderCheck : public HeaderCheckServices {
     }
   }
 
-  bool RunHeaderCheck(const BuildSettings*,
+  bool RunHeaderCheck(WorkerPool* pool, const BuildSettings*,
                       const std::vector<const Target*>& all,
                       const std::vector<const Target*>& to_check, bool force,
                       bool check_generated, bool check_system) override {
+    pool_ = pool;
     all_ = Names(all);
     to_check_ = Names(to_check);
     flags_ = std::string(force ? "force " : "") +
@@ -104,6 +105,7 @@ class FakeHeaderCheck : public HeaderCheckServices {
   }
 
   bool result_ = true;
+  WorkerPool* pool_ = nullptr;
   std::string all_ = "<not run>";
   std::string to_check_;
   std::string flags_;
@@ -316,6 +318,8 @@ TEST_F(SetupRunTest, HeaderCheck) {
     EXPECT_EQ("//:a //b:b //c:c ", check.all_);
     EXPECT_EQ("//:a //c:c ", check.to_check_);
     EXPECT_EQ("system", check.flags_);
+    // The check fans out on the run's own workers, not on a pool of its own.
+    EXPECT_EQ(setup.scheduler().worker_pool(), check.pool_);
   }
   {
     // The checker's failure fails the run; it has printed its errors.

@@ -9,17 +9,9 @@
 #include <system_error>
 #include <utility>
 
-#include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/logging.h"
 #include "base/string_util.h"
-
-WorkerPool::WorkerPool() {
-  const CommandLine* command_line = CommandLine::Current();
-  std::string threads_switch;
-  if (command_line) threads_switch = command_line->GetSwitchValue("threads");
-  StartThreads(ThreadCount(threads_switch, sysconf(_SC_NPROCESSORS_CONF)));
-}
 
 WorkerPool::WorkerPool(int thread_count) {
   StartThreads(std::max(thread_count, 1));
@@ -50,6 +42,11 @@ int WorkerPool::ThreadCount(std::string_view threads_switch, long processors) {
   return static_cast<int>(std::max(8L, half - 1));
 }
 
+// static
+int WorkerPool::ThreadCount(std::string_view threads_switch) {
+  return ThreadCount(threads_switch, sysconf(_SC_NPROCESSORS_CONF));
+}
+
 void WorkerPool::PostTask(Task task) { Post(&queue_, std::move(task)); }
 
 void WorkerPool::PostTaskAhead(Task task) {
@@ -63,6 +60,31 @@ void WorkerPool::Post(std::deque<Task>* queue, Task task) {
     queue->push_back(std::move(task));
   }
   cv_.notify_one();
+}
+
+void WorkerPool::RunTasksAndWait(std::vector<Task> tasks) {
+  if (tasks.empty()) return;
+  std::mutex done_mutex;
+  std::condition_variable done_cv;
+  size_t unfinished = tasks.size();
+  // Counted before the first post, so the count cannot reach zero while
+  // tasks are still to come. The last task decrements and notifies under
+  // the lock: the waiter, whose stack holds all three, cannot return before
+  // that task has let go of them.
+  for (Task& task : tasks) {
+    PostTask([&, task = std::move(task)]() mutable {
+      {
+        // Run and destroyed before the count drops, so whatever it owns is
+        // gone when the waiter returns.
+        Task running = std::move(task);
+        running();
+      }
+      std::lock_guard<std::mutex> lock(done_mutex);
+      if (--unfinished == 0) done_cv.notify_all();
+    });
+  }
+  std::unique_lock<std::mutex> lock(done_mutex);
+  done_cv.wait(lock, [&] { return unfinished == 0; });
 }
 
 // static

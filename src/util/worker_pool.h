@@ -16,9 +16,6 @@
 // Within a queue tasks start in posting order; they may finish in any order.
 class WorkerPool {
  public:
-  // Starts as many threads as ThreadCount gives for the "threads" switch of
-  // the process command line and the number of configured processors.
-  WorkerPool();
   // Starts exactly `thread_count` threads (at least one).
   explicit WorkerPool(int thread_count);
   // Runs every task still queued, then stops and joins the threads.
@@ -30,12 +27,19 @@ class WorkerPool {
   // The thread count for a "threads" switch value: the value when it is a
   // whole decimal number above 0, otherwise max(8, processors / 2 - 1).
   static int ThreadCount(std::string_view threads_switch, long processors);
+  // The same for the configured processors of this machine.
+  static int ThreadCount(std::string_view threads_switch);
 
   // Queues a task. Callable from any thread, also from a task of this pool;
   // posting once destruction has begun is a programming error.
   void PostTask(Task task);
   // The same, in the queue that workers empty first.
   void PostTaskAhead(Task task);
+
+  // Runs every task of `tasks` on the workers, in the ordinary queue, and
+  // returns once all of them have finished. Never from a task of this pool,
+  // which would block a worker on the others.
+  void RunTasksAndWait(std::vector<Task> tasks);
 
  private:
   static void* ThreadMain(void* pool);

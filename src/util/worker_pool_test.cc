@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/command_line.h"
 #include "gtest/gtest.h"
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
@@ -64,15 +63,10 @@ TEST(WorkerPoolTest, ThreadCount) {
 }
 
 TEST(WorkerPoolTest, OneThreadFromTheSwitchRunsEverythingInOrder) {
-  const char* argv[] = {"qb", "--threads=1"};
-  CommandLine::Init(2, argv);
-  ASSERT_NE(nullptr, CommandLine::Current());
-  ASSERT_EQ("1", CommandLine::Current()->GetSwitchValue("threads"));
-
   std::vector<int> order;
   std::set<std::thread::id> threads;
   {
-    WorkerPool pool;
+    WorkerPool pool(WorkerPool::ThreadCount("1"));
     for (int i = 0; i < 100; ++i) {
       // A single worker needs no lock; several would race on the vectors,
       // which ThreadSanitizer reports.
@@ -86,6 +80,50 @@ TEST(WorkerPoolTest, OneThreadFromTheSwitchRunsEverythingInOrder) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(i, order[i]);
   EXPECT_EQ(1u, threads.size());
   EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+}
+
+// The waiting call returns only once every task has run, each on a worker,
+// and the pool takes the next batch after it; a batch may be empty.
+TEST(WorkerPoolTest, RunTasksAndWaitReturnsWhenAllHaveRun) {
+  WorkerPool pool(4);
+  for (size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{200}}) {
+    std::vector<std::atomic<int>> runs(count);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::vector<Task> tasks;
+    for (size_t i = 0; i < count; ++i) {
+      tasks.emplace_back([&, i] {
+        // Slow enough that a return before the last task would be seen.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        runs[i].fetch_add(1);
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+      });
+    }
+    pool.RunTasksAndWait(std::move(tasks));
+    for (size_t i = 0; i < count; ++i)
+      EXPECT_EQ(1, runs[i].load()) << "task " << i << " of " << count;
+    EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+  }
+}
+
+// What a task owns is destroyed before the waiting call returns, so it may
+// point at the caller's stack.
+TEST(WorkerPoolTest, RunTasksAndWaitDestroysTasksBeforeReturning) {
+  WorkerPool pool(2);
+  std::atomic<int> destroyed{0};
+  struct Owned {
+    std::atomic<int>* destroyed;
+    ~Owned() { destroyed->fetch_add(1); }
+  };
+  std::vector<Task> tasks;
+  for (int i = 0; i < 8; ++i) {
+    auto owned = std::make_unique<Owned>();
+    owned->destroyed = &destroyed;
+    tasks.emplace_back([owned = std::move(owned)] {});
+  }
+  pool.RunTasksAndWait(std::move(tasks));
+  EXPECT_EQ(8, destroyed.load());
 }
 
 // Tasks posted ahead start before every ordinary task still queued, each
