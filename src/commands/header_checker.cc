@@ -23,6 +23,7 @@
 #include "model/build_settings.h"
 #include "model/config.h"
 #include "model/config_values.h"
+#include "model/config_values_walk.h"
 #include "model/label.h"
 #include "model/label_pattern.h"
 #include "model/target.h"
@@ -262,12 +263,26 @@ bool HeaderChecker::Run(const std::vector<const Target*>& to_check,
     }
   }
 
+  // The include directories are those of the target, the same for each of
+  // its files.
+  std::map<const Target*, std::vector<const SourceDir*>> include_dirs;
+  for (const auto& [target, file] : tasks) {
+    auto [entry, inserted] = include_dirs.try_emplace(target);
+    if (!inserted) continue;
+    ForEachConfigValue(target,
+                       ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+                       [&dirs = entry->second](const SourceDir& dir) {
+                         dirs.push_back(&dir);
+                       });
+  }
+
   if (!tasks.empty()) {
     task_count_.store(static_cast<int>(tasks.size()));
     WorkerPool pool;
     for (const auto& [target, file] : tasks) {
-      pool.PostTask([this, target = target, file = file] {
-        CheckFile(target, file);
+      pool.PostTask([this, target = target, file = file,
+                     dirs = &include_dirs.at(target)] {
+        CheckFile(target, *dirs, file);
       });
     }
     std::unique_lock<std::mutex> lock(lock_);
@@ -287,7 +302,9 @@ void HeaderChecker::TaskDone() {
   }
 }
 
-void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
+void HeaderChecker::CheckFile(const Target* from,
+                              const std::vector<const SourceDir*>& include_dirs,
+                              const SourceFile& file) {
   ScopedTrace trace(TraceItemType::CheckHeader, file.value());
   std::vector<Err> errors;
 
@@ -316,16 +333,6 @@ void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
       }
     } else {
       const SourceDir dir = file.Directory();
-      std::vector<const SourceDir*> include_dirs;
-      for (const SourceDir& include_dir : from->config_values().include_dirs())
-        include_dirs.push_back(&include_dir);
-      for (const LabelConfigPair& config : from->configs()) {
-        if (!config.ptr) continue;
-        for (const SourceDir& include_dir :
-             config.ptr->resolved_values().include_dirs())
-          include_dirs.push_back(&include_dir);
-      }
-
       std::set<const Target*> unreachable;
       const InputFile* input = nullptr;
       IncludeScanner scanner(contents);

@@ -15,7 +15,7 @@
 #include "model/config_values.h"
 #include "model/label.h"
 #include "model/target.h"
-#include "ninja/ninja_target_command_util.h"
+#include "model/compiler_flags.h"
 #include "run/builder.h"
 #include "run/loader.h"
 

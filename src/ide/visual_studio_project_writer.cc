@@ -14,7 +14,7 @@
 #include "model/escape.h"
 #include "model/settings.h"
 #include "model/target.h"
-#include "ninja/ninja_target_command_util.h"
+#include "model/compiler_flags.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "ide/visual_studio_writer.h"
 
-#include <deque>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +19,7 @@
 #include "model/label_pattern.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/builder.h"
 
 namespace {
@@ -57,31 +57,11 @@ bool IsX64(const Settings* settings, std::string_view name) {
          value->string_value() == "x64";
 }
 
-// The matched targets followed by everything they depend on, breadth first.
-std::vector<const Target*> AddDependencies(
-    const std::vector<const Target*>& matched) {
-  std::vector<const Target*> selection = matched;
-  std::set<Label> seen;
-  std::deque<const Target*> queue;
-  for (const Target* target : matched) {
-    seen.insert(target->label());
-    queue.push_back(target);
-  }
-  while (!queue.empty()) {
-    const Target* target = queue.front();
-    queue.pop_front();
-    for (const LabelTargetVector* deps :
-         {&target->public_deps(), &target->private_deps(),
-          &target->data_deps()}) {
-      for (const LabelTargetPair& dep : *deps) {
-        if (!dep.ptr || !seen.insert(dep.ptr->label()).second) continue;
-        selection.push_back(dep.ptr);
-        queue.push_back(dep.ptr);
-      }
-    }
-  }
-  return selection;
-}
+// The matched targets followed by everything they depend on, as a
+// breadth-first walk reaches it.
+constexpr DepClosureOptions kWithDependencies = {
+    .kinds = DepKinds::kAll, .with_roots = true,
+    .order = ClosureOrder::kBreadthFirst};
 
 bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
                    const std::string& filters, bool no_deps,
@@ -96,7 +76,8 @@ bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
     return false;
   std::vector<const Target*> matched;
   FilterTargetsByPatterns(all, patterns, &matched);
-  *selection = no_deps ? std::move(matched) : AddDependencies(matched);
+  *selection = no_deps ? std::move(matched)
+                       : DepClosure(matched, kWithDependencies);
   return true;
 }
 

@@ -18,7 +18,7 @@
 #include "model/target.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
-#include "ninja/ninja_target_command_util.h"
+#include "model/compiler_flags.h"
 
 namespace {
 
