@@ -1,8 +1,6 @@
 #include "model/runtime_deps.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include <initializer_list>
 #include <map>
@@ -13,18 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/command_line.h"
-#include "base/files/file_util.h"
 #include "lang/err.h"
-#include "model/c_tool.h"
-#include "model/config.h"
 #include "model/test_with_scope.h"
-#include "run/builder.h"
-#include "run/builder_record.h"
-#include "run/loader.h"
-#include "run/run_test_util.h"
-#include "run/scheduler.h"
-#include "util/main_task_loop.h"
 
 namespace {
 

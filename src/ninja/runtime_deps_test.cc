@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
