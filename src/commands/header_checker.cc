@@ -269,11 +269,11 @@ bool HeaderChecker::Run(const std::vector<const Target*>& to_check,
   for (const auto& [target, file] : tasks) {
     auto [entry, inserted] = include_dirs.try_emplace(target);
     if (!inserted) continue;
-    ForEachConfigValue(target,
-                       ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
-                       [&dirs = entry->second](const SourceDir& dir) {
-                         dirs.push_back(&dir);
-                       });
+    ForEachConfigValue(
+        target, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+        [&dirs = entry->second](const SourceDir& dir) {
+          dirs.push_back(&dir);
+        });
   }
 
   if (!tasks.empty()) {

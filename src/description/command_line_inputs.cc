@@ -86,10 +86,9 @@ bool FindFileReference(const Target* target, const SourceFile& file,
     *kind = FileReferenceKind::kSources;
   } else if (ListHasFile(target->public_headers(), file)) {
     *kind = FileReferenceKind::kPublic;
-  } else if (ConfigValuesHave(target,
-                              ConfigValuesGetter<SourceFile>(
-                                  &ConfigValues::inputs),
-                              file)) {
+  } else if (ConfigValuesHave(
+                 target, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+                 file)) {
     *kind = FileReferenceKind::kInputs;
   } else if (DataHasFile(target, file)) {
     *kind = FileReferenceKind::kData;

@@ -377,9 +377,9 @@ void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
 
   if (IsRequested("inputs")) {
     std::vector<SourceFile> inputs;
-    ForEachConfigValue(target_,
-                       ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
-                       [&](const SourceFile& input) { inputs.push_back(input); });
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+        [&](const SourceFile& input) { inputs.push_back(input); });
     if (!inputs.empty()) dict->SetDictEntry("inputs", RenderFileList(inputs));
   }
 }

@@ -193,10 +193,9 @@ bool BinaryTargetGenerator::FillAllowCircularIncludesFrom() {
   // Only direct compile dependencies can include each other; data deps
   // are not compiled against.
   auto in_deps = [this](const Label& label) {
-    return AnyDep(target_, DepKinds::kLinked,
-                  [&label](const LabelTargetPair& dep) {
-                    return dep.label == label;
-                  });
+    return AnyDep(
+        target_, DepKinds::kLinked,
+        [&label](const LabelTargetPair& dep) { return dep.label == label; });
   };
   for (const Label& label : circular) {
     if (!in_deps(label)) {

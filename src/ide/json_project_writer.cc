@@ -46,7 +46,8 @@ std::string_view UpToNul(const std::string& text) {
 // The matched targets and everything they link or compile against: the
 // project leaves out what is reached only through data_deps.
 constexpr DepClosureOptions kWithLinkedDependencies = {
-    .kinds = DepKinds::kLinked, .with_roots = true,
+    .kinds = DepKinds::kLinked,
+    .with_roots = true,
     .order = ClosureOrder::kLabel};
 
 }  // namespace

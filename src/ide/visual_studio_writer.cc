@@ -60,7 +60,8 @@ bool IsX64(const Settings* settings, std::string_view name) {
 // The matched targets followed by everything they depend on, as a
 // breadth-first walk reaches it.
 constexpr DepClosureOptions kWithDependencies = {
-    .kinds = DepKinds::kAll, .with_roots = true,
+    .kinds = DepKinds::kAll,
+    .with_roots = true,
     .order = ClosureOrder::kBreadthFirst};
 
 bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
@@ -76,8 +77,8 @@ bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
     return false;
   std::vector<const Target*> matched;
   FilterTargetsByPatterns(all, patterns, &matched);
-  *selection = no_deps ? std::move(matched)
-                       : DepClosure(matched, kWithDependencies);
+  *selection =
+      no_deps ? std::move(matched) : DepClosure(matched, kWithDependencies);
   return true;
 }
 

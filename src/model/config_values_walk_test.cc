@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "lang/err.h"
 #include "lang/parse_tree.h"
 #include "model/config_test_util.h"
 #include "model/test_with_scope.h"
@@ -24,13 +23,6 @@ class ConfigValuesWalkTest : public testing::Test {
     });
   }
 
-  void Resolve(Target* target) {
-    Err err;
-    ASSERT_TRUE(target->SetToolchain(setup_.toolchain(), &err))
-        << err.message();
-    ASSERT_TRUE(target->OnResolved(&err)) << err.message();
-  }
-
   TestWithScope setup_;
   TestConfigs configs_;
 };
@@ -43,7 +35,7 @@ TEST_F(ConfigValuesWalkTest, ReportsEachStepWithItsOrigin) {
   std::unique_ptr<Target> dep =
       setup_.MakeTarget("//dep/", "dep", OutputType::StaticLibrary);
   dep->public_configs().PushBack(Define("passed_on"));
-  Resolve(dep.get());
+  setup_.ResolveTarget(dep.get());
 
   std::unique_ptr<Target> target =
       setup_.MakeTarget("//t/", "t", OutputType::Executable);
@@ -53,7 +45,7 @@ TEST_F(ConfigValuesWalkTest, ReportsEachStepWithItsOrigin) {
   target->configs().PushBack(declared);
   target->configs().PushBack(LabelConfigPair(setup_.MakeLabel("//n/", "n")));
   target->private_deps().push_back(TestDep(dep.get()));
-  Resolve(target.get());
+  setup_.ResolveTarget(target.get());
 
   struct Step {
     std::string config;  // Empty for the target's own values.
@@ -73,11 +65,9 @@ TEST_F(ConfigValuesWalkTest, ReportsEachStepWithItsOrigin) {
   EXPECT_EQ(std::vector<std::string>{"passed_on"}, steps[2].defines);
 
   std::vector<std::string> defines;
-  ForEachConfigValue(target.get(),
-                     ConfigValuesGetter<std::string>(&ConfigValues::defines),
-                     [&](const std::string& define) {
-                       defines.push_back(define);
-                     });
+  ForEachConfigValue(
+      target.get(), ConfigValuesGetter<std::string>(&ConfigValues::defines),
+      [&](const std::string& define) { defines.push_back(define); });
   EXPECT_EQ((std::vector<std::string>{"own", "declared", "passed_on"}),
             defines);
 

@@ -44,8 +44,7 @@ template <typename Test>
 bool AnyDep(const Target* target, DepKinds kinds, Test test) {
   const LabelTargetVector* lists[] = {
       HasDepKind(kinds, DepKinds::kPublic) ? &target->public_deps() : nullptr,
-      HasDepKind(kinds, DepKinds::kPrivate) ? &target->private_deps()
-                                            : nullptr,
+      HasDepKind(kinds, DepKinds::kPrivate) ? &target->private_deps() : nullptr,
       HasDepKind(kinds, DepKinds::kData) ? &target->data_deps() : nullptr};
   for (const LabelTargetVector* list : lists) {
     if (!list) continue;
@@ -57,8 +56,7 @@ bool AnyDep(const Target* target, DepKinds kinds, Test test) {
 }
 
 // The dependency output file of each target of the lists of `kinds`.
-std::vector<OutputFile> DependencyOutputs(const Target* target,
-                                          DepKinds kinds);
+std::vector<OutputFile> DependencyOutputs(const Target* target, DepKinds kinds);
 
 // Whether any list of `kinds` has an entry.
 bool HasDeps(const Target* target, DepKinds kinds);

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lang/err.h"
 #include "model/test_with_scope.h"
 
 namespace {
@@ -32,7 +31,8 @@ class TargetWalkTest : public testing::Test {
     z_->public_deps().push_back(TestDep(y_));
     z_->private_deps().push_back(TestDep(x_));
     z_->data_deps().push_back(TestDep(w_));
-    for (Target* target : {u_, v_, w_, x_, y_, z_}) Resolve(target);
+    for (Target* target : {u_, v_, w_, x_, y_, z_})
+      setup_.ResolveTarget(target);
     // Added after resolution: the walks pass over an entry the builder has
     // not resolved.
     z_->data_deps().push_back(LabelTargetPair(setup_.MakeLabel("//n/", "n")));
@@ -41,13 +41,6 @@ class TargetWalkTest : public testing::Test {
   Target* Add(std::string_view dir, std::string_view name) {
     targets_.push_back(setup_.MakeTarget(dir, name, OutputType::Group));
     return targets_.back().get();
-  }
-
-  void Resolve(Target* target) {
-    Err err;
-    ASSERT_TRUE(target->SetToolchain(setup_.toolchain(), &err))
-        << err.message();
-    ASSERT_TRUE(target->OnResolved(&err)) << err.message();
   }
 
   static std::string Names(const std::vector<const Target*>& targets) {
@@ -74,10 +67,8 @@ TEST_F(TargetWalkTest, ForEachDepTakesTheListsOfItsKindsInOrder) {
     DepKinds kinds;
     const char* names;
   } cases[] = {
-      {DepKinds::kPublic, "y"},
-      {DepKinds::kPrivate, "x"},
-      {DepKinds::kData, "w n"},
-      {DepKinds::kLinked, "y x"},
+      {DepKinds::kPublic, "y"},    {DepKinds::kPrivate, "x"},
+      {DepKinds::kData, "w n"},    {DepKinds::kLinked, "y x"},
       {DepKinds::kAll, "y x w n"},
   };
   for (const Case& c : cases) {
@@ -87,7 +78,8 @@ TEST_F(TargetWalkTest, ForEachDepTakesTheListsOfItsKindsInOrder) {
       seen.push_back(pair.label.name());
     });
     std::string names;
-    for (const std::string& name : seen) names += (names.empty() ? "" : " ") + name;
+    for (const std::string& name : seen)
+      names += (names.empty() ? "" : " ") + name;
     EXPECT_EQ(c.names, names);
   }
 }
@@ -159,8 +151,7 @@ TEST_F(TargetWalkTest, DependencyOutputsByKind) {
 TEST(SortTargetsByLabelTest, DirectoryThenName) {
   TestWithScope setup;
   std::unique_ptr<Target> b = setup.MakeTarget("//a/", "b", OutputType::Group);
-  std::unique_ptr<Target> a2 =
-      setup.MakeTarget("//b/", "a", OutputType::Group);
+  std::unique_ptr<Target> a2 = setup.MakeTarget("//b/", "a", OutputType::Group);
   std::unique_ptr<Target> a = setup.MakeTarget("//a/", "a", OutputType::Group);
   std::vector<const Target*> targets = {b.get(), a2.get(), a.get()};
   SortTargetsByLabel(&targets);

@@ -180,11 +180,9 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
     input_files.push_back(&target_->action_values().script);
 
   if (!target_->IsBinary()) {
-    ForEachConfigValue(target_,
-                       ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
-                       [&](const SourceFile& input) {
-                         input_files.push_back(&input);
-                       });
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+        [&](const SourceFile& input) { input_files.push_back(&input); });
   }
 
   if (type == OutputType::Action) {
