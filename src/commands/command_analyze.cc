@@ -28,6 +28,7 @@
 #include "model/label.h"
 #include "model/pool.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "model/toolchain.h"
 #include "run/setup.h"
 
@@ -247,10 +248,9 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
   for (const Item* item : items_) {
     items_by_label_[item->label()] = item;
     if (const Target* target = item->AsTarget()) {
-      for (const auto* deps : {&target->public_deps(), &target->private_deps(),
-                               &target->data_deps()}) {
-        for (const LabelTargetPair& dep : *deps) AddDependent(dep.ptr, item);
-      }
+      ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+        AddDependent(dep.ptr, item);
+      });
       for (const LabelConfigPair& config : target->configs())
         AddDependent(config.ptr, item);
       AddDependent(target->toolchain(), item);
@@ -347,11 +347,9 @@ void ChangeAnalyzer::ExpandCompileTarget(
     result->insert(target);
     return;
   }
-  for (const auto* deps : {&target->public_deps(), &target->private_deps(),
-                           &target->data_deps()}) {
-    for (const LabelTargetPair& dep : *deps)
-      ExpandCompileTarget(dep.ptr, seen, result);
-  }
+  ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+    ExpandCompileTarget(dep.ptr, seen, result);
+  });
 }
 
 void ChangeAnalyzer::CollectDependentItems(

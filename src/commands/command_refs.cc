@@ -19,6 +19,7 @@
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/setup.h"
 
 const char kRefs[] = "refs";
@@ -148,11 +149,9 @@ bool HasConfig(const Target::LabelConfigVector& configs, const Config* config) {
 ReferrerMap BuildReferrerMap(const std::vector<const Target*>& targets) {
   ReferrerMap map;
   for (const Target* target : targets) {
-    for (const auto* deps :
-         {&target->public_deps(), &target->private_deps(),
-          &target->data_deps()}) {
-      for (const LabelTargetPair& dep : *deps) map.emplace(dep.ptr, target);
-    }
+    ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+      map.emplace(dep.ptr, target);
+    });
   }
   return map;
 }

@@ -23,6 +23,7 @@
 #include "model/build_settings.h"
 #include "model/config.h"
 #include "model/config_values.h"
+#include "model/config_values_walk.h"
 #include "model/label.h"
 #include "model/label_pattern.h"
 #include "model/target.h"
@@ -246,7 +247,7 @@ bool HeaderChecker::Run(WorkerPool* pool,
     if (target->IsBinary()) AddTargetFiles(target, &checked);
   }
 
-  std::vector<Task> tasks;
+  std::vector<std::pair<const Target*, SourceFile>> checks;
   for (const auto& [file, owners] : checked) {
     if (!IsCheckedKind(file.kind())) continue;
     if (!check_generated_) {
@@ -257,12 +258,30 @@ bool HeaderChecker::Run(WorkerPool* pool,
         continue;
     }
     for (const FileOwner& owner : owners) {
-      if (owner.target->check_includes()) {
-        tasks.emplace_back([this, target = owner.target, file = file] {
-          CheckFile(target, file);
-        });
-      }
+      if (owner.target->check_includes()) checks.emplace_back(owner.target, file);
     }
+  }
+
+  // The include directories are those of the target, the same for each of
+  // its files.
+  std::map<const Target*, std::vector<const SourceDir*>> include_dirs;
+  for (const auto& [target, file] : checks) {
+    auto [entry, inserted] = include_dirs.try_emplace(target);
+    if (!inserted) continue;
+    ForEachConfigValue(
+        target, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+        [&dirs = entry->second](const SourceDir& dir) {
+          dirs.push_back(&dir);
+        });
+  }
+
+  std::vector<Task> tasks;
+  tasks.reserve(checks.size());
+  for (const auto& [target, file] : checks) {
+    tasks.emplace_back([this, target = target, file = file,
+                        dirs = &include_dirs.at(target)] {
+      CheckFile(target, *dirs, file);
+    });
   }
   pool->RunTasksAndWait(std::move(tasks));
 
@@ -272,7 +291,9 @@ bool HeaderChecker::Run(WorkerPool* pool,
   return false;
 }
 
-void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
+void HeaderChecker::CheckFile(const Target* from,
+                              const std::vector<const SourceDir*>& include_dirs,
+                              const SourceFile& file) {
   ScopedTrace trace(TraceItemType::CheckHeader, file.value());
   std::vector<Err> errors;
 
@@ -301,16 +322,6 @@ void HeaderChecker::CheckFile(const Target* from, const SourceFile& file) {
       }
     } else {
       const SourceDir dir = file.Directory();
-      std::vector<const SourceDir*> include_dirs;
-      for (const SourceDir& include_dir : from->config_values().include_dirs())
-        include_dirs.push_back(&include_dir);
-      for (const LabelConfigPair& config : from->configs()) {
-        if (!config.ptr) continue;
-        for (const SourceDir& include_dir :
-             config.ptr->resolved_values().include_dirs())
-          include_dirs.push_back(&include_dir);
-      }
-
       std::set<const Target*> unreachable;
       const InputFile* input = nullptr;
       IncludeScanner scanner(contents);

@@ -82,8 +82,10 @@ class HeaderChecker {
 
  private:
   // One worker task: reads `file` and checks each include it makes from
-  // `from`.
-  void CheckFile(const Target* from, const SourceFile& file);
+  // `from`, whose include directories are `include_dirs`.
+  void CheckFile(const Target* from,
+                 const std::vector<const SourceDir*>& include_dirs,
+                 const SourceFile& file);
 
   // Decides one include of `file` (whose text is `contents`) that resolved
   // to the file with the owners `owners`. False with `err` set when it is

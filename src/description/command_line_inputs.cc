@@ -11,6 +11,7 @@
 #include "lang/value.h"
 #include "model/build_settings.h"
 #include "model/config.h"
+#include "model/config_values_walk.h"
 #include "model/item.h"
 #include "model/settings.h"
 #include "model/target.h"
@@ -54,15 +55,6 @@ bool ListHasFile(const std::vector<SourceFile>& list, const SourceFile& file) {
   return false;
 }
 
-bool InputsHaveFile(const Target* target, const SourceFile& file) {
-  if (ListHasFile(target->config_values().inputs(), file)) return true;
-  for (const LabelConfigPair& pair : target->configs()) {
-    if (pair.ptr && ListHasFile(pair.ptr->resolved_values().inputs(), file))
-      return true;
-  }
-  return false;
-}
-
 // A data entry names a file, or with a trailing '/' a directory holding it.
 bool DataHasFile(const Target* target, const SourceFile& file) {
   const std::string& path = file.value();
@@ -94,7 +86,9 @@ bool FindFileReference(const Target* target, const SourceFile& file,
     *kind = FileReferenceKind::kSources;
   } else if (ListHasFile(target->public_headers(), file)) {
     *kind = FileReferenceKind::kPublic;
-  } else if (InputsHaveFile(target, file)) {
+  } else if (ConfigValuesHave(
+                 target, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+                 file)) {
     *kind = FileReferenceKind::kInputs;
   } else if (DataHasFile(target, file)) {
     *kind = FileReferenceKind::kData;

@@ -1,7 +1,6 @@
 #include "description/target_description_builder.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -15,39 +14,21 @@
 #include "lang/location.h"
 #include "lang/parse_tree.h"
 #include "model/config.h"
+#include "model/config_values_walk.h"
+#include "model/lib_file.h"
+#include "model/ordered_set.h"
+#include "model/runtime_deps.h"
 #include "model/substitution_list.h"
 #include "model/substitution_pattern.h"
 #include "model/target.h"
-#include "ninja/runtime_deps.h"
+#include "model/target_walk.h"
 
 namespace {
 
-// One element of a target's config-values sequence: the target's own values
-// (no config) or those of one entry of its configs list, with the node that
-// added that entry (may be null).
-struct ConfigValuesSource {
-  const ConfigValues* values = nullptr;
-  const Config* config = nullptr;
-  const ParseNode* origin = nullptr;
-};
-
-std::vector<ConfigValuesSource> ConfigValuesSequence(const Target* target) {
-  std::vector<ConfigValuesSource> sequence;
-  sequence.push_back({&target->config_values(), nullptr, nullptr});
-  for (const LabelConfigPair& pair : target->configs()) {
-    if (pair.ptr)
-      sequence.push_back({&pair.ptr->resolved_values(), pair.ptr, pair.origin});
-  }
-  return sequence;
-}
-
-GenericValue ConfigValueItem(const std::string& value) {
-  return GenericValue(value);
-}
-GenericValue ConfigValueItem(const SourceDir& dir) { return PathOrNull(dir); }
-GenericValue ConfigValueItem(const SourceFile& file) {
-  return PathOrNull(file);
-}
+GenericValue ListItem(const std::string& value) { return GenericValue(value); }
+GenericValue ListItem(const SourceDir& dir) { return PathOrNull(dir); }
+GenericValue ListItem(const SourceFile& file) { return PathOrNull(file); }
+GenericValue ListItem(const LibFile& lib) { return GenericValue(lib.value()); }
 
 GenericValue PatternList(const SubstitutionList& patterns) {
   GenericValue list(GenericValueType::kList);
@@ -68,16 +49,29 @@ bool HasOutputPlaceholders(const Target* target) {
   return !target->action_values().outputs.required_types().empty();
 }
 
-// Every target `target` depends on, directly or not.
-void CollectAllDeps(const Target* target, std::set<const Target*>* deps) {
-  for (const LabelTargetVector* group :
-       {&target->public_deps(), &target->private_deps(),
-        &target->data_deps()}) {
-    for (const LabelTargetPair& pair : *group) {
-      if (deps->insert(pair.ptr).second) CollectAllDeps(pair.ptr, deps);
-    }
-  }
+// One of the lists a linked target inherits, or nothing when it is empty.
+template <typename T>
+std::optional<GenericValue> InheritedList(const OrderedSet<T>& values) {
+  if (values.empty()) return std::nullopt;
+  GenericValue list(GenericValueType::kList);
+  for (const T& value : values) list.GetList().push_back(ListItem(value));
+  return list;
 }
+
+// The lists a target inherits from what it links, by key.
+struct InheritedListKey {
+  const char* key;
+  std::optional<GenericValue> (*render)(const Target* target);
+};
+constexpr InheritedListKey kInheritedListKeys[] = {
+    {"libs", [](const Target* t) { return InheritedList(t->all_libs()); }},
+    {"lib_dirs",
+     [](const Target* t) { return InheritedList(t->all_lib_dirs()); }},
+    {"frameworks",
+     [](const Target* t) { return InheritedList(t->all_frameworks()); }},
+    {"framework_dirs",
+     [](const Target* t) { return InheritedList(t->all_framework_dirs()); }},
+};
 
 class TargetDescriptionBuilder : public DescriptionBuilder {
  public:
@@ -95,6 +89,19 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   GenericValue Build(bool* switches_ok);
 
  private:
+  // The steps of Build(), each adding its keys to `dict`.
+  void AddSummaryHead(GenericValue* dict) const;
+  void AddRustCrate(GenericValue* dict) const;
+  void AddDeclaredValues(GenericValue* dict) const;
+  void AddFileLists(GenericValue* dict) const;
+  void AddConfigLists(GenericValue* dict) const;
+  void AddActionValues(GenericValue* dict) const;
+  void AddOutputs(GenericValue* dict) const;
+  void AddFlagLists(GenericValue* dict) const;
+  void AddGeneratedFileValues(GenericValue* dict) const;
+  void AddDependencies(GenericValue* dict, bool* switches_ok) const;
+  void AddInheritedLists(GenericValue* dict) const;
+
   // The flag list chosen by `getter` over the config-values sequence; with
   // blame, each run of values is headed by where it comes from. Nothing
   // when no element of the sequence sets the list.
@@ -120,9 +127,9 @@ template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
     ConfigValuesGetter<T> getter) const {
   GenericValue list(GenericValueType::kList);
-  for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
+  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& source) {
     const std::vector<T>& values = (source.values->*getter)();
-    if (values.empty()) continue;
+    if (values.empty()) return;
     if (blame()) {
       if (source.config) {
         list.AppendStringItem("From " +
@@ -140,12 +147,12 @@ std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
       }
     }
     for (const T& value : values) {
-      GenericValue item = ConfigValueItem(value);
+      GenericValue item = ListItem(value);
       if (blame() && item.type() == GenericValueType::kString)
         item.GetString().insert(0, "  ");
       list.GetList().push_back(std::move(item));
     }
-  }
+  });
   if (list.GetList().empty()) return std::nullopt;
   return list;
 }
@@ -160,20 +167,14 @@ GenericValue TargetDescriptionBuilder::RenderDeps(bool* switches_ok) const {
 
   std::vector<const Target*> deps;
   if (all()) {
-    std::set<const Target*> collected;
-    CollectAllDeps(target_, &collected);
-    deps.assign(collected.begin(), collected.end());
     // Handed over in label order, so --as=output does not depend on where
     // the targets happen to live in memory.
-    std::sort(deps.begin(), deps.end(), [](const Target* a, const Target* b) {
-      return a->label() < b->label();
-    });
+    DepClosureOptions options;
+    options.with_roots = false;
+    deps = DepClosure({target_}, options);
   } else {
-    for (const LabelTargetVector* group :
-         {&target_->public_deps(), &target_->private_deps(),
-          &target_->data_deps()}) {
-      for (const LabelTargetPair& pair : *group) deps.push_back(pair.ptr);
-    }
+    ForEachDep(target_, DepKinds::kAll,
+               [&](const LabelTargetPair& pair) { deps.push_back(pair.ptr); });
   }
   if (!FilterTargetsToList(list_switches_, &deps, &list)) *switches_ok = false;
   return list;
@@ -184,11 +185,8 @@ void TargetDescriptionBuilder::AppendDepsTree(GenericValue* list,
                                               std::set<const Target*>* seen,
                                               int level) const {
   std::vector<LabelTargetPair> entries;
-  for (const LabelTargetVector* group :
-       {&target->public_deps(), &target->private_deps(),
-        &target->data_deps()}) {
-    entries.insert(entries.end(), group->begin(), group->end());
-  }
+  ForEachDep(target, DepKinds::kAll,
+             [&](const LabelTargetPair& pair) { entries.push_back(pair); });
   std::sort(entries.begin(), entries.end(),
             [](const LabelTargetPair& a, const LabelTargetPair& b) {
               return a.label < b.label;
@@ -200,10 +198,7 @@ void TargetDescriptionBuilder::AppendDepsTree(GenericValue* list,
     std::string line = indent + FormatLabel(entry.label);
     if (seen && seen->count(dep)) {
       // Its dependencies were written under its first occurrence.
-      if (!dep->public_deps().empty() || !dep->private_deps().empty() ||
-          !dep->data_deps().empty()) {
-        line += "...";
-      }
+      if (HasDeps(dep, DepKinds::kAll)) line += "...";
       list->AppendStringItem(line);
       continue;
     }
@@ -214,14 +209,9 @@ void TargetDescriptionBuilder::AppendDepsTree(GenericValue* list,
 }
 
 GenericValue TargetDescriptionBuilder::RenderRuntimeDeps() const {
-  std::vector<RuntimeDep> deps;
-  std::map<const Target*, bool> seen;
-  std::set<OutputFile> found;
-  CollectRuntimeDeps(target_, false, &deps, &seen, &found);
-
   GenericValue list(GenericValueType::kList);
   const Target* previous = nullptr;
-  for (const RuntimeDep& dep : deps) {
+  for (const RuntimeDep& dep : RuntimeDepsOf(target_)) {
     if (!blame()) {
       list.AppendStringItem(dep.file.value());
       continue;
@@ -297,84 +287,104 @@ void TargetDescriptionBuilder::FillInOutputs(GenericValue* dict) const {
 
 GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
   GenericValue dict(GenericValueType::kDictionary);
-  const OutputType type = target_->output_type();
-  const bool is_binary = target_->IsBinary();
-  const bool is_action = target_->IsAction();
+  AddSummaryHead(&dict);
+  AddRustCrate(&dict);
+  AddDeclaredValues(&dict);
+  AddFileLists(&dict);
+  AddConfigLists(&dict);
+  if (target_->IsAction()) AddActionValues(&dict);
+  AddOutputs(&dict);
+  if (target_->IsBinary()) AddFlagLists(&dict);
+  if (target_->output_type() == OutputType::GeneratedFile)
+    AddGeneratedFileValues(&dict);
+  AddDependencies(&dict, switches_ok);
+  AddInheritedLists(&dict);
+  return dict;
+}
 
-  // The type and toolchain only head a whole summary.
-  if (RequestsEverything()) {
-    dict.SetDictEntry("type", GenericValue(OutputTypeName(type)));
-    dict.SetDictEntry(
-        "toolchain",
-        GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
-  }
+// The type and toolchain only head a whole summary.
+void TargetDescriptionBuilder::AddSummaryHead(GenericValue* dict) const {
+  if (!RequestsEverything()) return;
+  dict->SetDictEntry("type",
+                     GenericValue(OutputTypeName(target_->output_type())));
+  dict->SetDictEntry(
+      "toolchain", GenericValue(GetToolchainLabel().GetUserVisibleName(false)));
+}
 
-  if (target_->source_types_used().Get(SourceFileKind::Rust)) {
-    dict.SetDictEntry("crate_root",
-                      PathOrNull(target_->rust_values().crate_root));
-    dict.SetDictEntry("crate_name",
-                      GenericValue(target_->rust_values().crate_name));
-  }
+void TargetDescriptionBuilder::AddRustCrate(GenericValue* dict) const {
+  if (!target_->source_types_used().Get(SourceFileKind::Rust)) return;
+  dict->SetDictEntry("crate_root",
+                     PathOrNull(target_->rust_values().crate_root));
+  dict->SetDictEntry("crate_name",
+                     GenericValue(target_->rust_values().crate_name));
+}
 
+// Metadata, visibility, testonly and the include-check settings.
+void TargetDescriptionBuilder::AddDeclaredValues(GenericValue* dict) const {
   if (IsRequested("metadata")) {
     GenericValue metadata(GenericValueType::kDictionary);
     for (const auto& [name, value] : target_->metadata().contents())
       metadata.SetDictEntry(name, ValueToGenericValue(value));
-    dict.SetDictEntry("metadata", std::move(metadata));
+    dict->SetDictEntry("metadata", std::move(metadata));
   }
 
   if (IsRequested("visibility")) {
     GenericValue list(GenericValueType::kList);
     for (const LabelPattern& pattern : target_->visibility().patterns())
       list.AppendStringItem(pattern.Describe());
-    dict.SetDictEntry("visibility", std::move(list));
+    dict->SetDictEntry("visibility", std::move(list));
   }
 
   if (IsRequested("testonly"))
-    dict.SetDictEntry("testonly", GenericValue(target_->testonly()));
+    dict->SetDictEntry("testonly", GenericValue(target_->testonly()));
 
+  const bool is_binary = target_->IsBinary();
   if (is_binary && IsRequested("check_includes"))
-    dict.SetDictEntry("check_includes",
-                      GenericValue(target_->check_includes()));
+    dict->SetDictEntry("check_includes",
+                       GenericValue(target_->check_includes()));
 
   if (is_binary && IsRequested("allow_circular_includes_from")) {
     GenericValue list(GenericValueType::kList);
     for (const Label& label : target_->allow_circular_includes_from())
       list.AppendStringItem(FormatLabel(label));
-    dict.SetDictEntry("allow_circular_includes_from", std::move(list));
+    dict->SetDictEntry("allow_circular_includes_from", std::move(list));
   }
+}
 
+// Sources, the output naming, public headers and inputs.
+void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
   if (IsRequested("sources") && !target_->sources().empty())
-    dict.SetDictEntry("sources", RenderFileList(target_->sources()));
+    dict->SetDictEntry("sources", RenderFileList(target_->sources()));
 
   if (IsRequested("output_name") && !target_->output_name().empty())
-    dict.SetDictEntry("output_name", GenericValue(target_->output_name()));
+    dict->SetDictEntry("output_name", GenericValue(target_->output_name()));
 
   if (IsRequested("output_dir") && !target_->output_dir().is_null())
-    dict.SetDictEntry("output_dir",
-                      GenericValue(target_->output_dir().value()));
+    dict->SetDictEntry("output_dir",
+                       GenericValue(target_->output_dir().value()));
 
   if (IsRequested("output_extension") && target_->output_extension_set()) {
-    dict.SetDictEntry("output_extension",
-                      GenericValue(target_->output_extension()));
+    dict->SetDictEntry("output_extension",
+                       GenericValue(target_->output_extension()));
   }
 
   if (IsRequested("public")) {
     if (target_->all_headers_public())
-      dict.SetDictEntry("public", GenericValue("*"));
+      dict->SetDictEntry("public", GenericValue("*"));
     else
-      dict.SetDictEntry("public", RenderFileList(target_->public_headers()));
+      dict->SetDictEntry("public", RenderFileList(target_->public_headers()));
   }
 
   if (IsRequested("inputs")) {
     std::vector<SourceFile> inputs;
-    for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
-      inputs.insert(inputs.end(), source.values->inputs().begin(),
-                    source.values->inputs().end());
-    }
-    if (!inputs.empty()) dict.SetDictEntry("inputs", RenderFileList(inputs));
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+        [&](const SourceFile& input) { inputs.push_back(input); });
+    if (!inputs.empty()) dict->SetDictEntry("inputs", RenderFileList(inputs));
   }
+}
 
+void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
   const std::pair<const char*, const Target::LabelConfigVector*>
       kConfigLists[] = {
           {"configs", &target_->configs()},
@@ -382,118 +392,108 @@ GenericValue TargetDescriptionBuilder::Build(bool* switches_ok) {
           {"all_dependent_configs", &target_->all_dependent_configs()}};
   for (const auto& [key, configs] : kConfigLists) {
     // Only binaries apply configs to themselves.
-    if (configs == &target_->configs() && !is_binary) continue;
+    if (configs == &target_->configs() && !target_->IsBinary()) continue;
     if (!IsRequested(key) || configs->empty()) continue;
     GenericValue list(GenericValueType::kList);
     AppendConfigLabels(&list, *configs, 0);
-    dict.SetDictEntry(key, std::move(list));
+    dict->SetDictEntry(key, std::move(list));
   }
+}
 
-  if (is_action) {
-    const ActionValues& action = target_->action_values();
-    if (IsRequested("script"))
-      dict.SetDictEntry("script", GenericValue(action.script.value()));
-    if (IsRequested("args"))
-      dict.SetDictEntry("args", PatternList(action.args));
-    if (IsRequested("response_file_contents") &&
-        !action.response_file_contents.list().empty()) {
-      dict.SetDictEntry("response_file_contents",
-                        PatternList(action.response_file_contents));
-    }
-    if (IsRequested("depfile") && !action.depfile.empty())
-      dict.SetDictEntry("depfile", GenericValue(action.depfile.ToText()));
+void TargetDescriptionBuilder::AddActionValues(GenericValue* dict) const {
+  const ActionValues& action = target_->action_values();
+  if (IsRequested("script"))
+    dict->SetDictEntry("script", GenericValue(action.script.value()));
+  if (IsRequested("args")) dict->SetDictEntry("args", PatternList(action.args));
+  if (IsRequested("response_file_contents") &&
+      !action.response_file_contents.list().empty()) {
+    dict->SetDictEntry("response_file_contents",
+                       PatternList(action.response_file_contents));
   }
+  if (IsRequested("depfile") && !action.depfile.empty())
+    dict->SetDictEntry("depfile", GenericValue(action.depfile.ToText()));
+}
 
-  if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(&dict);
+// The outputs, the per-source outputs and a bundle's data.
+void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
+  const OutputType type = target_->output_type();
+  if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(dict);
 
   // Only by name: the per-source outputs are long and rarely wanted.
   if (IsRequestedByName("source_outputs") &&
-      (type == OutputType::ActionForeach || is_binary ||
+      (type == OutputType::ActionForeach || target_->IsBinary() ||
        (type == OutputType::Copy && HasOutputPlaceholders(target_)))) {
-    dict.SetDictEntry("source_outputs", RenderSourceOutputs());
+    dict->SetDictEntry("source_outputs", RenderSourceOutputs());
   }
 
   if (type == OutputType::CreateBundle && IsRequested("bundle_data"))
-    dict.SetDictEntry("bundle_data", RenderBundleData());
+    dict->SetDictEntry("bundle_data", RenderBundleData());
+}
 
-  if (is_binary) {
-    for (const auto& [key, getter] : kFlagListKeys) {
-      if (!IsRequested(key)) continue;
-      if (std::optional<GenericValue> list = RenderConfigValues(getter))
-        dict.SetDictEntry(key, std::move(*list));
-    }
-    if (IsRequested("include_dirs")) {
-      if (std::optional<GenericValue> list = RenderConfigValues(
-              ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs))) {
-        dict.SetDictEntry("include_dirs", std::move(*list));
-      }
-    }
-    if (IsRequested("inputs")) {
-      if (std::optional<GenericValue> list = RenderConfigValues(
-              ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
-        dict.SetDictEntry("inputs", std::move(*list));
-      }
-    }
-    if (IsRequested("ldflags")) {
-      if (std::optional<GenericValue> list = RenderConfigValues(
-              ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
-        dict.SetDictEntry("ldflags", std::move(*list));
-      }
-    }
-    if (IsRequested("externs")) {
-      GenericValue externs(GenericValueType::kDictionary);
-      for (const ConfigValuesSource& source : ConfigValuesSequence(target_)) {
-        for (const auto& [crate, lib] : source.values->externs())
-          externs.SetDictEntry(crate, GenericValue(lib.value()));
-      }
-      dict.SetDictEntry("externs", std::move(externs));
-    }
-    FillInPrecompiledHeader(&dict, target_->config_values());
+// The lists of the config walk, and the precompiled header.
+void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
+  for (const auto& [key, getter] : kFlagListKeys) {
+    if (!IsRequested(key)) continue;
+    if (std::optional<GenericValue> list = RenderConfigValues(getter))
+      dict->SetDictEntry(key, std::move(*list));
   }
-
-  if (type == OutputType::GeneratedFile) {
-    if (IsRequested("output_conversion")) {
-      dict.SetDictEntry("output_conversion",
-                        ValueToGenericValue(target_->output_conversion()));
+  if (IsRequested("include_dirs")) {
+    if (std::optional<GenericValue> list = RenderConfigValues(
+            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs))) {
+      dict->SetDictEntry("include_dirs", std::move(*list));
     }
-    if (IsRequested("data_keys"))
-      dict.SetDictEntry("data_keys", StringList(target_->data_keys()));
-    if (IsRequested("rebase"))
-      dict.SetDictEntry("rebase", PathOrNull(target_->rebase()));
-    if (IsRequested("walk_keys"))
-      dict.SetDictEntry("walk_keys", StringList(target_->walk_keys()));
   }
+  if (IsRequested("inputs")) {
+    if (std::optional<GenericValue> list = RenderConfigValues(
+            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
+      dict->SetDictEntry("inputs", std::move(*list));
+    }
+  }
+  if (IsRequested("ldflags")) {
+    if (std::optional<GenericValue> list = RenderConfigValues(
+            ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
+      dict->SetDictEntry("ldflags", std::move(*list));
+    }
+  }
+  if (IsRequested("externs")) {
+    GenericValue externs(GenericValueType::kDictionary);
+    ForEachConfigValues(target_, [&](const ConfigValues& values) {
+      for (const auto& [crate, lib] : values.externs())
+        externs.SetDictEntry(crate, GenericValue(lib.value()));
+    });
+    dict->SetDictEntry("externs", std::move(externs));
+  }
+  FillInPrecompiledHeader(dict, target_->config_values());
+}
 
-  if (IsRequested("deps")) dict.SetDictEntry("deps", RenderDeps(switches_ok));
+void TargetDescriptionBuilder::AddGeneratedFileValues(
+    GenericValue* dict) const {
+  if (IsRequested("output_conversion")) {
+    dict->SetDictEntry("output_conversion",
+                       ValueToGenericValue(target_->output_conversion()));
+  }
+  if (IsRequested("data_keys"))
+    dict->SetDictEntry("data_keys", StringList(target_->data_keys()));
+  if (IsRequested("rebase"))
+    dict->SetDictEntry("rebase", PathOrNull(target_->rebase()));
+  if (IsRequested("walk_keys"))
+    dict->SetDictEntry("walk_keys", StringList(target_->walk_keys()));
+}
+
+void TargetDescriptionBuilder::AddDependencies(GenericValue* dict,
+                                               bool* switches_ok) const {
+  if (IsRequested("deps")) dict->SetDictEntry("deps", RenderDeps(switches_ok));
 
   if (IsRequestedByName("runtime_deps"))
-    dict.SetDictEntry("runtime_deps", RenderRuntimeDeps());
+    dict->SetDictEntry("runtime_deps", RenderRuntimeDeps());
+}
 
-  if (IsRequested("libs") && !target_->all_libs().empty()) {
-    GenericValue list(GenericValueType::kList);
-    for (const LibFile& lib : target_->all_libs())
-      list.AppendStringItem(lib.value());
-    dict.SetDictEntry("libs", std::move(list));
+void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
+  for (const InheritedListKey& entry : kInheritedListKeys) {
+    if (!IsRequested(entry.key)) continue;
+    if (std::optional<GenericValue> list = entry.render(target_))
+      dict->SetDictEntry(entry.key, std::move(*list));
   }
-  if (IsRequested("lib_dirs") && !target_->all_lib_dirs().empty()) {
-    GenericValue list(GenericValueType::kList);
-    for (const SourceDir& dir : target_->all_lib_dirs())
-      list.GetList().push_back(PathOrNull(dir));
-    dict.SetDictEntry("lib_dirs", std::move(list));
-  }
-  if (IsRequested("frameworks") && !target_->all_frameworks().empty()) {
-    GenericValue list(GenericValueType::kList);
-    for (const std::string& framework : target_->all_frameworks())
-      list.AppendStringItem(framework);
-    dict.SetDictEntry("frameworks", std::move(list));
-  }
-  if (IsRequested("framework_dirs") && !target_->all_framework_dirs().empty()) {
-    GenericValue list(GenericValueType::kList);
-    for (const SourceDir& dir : target_->all_framework_dirs())
-      list.GetList().push_back(PathOrNull(dir));
-    dict.SetDictEntry("framework_dirs", std::move(list));
-  }
-  return dict;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/label.h"
 #include "model/ninja_text_check.h"
 #include "model/settings.h"
+#include "model/target_walk.h"
 #include "model/value_extractors.h"
 
 namespace {
@@ -192,13 +193,9 @@ bool BinaryTargetGenerator::FillAllowCircularIncludesFrom() {
   // Only direct compile dependencies can include each other; data deps
   // are not compiled against.
   auto in_deps = [this](const Label& label) {
-    for (const LabelTargetVector* deps :
-         {&target_->public_deps(), &target_->private_deps()}) {
-      for (const LabelTargetPair& dep : *deps) {
-        if (dep.label == label) return true;
-      }
-    }
-    return false;
+    return AnyDep(
+        target_, DepKinds::kLinked,
+        [&label](const LabelTargetPair& dep) { return dep.label == label; });
   };
   for (const Label& label : circular) {
     if (!in_deps(label)) {

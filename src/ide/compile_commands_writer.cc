@@ -16,15 +16,16 @@
 #include "lang/value.h"
 #include "model/build_path_writer.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
 #include "model/settings.h"
 #include "model/substitution_type.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
-#include "ninja/ninja_target_command_util.h"
 #include "run/builder.h"
 #include "util/worker_pool.h"
 
@@ -365,17 +366,6 @@ std::string UnescapeNinjaText(std::string_view text) {
   return result;
 }
 
-void CollectTargetAndDeps(const Target* target,
-                          std::set<const Target*>* selection) {
-  if (!selection->insert(target).second) return;
-  for (const auto* list :
-       {&target->public_deps(), &target->private_deps(), &target->data_deps()}) {
-    for (const LabelTargetPair& pair : *list) {
-      if (pair.ptr) CollectTargetAndDeps(pair.ptr, selection);
-    }
-  }
-}
-
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out) {
@@ -427,11 +417,12 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
       target_names, ',', SplitWhitespace::kTrim, SplitEmpty::kDrop);
   if (!names.empty()) {
     std::set<std::string> wanted(names.begin(), names.end());
-    std::set<const Target*> selection;
+    std::vector<const Target*> named;
     for (const Target* target : targets) {
-      if (wanted.count(target->label().name()))
-        CollectTargetAndDeps(target, &selection);
+      if (wanted.count(target->label().name())) named.push_back(target);
     }
+    std::vector<const Target*> closure = DepClosure(named, {});
+    std::set<const Target*> selection(closure.begin(), closure.end());
     std::vector<const Target*> selected;
     for (const Target* target : targets) {
       if (selection.count(target)) selected.push_back(target);

@@ -1,7 +1,6 @@
 #ifndef IDE_COMPILE_COMMANDS_WRITER_H_
 #define IDE_COMPILE_COMMANDS_WRITER_H_
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +32,6 @@ class CompileCommandsWriter {
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out);
-
-// Inserts `target` and, when it was new, everything it depends on through
-// public_deps, deps and data_deps.
-void CollectTargetAndDeps(const Target* target,
-                          std::set<const Target*>* selection);
 
 // The text Ninja makes of a command it is given: "$$", "$ ", "$:" and "$"
 // before a line break lose their escape.

@@ -13,6 +13,7 @@
 #include "lang/err.h"
 #include "model/label.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/builder.h"
 
 namespace {
@@ -184,7 +185,7 @@ source_set("alone") {
   }
 }
 
-TEST_F(CompileCommandsWriterTest, CollectTargetAndDepsVisitsEachTargetOnce) {
+TEST_F(CompileCommandsWriterTest, SelectionClosureVisitsEachTargetOnce) {
   ASSERT_TRUE(Run({{"BUILD.qb", R"(group("a") {
   deps = [ ":b", ":c" ]
 }
@@ -198,11 +199,10 @@ group("d") {
 }
 )"}}))
       << run_.output();
-  std::set<const Target*> selection;
-  CollectTargetAndDeps(run_.FindTarget("//:a(//tc:default)"), &selection);
-  EXPECT_EQ(4u, selection.size());
-  CollectTargetAndDeps(run_.FindTarget("//:b(//tc:default)"), &selection);
-  EXPECT_EQ(4u, selection.size());
+  const Target* a = run_.FindTarget("//:a(//tc:default)");
+  const Target* b = run_.FindTarget("//:b(//tc:default)");
+  EXPECT_EQ(4u, DepClosure({a}, {}).size());
+  EXPECT_EQ(4u, DepClosure({a, b}, {}).size());
 }
 
 TEST_F(CompileCommandsWriterTest, WriteFailureNamesTheFile) {

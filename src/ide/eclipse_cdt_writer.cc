@@ -12,10 +12,10 @@
 #include "ide/xml_element_writer.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/label.h"
 #include "model/target.h"
-#include "ninja/ninja_target_command_util.h"
 #include "run/builder.h"
 #include "run/loader.h"
 

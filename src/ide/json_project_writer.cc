@@ -26,6 +26,7 @@
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/builder.h"
 #include "run/input_file_store.h"
 #include "run/scheduler.h"
@@ -41,17 +42,14 @@ std::string_view UpToNul(const std::string& text) {
   return std::string_view(text).substr(0, text.find('\0'));
 }
 
-}  // namespace
+// The matched targets and everything they link or compile against: the
+// project leaves out what is reached only through data_deps.
+constexpr DepClosureOptions kWithLinkedDependencies = {
+    .kinds = DepKinds::kLinked,
+    .with_roots = true,
+    .order = ClosureOrder::kLabel};
 
-void CollectDepsRecursive(const Target* target,
-                          std::set<const Target*>* targets) {
-  for (const auto* list : {&target->public_deps(), &target->private_deps()}) {
-    for (const LabelTargetPair& pair : *list) {
-      if (pair.ptr && targets->insert(pair.ptr).second)
-        CollectDepsRecursive(pair.ptr, targets);
-    }
-  }
-}
+}  // namespace
 
 void SortTargetsByName(std::vector<const Target*>* targets) {
   std::sort(targets->begin(), targets->end(),
@@ -140,10 +138,7 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
     return false;
   if (!filters.empty()) {
     // What the matched targets depend on comes along.
-    std::set<const Target*> selected(targets.begin(), targets.end());
-    for (const Target* target : targets)
-      CollectDepsRecursive(target, &selected);
-    targets.assign(selected.begin(), selected.end());
+    targets = DepClosure(targets, kWithLinkedDependencies);
   }
 
   std::vector<std::string> gen_input_files;

@@ -1,7 +1,6 @@
 #ifndef IDE_JSON_PROJECT_WRITER_H_
 #define IDE_JSON_PROJECT_WRITER_H_
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,11 +40,6 @@ class JsonProjectWriter {
 std::string RenderJsonProject(const BuildSettings* build_settings,
                               std::vector<const Target*> targets,
                               const std::vector<std::string>& gen_input_files);
-
-// Inserts every target `target` depends on through public_deps and deps,
-// transitively, but not `target` itself.
-void CollectDepsRecursive(const Target* target,
-                          std::set<const Target*>* targets);
 
 // Sorts by the name part of the labels, bytewise.
 void SortTargetsByName(std::vector<const Target*>* targets);

@@ -8,16 +8,16 @@
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
-#include "ide/compile_commands_writer.h"
 #include "ide/file_writer.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/target.h"
-#include "ninja/ninja_target_command_util.h"
+#include "model/target_walk.h"
 #include "run/builder.h"
 #include "run/loader.h"
 
@@ -141,7 +141,8 @@ bool QtCreatorWriter::Write(Err* err) {
       *err = Err(Location(), "Target '" + root_target_name_ + "' not found.");
       return false;
     }
-    CollectTargetAndDeps(root, &targets_);
+    std::vector<const Target*> closure = DepClosure({root}, {});
+    targets_.insert(closure.begin(), closure.end());
   }
 
   const Label default_toolchain = loader_.GetDefaultToolchain();

@@ -10,11 +10,11 @@
 #include "lang/location.h"
 #include "lang/output_file.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
 #include "model/settings.h"
 #include "model/target.h"
-#include "ninja/ninja_target_command_util.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "ide/visual_studio_writer.h"
 
-#include <deque>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/builder.h"
 
 namespace {
@@ -56,31 +56,12 @@ bool IsX64(const Settings* settings, std::string_view name) {
          value->string_value() == "x64";
 }
 
-// The matched targets followed by everything they depend on, breadth first.
-std::vector<const Target*> AddDependencies(
-    const std::vector<const Target*>& matched) {
-  std::vector<const Target*> selection = matched;
-  std::set<Label> seen;
-  std::deque<const Target*> queue;
-  for (const Target* target : matched) {
-    seen.insert(target->label());
-    queue.push_back(target);
-  }
-  while (!queue.empty()) {
-    const Target* target = queue.front();
-    queue.pop_front();
-    for (const LabelTargetVector* deps :
-         {&target->public_deps(), &target->private_deps(),
-          &target->data_deps()}) {
-      for (const LabelTargetPair& dep : *deps) {
-        if (!dep.ptr || !seen.insert(dep.ptr->label()).second) continue;
-        selection.push_back(dep.ptr);
-        queue.push_back(dep.ptr);
-      }
-    }
-  }
-  return selection;
-}
+// The matched targets followed by everything they depend on, as a
+// breadth-first walk reaches it.
+constexpr DepClosureOptions kWithDependencies = {
+    .kinds = DepKinds::kAll,
+    .with_roots = true,
+    .order = ClosureOrder::kBreadthFirst};
 
 bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
                    const std::string& filters, bool no_deps,
@@ -88,7 +69,8 @@ bool SelectTargets(const BuildSettings* build_settings, const Builder& builder,
   if (!SelectTargetsByFilters(*build_settings, builder.GetAllGeneratedTargets(),
                               filters, selection, err))
     return false;
-  if (!filters.empty() && !no_deps) *selection = AddDependencies(*selection);
+  if (!filters.empty() && !no_deps)
+    *selection = DepClosure(*selection, kWithDependencies);
   return true;
 }
 

@@ -25,7 +25,7 @@
 #include "model/bundle_data.h"
 #include "model/settings.h"
 #include "model/target.h"
-#include "ninja/ninja_target_writer.h"
+#include "model/target_walk.h"
 #include "run/args.h"
 #include "run/builder.h"
 #include "run/loader.h"
@@ -116,13 +116,10 @@ class TestSourceFilesCache {
         }
       }
     }
-    for (const LabelTargetVector* deps :
-         {&target->public_deps(), &target->private_deps()}) {
-      for (const LabelTargetPair& dep : *deps) {
-        const SourceFileSet& dep_files = Get(dep.ptr);
-        files.insert(dep_files.begin(), dep_files.end());
-      }
-    }
+    ForEachDep(target, DepKinds::kLinked, [&](const LabelTargetPair& dep) {
+      const SourceFileSet& dep_files = Get(dep.ptr);
+      files.insert(dep_files.begin(), dep_files.end());
+    });
     return cache_[target] = std::move(files);
   }
 
@@ -260,13 +257,10 @@ bool SelectTargets(const BuildSettings& build_settings, const Builder& builder,
     if (target->output_type() != OutputType::BundleData ||
         !target->settings()->is_default())
       continue;
-    for (const LabelTargetVector* deps :
-         {&target->public_deps(), &target->private_deps()}) {
-      for (const LabelTargetPair& dep : *deps) {
-        if (dep.ptr->output_type() == OutputType::Executable)
-          selected.erase(dep.ptr);
-      }
-    }
+    ForEachDep(target, DepKinds::kLinked, [&](const LabelTargetPair& dep) {
+      if (dep.ptr->output_type() == OutputType::Executable)
+        selected.erase(dep.ptr);
+    });
   }
   out->assign(selected.begin(), selected.end());
   SortTargetsByLabel(out);

@@ -10,6 +10,7 @@
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 
 Metadata::Metadata() = default;
 Metadata::~Metadata() = default;
@@ -148,17 +149,13 @@ bool WalkTargetMetadata(const Target* target,
     return false;
   }
 
-  const LabelTargetVector* all_deps[] = {
-      &target->public_deps(), &target->private_deps(), &target->data_deps()};
   for (const Value& key : next_walk_keys) {
     if (key.string_value().empty()) {
-      for (const LabelTargetVector* deps : all_deps) {
-        for (const LabelTargetPair& dep : *deps) {
-          if (!WalkDependency(dep.ptr, data_keys, walk_keys, rebase_dir, result,
-                              visited, err)) {
-            return false;
-          }
-        }
+      if (AnyDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+            return !WalkDependency(dep.ptr, data_keys, walk_keys, rebase_dir,
+                                   result, visited, err);
+          })) {
+        return false;
       }
       // Every dependency has been walked; later keys could add nothing.
       break;
@@ -175,15 +172,11 @@ bool WalkTargetMetadata(const Target* target,
 
     std::string name = label.GetUserVisibleName(true);
     const Target* found = nullptr;
-    for (const LabelTargetVector* deps : all_deps) {
-      for (const LabelTargetPair& dep : *deps) {
-        if (dep.label.GetUserVisibleName(true) == name) {
-          found = dep.ptr;
-          break;
-        }
-      }
-      if (found) break;
-    }
+    AnyDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+      if (dep.label.GetUserVisibleName(true) != name) return false;
+      found = dep.ptr;
+      return true;
+    });
     if (!found) {
       *err = Err(key, "I was expecting " + name + " to be a dependency of " +
                           target->label().GetUserVisibleName(true) +

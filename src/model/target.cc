@@ -11,6 +11,7 @@
 #include "model/config.h"
 #include "model/resolution_services.h"
 #include "model/settings.h"
+#include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 
@@ -66,22 +67,17 @@ bool MatchesAny(const std::vector<LabelPattern>& patterns, const Label& label) {
 // Calls `visit` with each linked dependency: public ones, then private ones.
 template <typename Visit>
 void ForEachLinkedDep(const Target* target, Visit visit) {
-  for (const LabelTargetPair& pair : target->public_deps()) visit(pair.ptr);
-  for (const LabelTargetPair& pair : target->private_deps()) visit(pair.ptr);
+  ForEachDep(target, DepKinds::kLinked,
+             [&visit](const LabelTargetPair& pair) { visit(pair.ptr); });
 }
 
 // Calls `visit` with every dependency: public, private, then data ones.
 // Stops when `visit` returns false, and returns false then.
 template <typename Visit>
 bool AllDepsWhile(const Target* target, Visit visit) {
-  for (const LabelTargetVector* deps :
-       {&target->public_deps(), &target->private_deps(),
-        &target->data_deps()}) {
-    for (const LabelTargetPair& pair : *deps) {
-      if (!visit(pair.ptr)) return false;
-    }
-  }
-  return true;
+  return !AnyDep(target, DepKinds::kAll, [&visit](const LabelTargetPair& pair) {
+    return !visit(pair.ptr);
+  });
 }
 
 // The values of `pair`'s resolved config; null when it has none.

@@ -104,6 +104,14 @@ class TestWithScope {
     return target;
   }
 
+  // Resolves `target` in the default toolchain as the builder would once
+  // its dependencies are; a failure fails the current test.
+  void ResolveTarget(Target* target) {
+    Err err;
+    ASSERT_TRUE(target->SetToolchain(&toolchain_, &err)) << err.message();
+    ASSERT_TRUE(target->OnResolved(&err)) << err.message();
+  }
+
   // Fills `toolchain` with every tool: compilers writing
   // "{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o",
   // "alink" writing "{{target_out_dir}}/{{target_output_name}}.a" with

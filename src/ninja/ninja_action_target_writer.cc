@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 
@@ -49,10 +50,9 @@ void NinjaActionTargetWriter::Run() {
   WriteRule(rule_name);
 
   std::vector<const Target*> extra_hard_deps;
-  for (const LabelTargetPair& pair : target_->public_deps())
+  ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
     extra_hard_deps.push_back(pair.ptr);
-  for (const LabelTargetPair& pair : target_->private_deps())
-    extra_hard_deps.push_back(pair.ptr);
+  });
   size_t num_stamp_uses = target_->output_type() == OutputType::ActionForeach
                               ? target_->sources().size()
                               : 1;
@@ -67,10 +67,7 @@ void NinjaActionTargetWriter::Run() {
     WriteActionStatement(rule_name, input_deps, &output_files);
   out_ << "\n";
 
-  std::vector<OutputFile> data_deps;
-  for (const LabelTargetPair& pair : target_->data_deps())
-    data_deps.push_back(pair.ptr->dependency_output_file());
-  WriteTargetStamp(output_files, data_deps);
+  WriteTargetStamp(output_files, DependencyOutputs(target_, DepKinds::kData));
 }
 
 void NinjaActionTargetWriter::WriteRule(const std::string& rule_name) {

@@ -5,17 +5,18 @@
 #include "base/logging.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
 #include "model/lib_file.h"
 #include "model/settings.h"
 #include "model/target.h"
 #include "model/target_outputs.h"
+#include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_c_binary_target_writer.h"
 #include "ninja/ninja_rust_binary_target_writer.h"
-#include "ninja/ninja_target_command_util.h"
 #include "ninja/ninja_utils.h"
 
 namespace {
@@ -119,19 +120,17 @@ void NinjaBinaryTargetWriter::WriteSourceSetStatement(
 void NinjaBinaryTargetWriter::SortLinkDependencies(
     ObjectFiles* extra_object_files, TargetSet* linkable_deps,
     TargetSet* non_linkable_deps, TargetSet* framework_deps) const {
-  for (const LabelTargetVector* deps :
-       {&target_->public_deps(), &target_->private_deps()}) {
-    for (const LabelTargetPair& pair : *deps) {
-      SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
-                        non_linkable_deps, framework_deps);
-    }
-  }
+  ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
+    SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
+                      non_linkable_deps, framework_deps);
+  });
   for (const Target* inherited : target_->inherited_libraries().GetOrdered()) {
     SortOneDependency(inherited, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   }
-  for (const LabelTargetPair& pair : target_->data_deps())
+  ForEachDep(target_, DepKinds::kData, [&](const LabelTargetPair& pair) {
     non_linkable_deps->PushBack(pair.ptr);
+  });
 }
 
 void NinjaBinaryTargetWriter::SortOneDependency(

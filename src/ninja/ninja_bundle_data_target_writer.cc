@@ -7,6 +7,7 @@
 #include "model/build_settings.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 
 NinjaBundleDataTargetWriter::NinjaBundleDataTargetWriter(const Target* target,
                                                          std::ostream& out)
@@ -27,9 +28,5 @@ void NinjaBundleDataTargetWriter::Run() {
   std::vector<OutputFile> input_deps = WriteInputDepsStamp({}, 1);
   files.insert(files.end(), input_deps.begin(), input_deps.end());
 
-  std::vector<OutputFile> data_deps;
-  for (const LabelTargetPair& pair : target_->data_deps())
-    data_deps.push_back(pair.ptr->dependency_output_file());
-
-  WriteTargetStamp(files, data_deps);
+  WriteTargetStamp(files, DependencyOutputs(target_, DepKinds::kData));
 }

@@ -10,6 +10,7 @@
 #include "model/build_path_writer.h"
 #include "model/build_settings.h"
 #include "model/c_tool.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
 #include "model/lib_file.h"
@@ -19,7 +20,6 @@
 #include "model/target.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
-#include "ninja/ninja_target_command_util.h"
 #include "run/scheduler.h"
 
 namespace {

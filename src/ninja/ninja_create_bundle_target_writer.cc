@@ -15,6 +15,7 @@
 #include "model/substitution_writer.h"
 #include "model/target.h"
 #include "model/target_outputs.h"
+#include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_utils.h"
@@ -87,8 +88,8 @@ void NinjaCreateBundleTargetWriter::Run() {
                                &output_files);
   }
 
-  for (const LabelTargetPair& pair : target_->data_deps())
-    order_only_deps.push_back(pair.ptr->dependency_output_file());
+  for (const OutputFile& dep : DependencyOutputs(target_, DepKinds::kData))
+    order_only_deps.push_back(dep);
   WriteTargetStamp(output_files, order_only_deps);
 
   // Without a root directory there is no bundle directory to name; an empty

@@ -14,6 +14,7 @@
 #include "model/build_settings.h"
 #include "model/settings.h"
 #include "model/target.h"
+#include "model/target_walk.h"
 #include "run/scheduler.h"
 #include "run/trace.h"
 
@@ -36,15 +37,8 @@ void NinjaGeneratedFileTargetWriter::Run() {
 
   // The stamp is written whatever became of the file, so that dependents
   // still find the target; the run has failed already when it is stale.
-  std::vector<OutputFile> deps;
-  for (const LabelTargetPair& pair : target_->public_deps())
-    deps.push_back(pair.ptr->dependency_output_file());
-  for (const LabelTargetPair& pair : target_->private_deps())
-    deps.push_back(pair.ptr->dependency_output_file());
-  std::vector<OutputFile> data_deps;
-  for (const LabelTargetPair& pair : target_->data_deps())
-    data_deps.push_back(pair.ptr->dependency_output_file());
-  WriteTargetStamp(deps, data_deps);
+  WriteTargetStamp(DependencyOutputs(target_, DepKinds::kLinked),
+                   DependencyOutputs(target_, DepKinds::kData));
 }
 
 void NinjaGeneratedFileTargetWriter::GenerateFile() {

@@ -8,6 +8,7 @@
 #include "lang/source_dir.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
+#include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
 #include "model/lib_file.h"
@@ -18,7 +19,6 @@
 #include "model/target.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
-#include "ninja/ninja_target_command_util.h"
 
 namespace {
 

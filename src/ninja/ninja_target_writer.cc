@@ -14,11 +14,13 @@
 #include "lang/source_file.h"
 #include "model/build_settings.h"
 #include "model/config.h"
+#include "model/config_values_walk.h"
 #include "model/escape.h"
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
 #include "model/target_outputs.h"
+#include "model/target_walk.h"
 #include "model/toolchain.h"
 #include "ninja/ninja_action_target_writer.h"
 #include "ninja/ninja_binary_target_writer.h"
@@ -172,15 +174,9 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
     input_files.push_back(&target_->action_values().script);
 
   if (!target_->IsBinary()) {
-    for (const SourceFile& input : target_->config_values().inputs())
-      input_files.push_back(&input);
-    std::shared_ptr<const Target::FlatConfigs> configs =
-        target_->ResolvedConfigs();
-    for (const LabelConfigPair* pair : *configs) {
-      if (!pair->ptr) continue;
-      for (const SourceFile& input : pair->ptr->resolved_values().inputs())
-        input_files.push_back(&input);
-    }
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+        [&](const SourceFile& input) { input_files.push_back(&input); });
   }
 
   if (type == OutputType::Action) {
@@ -260,10 +256,4 @@ void NinjaTargetWriter::WriteDependencyList(
     out_ << " ";
     path_writer_.WriteEscaped(out_, file.value());
   }
-}
-
-void SortTargetsByLabel(std::vector<const Target*>* targets) {
-  std::sort(
-      targets->begin(), targets->end(),
-      [](const Target* a, const Target* b) { return a->label() < b->label(); });
 }

@@ -69,8 +69,4 @@ class NinjaTargetWriter {
   BuildPathWriter path_writer_;
 };
 
-// Orders targets by label: directory, name, toolchain directory, toolchain
-// name.
-void SortTargetsByLabel(std::vector<const Target*>* targets);
-
 #endif  // NINJA_NINJA_TARGET_WRITER_H_

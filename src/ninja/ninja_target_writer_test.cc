@@ -248,15 +248,6 @@ TEST_F(NinjaTargetWriterTest, TargetStamp) {
   }
 }
 
-TEST_F(NinjaTargetWriterTest, SortTargetsByLabel) {
-  Target* b = Add("//a/", "b", OutputType::Group);
-  Target* a2 = Add("//b/", "a", OutputType::Group);
-  Target* a = Add("//a/", "a", OutputType::Group);
-  std::vector<const Target*> targets = {b, a2, a};
-  SortTargetsByLabel(&targets);
-  EXPECT_EQ((std::vector<const Target*>{a, b, a2}), targets);
-}
-
 // A source root in a temporary directory, a scheduler and the console
 // captured, for the targets that write files of their own.
 class NinjaTargetWriterFileTest : public NinjaTargetWriterTest {

@@ -1,4 +1,4 @@
-#include "ninja/ninja_target_command_util.h"
+#include "model/compiler_flags.h"
 
 #include <gtest/gtest.h>
 

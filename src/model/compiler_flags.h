@@ -1,8 +1,7 @@
-#ifndef NINJA_NINJA_TARGET_COMMAND_UTIL_H_
-#define NINJA_NINJA_TARGET_COMMAND_UTIL_H_
+#ifndef MODEL_COMPILER_FLAGS_H_
+#define MODEL_COMPILER_FLAGS_H_
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +11,14 @@
 #include "model/build_path_writer.h"
 #include "model/config.h"
 #include "model/config_values.h"
+#include "model/config_values_walk.h"
 #include "model/escape.h"
 #include "model/substitution_type.h"
 #include "model/target.h"
 
-// Writers of compiler and linker flag text from the config values of a
-// target and its configs. Every item goes out with one leading blank, so a
+// The compiler flags of a target: writers of compiler and linker flag text
+// from the config values of a target and its configs, shared by the Ninja
+// files and the IDE writers. Every item goes out with one leading blank, so a
 // caller writes "<name> =" before the first and a newline after the last.
 
 // Writes " -D<define>" as one escaped word.
@@ -78,25 +79,12 @@ class IncludeDirFlagWriter {
   const BuildPathWriter& path_writer_;
 };
 
-// Calls `visit` with each ConfigValues of the config walk: the target's own
-// values, then each config of its configs list in order.
-template <typename Visit>
-void ForEachConfigValues(const Target* target, Visit visit) {
-  visit(target->config_values());
-  std::shared_ptr<const Target::FlatConfigs> configs =
-      target->ResolvedConfigs();
-  for (const LabelConfigPair* pair : *configs) {
-    if (pair->ptr) visit(pair->ptr->resolved_values());
-  }
-}
-
 // Hands every value of one list over the config walk to `writer`.
 template <typename T, typename Writer>
 void WriteConfigValuesWith(const Target* target, ConfigValuesGetter<T> getter,
                            const Writer& writer, std::ostream& out) {
-  ForEachConfigValues(target, [&](const ConfigValues& values) {
-    for (const T& value : (values.*getter)()) writer.Write(value, out);
-  });
+  ForEachConfigValue(target, getter,
+                     [&](const T& value) { writer.Write(value, out); });
 }
 
 // Writes " <value>" escaped under `options` for every value of one list
@@ -126,4 +114,4 @@ void PchOutputFilesForTool(const Target* target, const char* tool_name,
 // Objective-C++; empty for any other tool name.
 const char* PchLangSuffixForTool(const char* tool_name);
 
-#endif  // NINJA_NINJA_TARGET_COMMAND_UTIL_H_
+#endif  // MODEL_COMPILER_FLAGS_H_
