@@ -376,9 +376,13 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
     rust_transitive_libraries_.AppendInherited(dep->rust_transitive_libraries(),
                                                is_public);
     // Rust crates are linked through their own metadata; what the linker
-    // needs are the non-Rust libraries they pulled in.
+    // needs are the non-Rust libraries they pulled in. Those this crate
+    // brings are enough: every non-Rust library that earlier dependencies
+    // put in the Rust set is among the inherited libraries already, at
+    // least as public, so reading the whole set again for every crate
+    // (quadratic in the number of crates) would add nothing.
     for (const auto& [lib, lib_public] :
-         rust_transitive_libraries_.GetOrderedWithFlags()) {
+         dep->rust_transitive_libraries().GetOrderedWithFlags()) {
       if (!IsRustLibraryType(lib->output_type()))
         inherited_libraries_.Append(lib, is_public && lib_public);
     }
