@@ -14,8 +14,7 @@ uint32_t FlagsOf(const LabelConfigPair& pair) {
   if (!values.lib_dirs().empty() || !values.libs().empty() ||
       !values.framework_dirs().empty() || !values.frameworks().empty())
     flags |= SharedConfigList::kLibrarySettings;
-  if (!values.precompiled_header().empty() ||
-      !values.precompiled_source().is_null())
+  if (values.uses_precompiled_headers())
     flags |= SharedConfigList::kPrecompiledHeader;
   if (!values.inputs().empty()) flags |= SharedConfigList::kInputs;
   return flags;

@@ -429,9 +429,7 @@ void Target::PullRecursiveHardDeps() {
 bool Target::ResolvePrecompiledHeaders(Err* err) {
   // The first setting met wins; `from` names where it came from.
   Label from;
-  if (!config_values_.precompiled_header().empty() ||
-      !config_values_.precompiled_source().is_null())
-    from = label();
+  if (config_values_.uses_precompiled_headers()) from = label();
 
   for (const LabelConfigPair* config :
        *ConfigsWith(SharedConfigList::kPrecompiledHeader)) {
@@ -442,8 +440,7 @@ bool Target::ResolvePrecompiledHeaders(Err* err) {
     const SourceFile& source = values->precompiled_source();
     if (header.empty() && source.is_null()) continue;
 
-    if (config_values_.precompiled_header().empty() &&
-        config_values_.precompiled_source().is_null()) {
+    if (!config_values_.uses_precompiled_headers()) {
       config_values_.set_precompiled_header(header);
       config_values_.set_precompiled_source(source);
       from = pair.label;
@@ -638,4 +635,11 @@ bool FindAssertNoDepsViolation(const Target* target, bool check_this,
     failure_path->insert(0, "  " + UserName(target->label()) + " ->\n");
     return false;
   });
+}
+
+const CTool* GetCTool(const Target* target, const char* tool_name) {
+  const Toolchain* toolchain = target->toolchain();
+  if (!toolchain) return nullptr;
+  const Tool* tool = toolchain->GetTool(tool_name);
+  return tool ? tool->AsC() : nullptr;
 }

@@ -57,11 +57,6 @@ const PchLanguage* PchLanguageForFlag(const SubstitutionType* flag_type) {
   return nullptr;
 }
 
-const CTool* GetCTool(const Target* target, const char* tool_name) {
-  const Tool* tool = target->toolchain()->GetTool(tool_name);
-  return tool ? tool->AsC() : nullptr;
-}
-
 // The per-source placeholders that Ninja expands in the rule of `tool`:
 // those of its command and of the other patterns the rule is written with.
 // "{{source}}" is the rule's own ${in}; the outputs were expanded already.
@@ -76,12 +71,6 @@ SubstitutionTypes RuleSourceTypes(const Tool* tool) {
     }
   }
   return types;
-}
-
-bool UsesPrecompiledHeaders(const Target* target) {
-  const ConfigValues& values = target->config_values();
-  return !values.precompiled_header().empty() ||
-         !values.precompiled_source().is_null();
 }
 
 // Whether `input`, a precompiled-header file, belongs to a compile with
@@ -131,7 +120,7 @@ void NinjaCBinaryTargetWriter::Run() {
 
   std::vector<OutputFile> pch_object_files;
   std::vector<OutputFile> pch_other_files;
-  if (UsesPrecompiledHeaders(target_)) {
+  if (target_->config_values().uses_precompiled_headers()) {
     WritePchCommands(config_inputs, order_only_deps, &pch_object_files,
                      &pch_other_files);
   }
@@ -166,7 +155,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
       object_files->PushBack(outputs[0]);
   }
 
-  if (!UsesPrecompiledHeaders(dep)) return;
+  if (!dep->config_values().uses_precompiled_headers()) return;
   for (const PchLanguage& language : kPchLanguages) {
     // Only the languages whose msvc objects the source set builds.
     if (!language.msvc || !dep->source_types_used().Get(language.kind))
@@ -181,8 +170,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
 void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   const Toolchain* toolchain = target_->toolchain();
   const std::string& root = settings_->build_settings()->root_path();
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
 
   if (toolchain->UsesSubstitution(&CSubstitutionDefines)) {
     out_ << CSubstitutionDefines.ninja_name << " =";
@@ -212,7 +200,7 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     out_ << "\n";
   }
 
-  bool uses_pch = UsesPrecompiledHeaders(target_);
+  bool uses_pch = target_->config_values().uses_precompiled_headers();
   const SourceFileTypeSet& used = target_->source_types_used();
   bool has_c_family =
       used.Get(SourceFileKind::C) || used.Get(SourceFileKind::Cpp) ||
@@ -284,8 +272,7 @@ void NinjaCBinaryTargetWriter::WriteGccPchStatement(
   // compiled as a header and without "-include" of itself.
   const PchLanguage* language = PchLanguageForFlag(flag_type);
   CHECK(language);
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   out_ << "  " << flag_type->ninja_name << " =";
   WriteConfigValuesOfKind(target_, language->getter, command, out_);
   out_ << " -x " << language->gcc_header_language << "\n\n";
@@ -359,8 +346,7 @@ void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
   if (!tool) return;
   const SubstitutionTypes types = RuleSourceTypes(tool);
   if (types.empty()) return;
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaCommand);
   WriteSourceVariableLines(target_, settings_, source, types, options, out_);
 }
 
@@ -391,10 +377,7 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
     outputs.push_back(ExpandListForLinkerAsOutputs(target_, tool_, pattern));
 
   out_ << "build";
-  for (const OutputFile& output : outputs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, output.value());
-  }
+  WriteFileList(outputs);
   out_ << ": " << rule_prefix_ << FinalToolName(target_);
 
   ObjectFiles extra_object_files;
@@ -404,14 +387,8 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
   SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
                        &framework_deps);
 
-  for (const OutputFile& file : object_files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
-  for (const OutputFile& file : extra_object_files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
+  WriteFileList(object_files);
+  WriteFileList(extra_object_files.vector());
 
   std::vector<OutputFile> implicit_deps;
   std::vector<OutputFile> solibs;
@@ -453,18 +430,14 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
   if (!config_inputs.value().empty() && object_files.empty())
     implicit_deps.push_back(config_inputs);
 
+  std::vector<OutputFile> order_only_deps;
+  for (const Target* dep : non_linkable_deps)
+    order_only_deps.push_back(dep->dependency_output_file());
   WriteDependencyList(" |", implicit_deps);
-  if (!non_linkable_deps.empty()) {
-    out_ << " ||";
-    for (const Target* dep : non_linkable_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
-    }
-  }
+  WriteDependencyList(" ||", order_only_deps);
   out_ << "\n";
 
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
     WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
@@ -499,10 +472,7 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
 
   if (!solibs.empty()) {
     out_ << "  solibs =";
-    for (const OutputFile& file : solibs) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, file.value());
-    }
+    WriteFileList(solibs);
     out_ << "\n";
   }
 }

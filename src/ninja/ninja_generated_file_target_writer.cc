@@ -36,15 +36,7 @@ void NinjaGeneratedFileTargetWriter::Run() {
 
   // The stamp is written whatever became of the file, so that dependents
   // still find the target; the run has failed already when it is stale.
-  std::vector<OutputFile> deps;
-  for (const LabelTargetPair& pair : target_->public_deps())
-    deps.push_back(pair.ptr->dependency_output_file());
-  for (const LabelTargetPair& pair : target_->private_deps())
-    deps.push_back(pair.ptr->dependency_output_file());
-  std::vector<OutputFile> data_deps;
-  for (const LabelTargetPair& pair : target_->data_deps())
-    data_deps.push_back(pair.ptr->dependency_output_file());
-  WriteTargetStamp(deps, data_deps);
+  WriteStampOfDependencies();
 }
 
 void NinjaGeneratedFileTargetWriter::GenerateFile() {
