@@ -430,11 +430,11 @@ void NinjaCBinaryTargetWriter::WriteLinkStatement(
   if (!config_inputs.value().empty() && object_files.empty())
     implicit_deps.push_back(config_inputs);
 
-  std::vector<OutputFile> order_only_deps;
-  for (const Target* dep : non_linkable_deps)
-    order_only_deps.push_back(dep->dependency_output_file());
   WriteDependencyList(" |", implicit_deps);
-  WriteDependencyList(" ||", order_only_deps);
+  if (!non_linkable_deps.empty()) {
+    out_ << " ||";
+    WriteDependencyOutputs(non_linkable_deps.vector());
+  }
   out_ << "\n";
 
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);

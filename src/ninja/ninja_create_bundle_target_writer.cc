@@ -187,10 +187,7 @@ void NinjaCreateBundleTargetWriter::WriteCompileAssetsCatalog(
     out_ << "build ";
     path_writer_.WriteEscaped(out_, catalog_input.value());
     out_ << ": " << prefix << Tool::kToolStamp;
-    std::vector<OutputFile> catalog_dep_files;
-    for (const Target* dep : catalog_deps)
-      catalog_dep_files.push_back(dep->dependency_output_file());
-    WriteFileList(catalog_dep_files);
+    WriteDependencyOutputs(catalog_deps);
     out_ << "\n";
   }
 

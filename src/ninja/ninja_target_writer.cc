@@ -285,6 +285,14 @@ void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
   }
 }
 
+void NinjaTargetWriter::WriteDependencyOutputs(
+    const std::vector<const Target*>& targets) {
+  for (const Target* target : targets) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
+  }
+}
+
 void NinjaTargetWriter::WriteDependencyList(
     std::string_view separator, const std::vector<OutputFile>& files) {
   if (files.empty()) return;

@@ -58,6 +58,8 @@ class NinjaTargetWriter {
 
   // Each file after a blank, escaped.
   void WriteFileList(const std::vector<OutputFile>& files);
+  // The dependency output file of each target after a blank, escaped.
+  void WriteDependencyOutputs(const std::vector<const Target*>& targets);
 
   // `separator` (" |" or " ||") and each file after a blank, escaped; nothing
   // for an empty list.
