@@ -4,11 +4,6 @@
 
 namespace {
 
-// Everything after an embedded NUL is ignored.
-std::string_view CutAtNul(std::string_view path) {
-  return path.substr(0, path.find('\0'));
-}
-
 std::string_view StripTrailing(std::string_view path) {
   size_t n = path.size();
   size_t last = 0;
@@ -23,7 +18,7 @@ std::string_view StripTrailing(std::string_view path) {
 }
 
 std::string_view DirNameView(std::string_view path) {
-  std::string_view text = StripTrailing(CutAtNul(path));
+  std::string_view text = StripTrailing(PathCutAtNul(path));
   size_t slash = text.rfind('/');
   if (slash == std::string_view::npos) {
     text = {};
@@ -39,7 +34,7 @@ std::string_view DirNameView(std::string_view path) {
 }
 
 std::string_view BaseNameView(std::string_view path) {
-  std::string_view text = StripTrailing(CutAtNul(path));
+  std::string_view text = StripTrailing(PathCutAtNul(path));
   size_t slash = text.rfind('/');
   if (slash != std::string_view::npos && slash != text.size() - 1) {
     return text.substr(slash + 1);
@@ -49,8 +44,12 @@ std::string_view BaseNameView(std::string_view path) {
 
 }  // namespace
 
+std::string_view PathCutAtNul(std::string_view path) {
+  return path.substr(0, path.find('\0'));
+}
+
 std::string PathStripTrailingSeparators(std::string_view path) {
-  return std::string(StripTrailing(CutAtNul(path)));
+  return std::string(StripTrailing(PathCutAtNul(path)));
 }
 
 std::string PathDirName(std::string_view path) {
@@ -62,8 +61,8 @@ std::string PathBaseName(std::string_view path) {
 }
 
 std::string PathAppend(std::string_view base, std::string_view component) {
-  component = CutAtNul(component);
-  base = CutAtNul(base);
+  component = PathCutAtNul(component);
+  base = PathCutAtNul(base);
   if (base == "." && !component.empty()) return std::string(component);
   std::string result(StripTrailing(base));
   if (!component.empty() && !result.empty() && result.back() != '/') {
@@ -76,7 +75,7 @@ std::string PathAppend(std::string_view base, std::string_view component) {
 void PathComponents(std::string_view path,
                     std::vector<std::string>* components) {
   components->clear();
-  std::string_view current = CutAtNul(path);
+  std::string_view current = PathCutAtNul(path);
   if (current.empty()) return;
   while (true) {
     std::string_view parent = DirNameView(current);

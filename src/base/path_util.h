@@ -9,6 +9,9 @@
 // argument is read up to its first NUL byte; "." and ".." are ordinary
 // components, and a path of exactly "//" is a root of its own.
 
+// The path up to its first NUL byte; all of it when it has none.
+std::string_view PathCutAtNul(std::string_view path);
+
 // The path without trailing '/'; "/" and "//" stay, "///" becomes "/".
 std::string PathStripTrailingSeparators(std::string_view path);
 

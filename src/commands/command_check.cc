@@ -141,20 +141,16 @@ int RunCheckCommand(const std::vector<std::string>& args) {
       to_check = all;
     }
   } else {
-    UniqueVector<const Target*> targets;
-    UniqueVector<const Config*> configs;
-    UniqueVector<const Toolchain*> toolchains;
-    UniqueVector<SourceFile> files;
+    CommandLineInputs found;
     if (!ResolveCommandLineInputs(
             *setup, {args[1]},
-            command_line.HasSwitch(kQuerySwitchDefaultToolchain), &targets,
-            &configs, &toolchains, &files))
+            command_line.HasSwitch(kQuerySwitchDefaultToolchain), &found))
       return 1;
-    if (targets.empty()) {
+    if (found.targets.empty()) {
       PrintDecorated("No matching targets.\n", TextDecoration::Plain);
       return 1;
     }
-    to_check.assign(targets.begin(), targets.end());
+    to_check.assign(found.targets.begin(), found.targets.end());
   }
 
   const bool check_system = command_line.HasSwitch(kSwitchCheckSystem) ||

@@ -652,16 +652,15 @@ int RunDescCommand(const std::vector<std::string>& args) {
   Setup* setup = RunSetupForBuildDir(args[0]);
   if (!setup) return 1;
 
-  UniqueVector<const Target*> targets;
-  UniqueVector<const Config*> configs;
-  UniqueVector<const Toolchain*> toolchains;
-  UniqueVector<SourceFile> files;
+  CommandLineInputs found;
   const bool default_toolchain_only =
       command_line.HasSwitch(kQuerySwitchDefaultToolchain);
   if (!ResolveCommandLineInputs(*setup, {args[1]}, default_toolchain_only,
-                                &targets, &configs, &toolchains, &files)) {
+                                &found)) {
     return 1;
   }
+  const UniqueVector<const Target*>& targets = found.targets;
+  const UniqueVector<const Config*>& configs = found.configs;
   const std::string what = args.size() == 3 ? args[2] : std::string();
 
   if (targets.empty() && configs.empty()) {

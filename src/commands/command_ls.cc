@@ -94,15 +94,12 @@ int RunLsCommand(const std::vector<std::string>& args) {
         targets.push_back(target);
     }
   } else {
-    UniqueVector<const Target*> matches;
-    UniqueVector<const Config*> configs;
-    UniqueVector<const Toolchain*> toolchains;
-    UniqueVector<SourceFile> files;
+    CommandLineInputs found;
     std::vector<std::string> inputs(args.begin() + 1, args.end());
     if (!ResolveCommandLineInputs(*setup, inputs, default_toolchain_only,
-                                  &matches, &configs, &toolchains, &files))
+                                  &found))
       return 1;
-    targets.assign(matches.begin(), matches.end());
+    targets.assign(found.targets.begin(), found.targets.end());
   }
   return PrintTargetList(ReadTargetListSwitches(*CommandLine::Current()),
                          &targets)

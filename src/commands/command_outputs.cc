@@ -66,14 +66,12 @@ int RunOutputsCommand(const std::vector<std::string>& args) {
   Setup* setup = RunSetupForBuildDir(args[0]);
   if (!setup) return 1;
 
-  UniqueVector<const Target*> targets;
-  UniqueVector<const Config*> configs;
-  UniqueVector<const Toolchain*> toolchains;
-  UniqueVector<SourceFile> files;
+  CommandLineInputs found;
   std::vector<std::string> inputs(args.begin() + 1, args.end());
-  if (!ResolveCommandLineInputs(*setup, inputs, false, &targets, &configs,
-                                &toolchains, &files))
-    return 1;
+  if (!ResolveCommandLineInputs(*setup, inputs, false, &found)) return 1;
+  // Targets that list a file as an input join the targets named.
+  UniqueVector<const Target*>& targets = found.targets;
+  const UniqueVector<SourceFile>& files = found.files;
   if (targets.empty() && files.empty()) {
     PrintError("The input matched no targets or files.");
     return 1;

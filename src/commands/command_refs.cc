@@ -206,14 +206,13 @@ int RunRefsCommand(const std::vector<std::string>& args) {
   std::vector<std::string> inputs;
   if (!ExpandInputs(args, &inputs)) return 1;
 
-  UniqueVector<const Target*> target_matches;
-  UniqueVector<const Config*> configs;
-  UniqueVector<const Toolchain*> toolchains;
-  UniqueVector<SourceFile> files;
+  CommandLineInputs found;
   if (!ResolveCommandLineInputs(*setup, inputs, default_toolchain_only,
-                                &target_matches, &configs, &toolchains,
-                                &files))
+                                &found))
     return 1;
+  const UniqueVector<const Target*>& target_matches = found.targets;
+  const UniqueVector<const Config*>& configs = found.configs;
+  const UniqueVector<SourceFile>& files = found.files;
 
   const std::vector<const Target*> all_targets =
       setup->builder().GetAllGeneratedTargets();

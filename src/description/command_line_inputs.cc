@@ -161,10 +161,7 @@ SourceDir ResolveDirFromCommandLine(const Setup& setup, const std::string& text,
 bool ResolveCommandLineInputs(const Setup& setup,
                               const std::vector<std::string>& inputs,
                               bool default_toolchain_only,
-                              UniqueVector<const Target*>* targets,
-                              UniqueVector<const Config*>* configs,
-                              UniqueVector<const Toolchain*>* toolchains,
-                              UniqueVector<SourceFile>* files) {
+                              CommandLineInputs* out) {
   if (inputs.empty()) {
     PrintError("You need to specify a label, file, or pattern.");
     return false;
@@ -173,7 +170,8 @@ bool ResolveCommandLineInputs(const Setup& setup,
   const std::string& root = setup.build_settings().root_path();
   for (const std::string& input : inputs) {
     if (input.find('*') != std::string::npos) {
-      if (!ResolvePatternInput(setup, input, default_toolchain_only, targets))
+      if (!ResolvePatternInput(setup, input, default_toolchain_only,
+                               &out->targets))
         return false;
       continue;
     }
@@ -187,11 +185,11 @@ bool ResolveCommandLineInputs(const Setup& setup,
         label.is_null() ? nullptr : FindTypedItem(setup, label);
     if (item) {
       if (const Config* config = item->AsConfig()) {
-        configs->PushBack(config);
+        out->configs.PushBack(config);
       } else if (const Target* target = item->AsTarget()) {
-        targets->PushBack(target);
+        out->targets.PushBack(target);
       } else if (const Toolchain* toolchain = item->AsToolchain()) {
-        toolchains->PushBack(toolchain);
+        out->toolchains.PushBack(toolchain);
       }
       continue;
     }
@@ -203,7 +201,7 @@ bool ResolveCommandLineInputs(const Setup& setup,
       file_err.Print(false, true);
       return false;
     }
-    files->PushBack(file);
+    out->files.PushBack(file);
   }
   return true;
 }

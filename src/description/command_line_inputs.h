@@ -49,18 +49,24 @@ const Target* ResolveTargetFromCommandLine(const Setup& setup,
 SourceDir ResolveDirFromCommandLine(const Setup& setup, const std::string& text,
                                     Err* err);
 
-// Sorts each input into the sets: a string with '*' is a label pattern
-// (matching every toolchain unless `default_toolchain_only`), a string that
-// names an item is that item (pools are ignored), anything else is a file.
-// The sets are appended to. False after printing the first error; what
-// earlier inputs found stays in the sets.
+// What the inputs of a query command name, by kind, each in the order it
+// was first named.
+struct CommandLineInputs {
+  UniqueVector<const Target*> targets;
+  UniqueVector<const Config*> configs;
+  UniqueVector<const Toolchain*> toolchains;
+  UniqueVector<SourceFile> files;
+};
+
+// Sorts each input into the sets of `out`: a string with '*' is a label
+// pattern (matching every toolchain unless `default_toolchain_only`), a
+// string that names an item is that item (pools are ignored), anything else
+// is a file. The sets are appended to. False after printing the first
+// error; what earlier inputs found stays in the sets.
 bool ResolveCommandLineInputs(const Setup& setup,
                               const std::vector<std::string>& inputs,
                               bool default_toolchain_only,
-                              UniqueVector<const Target*>* targets,
-                              UniqueVector<const Config*>* configs,
-                              UniqueVector<const Toolchain*>* toolchains,
-                              UniqueVector<SourceFile>* files);
+                              CommandLineInputs* out);
 
 // Appends to `out`, in the order of `targets`, each target whose label one
 // of `patterns` matches.

@@ -46,18 +46,15 @@ pool("p") {
 
 // The four result sets as one text: "T:<label>" for targets (toolchain
 // always shown), "C:", "TC:" and "F:" for configs, toolchains and files.
-std::string Describe(const UniqueVector<const Target*>& targets,
-                     const UniqueVector<const Config*>& configs,
-                     const UniqueVector<const Toolchain*>& toolchains,
-                     const UniqueVector<SourceFile>& files) {
+std::string Describe(const CommandLineInputs& inputs) {
   std::string text;
-  for (const Target* t : targets)
+  for (const Target* t : inputs.targets)
     text += "T:" + t->label().GetUserVisibleName(true) + " ";
-  for (const Config* c : configs)
+  for (const Config* c : inputs.configs)
     text += "C:" + c->label().GetUserVisibleName(false) + " ";
-  for (const Toolchain* t : toolchains)
+  for (const Toolchain* t : inputs.toolchains)
     text += "TC:" + t->label().GetUserVisibleName(false) + " ";
-  for (const SourceFile& f : files) text += "F:" + f.value() + " ";
+  for (const SourceFile& f : inputs.files) text += "F:" + f.value() + " ";
   return text;
 }
 
@@ -101,30 +98,20 @@ TEST(CommandLineInputsTest, ResolveCommandLineInputs) {
       {{"//base", "//base/*x"}, false, false, "T://base:base(//tc:default) "},
   };
   for (const Case& c : cases) {
-    UniqueVector<const Target*> targets;
-    UniqueVector<const Config*> configs;
-    UniqueVector<const Toolchain*> toolchains;
-    UniqueVector<SourceFile> files;
+    CommandLineInputs found;
     EXPECT_EQ(c.ok, ResolveCommandLineInputs(run.setup(), c.inputs,
-                                             c.default_toolchain_only,
-                                             &targets, &configs, &toolchains,
-                                             &files))
+                                             c.default_toolchain_only, &found))
         << c.inputs.back();
-    EXPECT_EQ(c.expected, Describe(targets, configs, toolchains, files))
-        << c.inputs.back();
+    EXPECT_EQ(c.expected, Describe(found)) << c.inputs.back();
   }
 }
 
 TEST(CommandLineInputsTest, ResolveErrors) {
   QueryTestRun run;
   ASSERT_TRUE(run.Run(kTree)) << run.output();
-  UniqueVector<const Target*> targets;
-  UniqueVector<const Config*> configs;
-  UniqueVector<const Toolchain*> toolchains;
-  UniqueVector<SourceFile> files;
+  CommandLineInputs found;
   run.ClearOutput();
-  EXPECT_FALSE(ResolveCommandLineInputs(run.setup(), {}, false, &targets,
-                                        &configs, &toolchains, &files));
+  EXPECT_FALSE(ResolveCommandLineInputs(run.setup(), {}, false, &found));
   EXPECT_NE(std::string::npos,
             run.output().find("You need to specify a label, file, or pattern."))
       << run.output();

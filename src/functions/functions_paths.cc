@@ -204,10 +204,8 @@ constexpr PathInfoName kPathInfoNames[] = {
     {"out_dir", GetPathInfoWhat::OUT_DIR},
 };
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 bool EndsWithSeparator(std::string_view text) {
-  return !text.empty() && IsSeparator(text.back());
+  return !text.empty() && IsPathSeparator(text.back());
 }
 
 // Whether a rebase_path() input names a directory: the empty text, a text of
@@ -217,7 +215,7 @@ bool LooksLikeDirectory(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && text[end - 1] == '.') --end;
   if (end == 0) return true;
-  return IsSeparator(text[end - 1]);
+  return IsPathSeparator(text[end - 1]);
 }
 
 // Makes `result` end in a separator exactly when `input` does. A lone "/"
@@ -319,7 +317,7 @@ std::string GetOnePathInfo(const Settings* settings,
       // The separators of a leading "/" or "//" are the root itself.
       bool root_separator =
           last_separator == 0 ||
-          (last_separator == 1 && IsSeparator(text[0]) && IsSeparator(text[1]));
+          (last_separator == 1 && IsPathSeparator(text[0]) && IsPathSeparator(text[1]));
       if (root_separator) return text.substr(0, last_separator + 1) + ".";
       return text.substr(0, last_separator);
     }

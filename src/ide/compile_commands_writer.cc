@@ -50,18 +50,6 @@ bool IsCFamily(SourceFileKind kind) {
          kind == SourceFileKind::ObjC || kind == SourceFileKind::ObjCpp;
 }
 
-bool UsesPrecompiledHeaders(const Target* target) {
-  const ConfigValues& values = target->config_values();
-  return !values.precompiled_header().empty() ||
-         !values.precompiled_source().is_null();
-}
-
-EscapeOptions Options(EscapingMode mode) {
-  EscapeOptions options;
-  options.mode = mode;
-  return options;
-}
-
 // The shell quoting of the Ninja writers puts a backslash before each byte
 // of a non-ASCII character (both bytes of "é" get one), which leaves text
 // that is no UTF-8 and that JSON cannot carry. Such bytes need no quoting
@@ -140,9 +128,9 @@ std::string ShellText(std::string_view ninja_text) {
 TargetFlagTexts RenderFlags(const Target* target,
                             const BuildPathWriter& command_writer,
                             const BuildPathWriter& ninja_writer) {
-  const EscapeOptions command = Options(EscapingMode::NinjaCommand);
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   const Toolchain* toolchain = target->toolchain();
-  const bool uses_pch = UsesPrecompiledHeaders(target);
+  const bool uses_pch = target->config_values().uses_precompiled_headers();
   TargetFlagTexts flags;
   std::ostringstream out;
   auto take = [&out](std::string* text) {

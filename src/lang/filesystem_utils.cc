@@ -14,8 +14,6 @@
 
 namespace {
 
-inline bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 inline bool StartsWithTwoSlashes(std::string_view s) {
   return s.size() >= 2 && s[0] == '/' && s[1] == '/';
 }
@@ -23,7 +21,7 @@ inline bool StartsWithTwoSlashes(std::string_view s) {
 // The root without trailing separators (its first byte always stays), so
 // that joining it with a path gives a single separator.
 std::string_view StripRootSeparators(std::string_view root) {
-  while (root.size() > 1 && IsSeparator(root.back())) root.remove_suffix(1);
+  while (root.size() > 1 && IsPathSeparator(root.back())) root.remove_suffix(1);
   return root;
 }
 
@@ -31,16 +29,12 @@ std::string_view StripRootSeparators(std::string_view root) {
 // byte of a non-empty text.
 size_t LengthWithoutTrailingSeparators(std::string_view s) {
   size_t n = s.size();
-  while (n > 1 && IsSeparator(s[n - 1])) n--;
+  while (n > 1 && IsPathSeparator(s[n - 1])) n--;
   return n;
 }
 
-std::string_view CutAtNul(std::string_view s) {
-  return s.substr(0, s.find('\0'));
-}
-
 void AppendDirSlash(std::string* path) {
-  if (path->empty() || !IsSeparator(path->back())) path->push_back('/');
+  if (path->empty() || !IsPathSeparator(path->back())) path->push_back('/');
 }
 
 }  // namespace
@@ -67,11 +61,11 @@ void NormalizePathInPlace(std::string* path, std::string_view source_root) {
   size_t i = prefix;
   while (i < p.size()) {
     char c = p[i];
-    bool starts_component = at_start || IsSeparator(before);
+    bool starts_component = at_start || IsPathSeparator(before);
     at_start = false;
 
-    if (IsSeparator(c)) {
-      if (!IsSeparator(before)) p[dest++] = '/';
+    if (IsPathSeparator(c)) {
+      if (!IsPathSeparator(before)) p[dest++] = '/';
       before = c;
       i++;
       continue;
@@ -92,13 +86,13 @@ void NormalizePathInPlace(std::string* path, std::string_view source_root) {
       continue;
     }
     char next = p[i + 1];
-    if (IsSeparator(next)) {
+    if (IsPathSeparator(next)) {
       // "./" disappears.
       before = next;
       i += 2;
       continue;
     }
-    if (next != '.' || (i + 2 < p.size() && !IsSeparator(p[i + 2]))) {
+    if (next != '.' || (i + 2 < p.size() && !IsPathSeparator(p[i + 2]))) {
       // ".x" or "..x": an ordinary name.
       p[dest++] = '.';
       before = c;
@@ -114,7 +108,7 @@ void NormalizePathInPlace(std::string* path, std::string_view source_root) {
     if (dest >= floor + 2) {
       // Remove the last output component; the output ends in a separator.
       size_t pos = dest - 1;
-      while (pos > 0 && !IsSeparator(p[pos - 1])) pos--;
+      while (pos > 0 && !IsPathSeparator(p[pos - 1])) pos--;
       dest = pos;
     } else if (relative) {
       dest = floor;
@@ -129,7 +123,7 @@ void NormalizePathInPlace(std::string* path, std::string_view source_root) {
       p.insert(0, root);
       i += root.size();
       dest = root.size();
-      while (dest > 0 && !IsSeparator(p[dest - 1])) dest--;
+      while (dest > 0 && !IsPathSeparator(p[dest - 1])) dest--;
       floor = dest < 1 ? dest : 1;
       source_absolute = false;
     }
@@ -149,7 +143,7 @@ std::string ResolveAgainstDir(std::string_view input,
     return result;
   }
 
-  bool system_absolute = !input.empty() && IsSeparator(input[0]) &&
+  bool system_absolute = !input.empty() && IsPathSeparator(input[0]) &&
                          (input.size() == 1 || input[1] != '/');
   if (system_absolute) {
     if (source_root.empty() ||
@@ -191,9 +185,9 @@ bool SourceAbsoluteIfUnderRoot(std::string_view source_root,
     out->assign("//");
     return true;
   }
-  if (!IsSeparator(path[r])) return false;
+  if (!IsPathSeparator(path[r])) return false;
   size_t begin = r + 1;
-  while (begin < p && IsSeparator(path[begin])) begin++;
+  while (begin < p && IsPathSeparator(path[begin])) begin++;
   out->assign("//");
   out->append(path.substr(begin));
   return true;
@@ -211,7 +205,7 @@ std::string SourcePathToSystemPath(std::string_view path,
   } else {
     result.assign(path);
   }
-  result.resize(CutAtNul(result).size());
+  result.resize(PathCutAtNul(result).size());
   return result;
 }
 
@@ -219,8 +213,8 @@ std::string MakeRelativePath(std::string_view path, std::string_view dir) {
   size_t split = 0;
   size_t n = std::min(path.size(), dir.size());
   for (size_t i = 0; i < n; i++) {
-    bool path_sep = IsSeparator(path[i]);
-    bool dir_sep = IsSeparator(dir[i]);
+    bool path_sep = IsPathSeparator(path[i]);
+    bool dir_sep = IsPathSeparator(dir[i]);
     if (path_sep && dir_sep) {
       split = i + 1;
     } else if (path_sep || path[i] != dir[i]) {
@@ -230,7 +224,7 @@ std::string MakeRelativePath(std::string_view path, std::string_view dir) {
 
   std::string result;
   for (size_t i = split; i < dir.size(); i++) {
-    if (IsSeparator(dir[i])) result.append("../");
+    if (IsPathSeparator(dir[i])) result.append("../");
   }
   result.append(path.substr(split));
   if (result.empty()) result.push_back('.');
@@ -244,7 +238,7 @@ std::string ToSystemForRebase(std::string_view path,
   if (!StartsWithTwoSlashes(path)) return std::string(path);
   std::string_view root = StripRootSeparators(source_root);
   std::string result(root);
-  if (result.empty() || !IsSeparator(result.back())) result.push_back('/');
+  if (result.empty() || !IsPathSeparator(result.back())) result.push_back('/');
   result.append(path.substr(2));
   return result;
 }
@@ -261,7 +255,7 @@ std::string RebasePathString(std::string_view path, const SourceDir& dest_dir,
 
   std::string sys_path = ToSystemForRebase(path, source_root);
   std::string sys_dest = ToSystemForRebase(dest, source_root);
-  if (!sys_path.empty() && IsSeparator(sys_path.back()))
+  if (!sys_path.empty() && IsPathSeparator(sys_path.back()))
     return MakeRelativePath(sys_path, sys_dest);
 
   // With a slash added, a path equal to the directory gives "." rather than
@@ -295,7 +289,7 @@ std::string RelativeFilePath(std::string_view from, std::string_view to) {
     if (i > 0) result.push_back('/');
     result.append(parts[i]);
   }
-  result.resize(CutAtNul(result).size());
+  result.resize(PathCutAtNul(result).size());
   return result;
 }
 

@@ -17,6 +17,9 @@ class Scope;
 // of the source tree's root ("/home/me/src"), possibly empty, in which case
 // source-absolute paths are never turned into system paths.
 
+// Whether `c` is a separator.
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
 // Drops "." components, applies ".." components and collapses runs of
 // separators into one '/'. A ".." directly below "//" leaves the source tree
 // (the path becomes a system path under `source_root`), or is dropped when

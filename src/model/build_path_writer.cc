@@ -9,12 +9,12 @@ BuildPathWriter::BuildPathWriter(const SourceDir& current_dir,
                                  std::string_view source_root,
                                  EscapingMode mode)
     : current_dir_(current_dir),
-      inverse_current_dir_(RebasePathString("//", current_dir, source_root)) {
+      inverse_current_dir_(RebasePathString("//", current_dir, source_root)),
+      options_(EscapeOptionsFor(mode)) {
   if (inverse_current_dir_.empty() || (inverse_current_dir_.back() != '/' &&
                                        inverse_current_dir_.back() != '\\')) {
     inverse_current_dir_.push_back('/');
   }
-  options_.mode = mode;
 }
 
 void BuildPathWriter::WritePath(std::ostream& out,

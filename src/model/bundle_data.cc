@@ -11,12 +11,10 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 // `path` up to, not including, its last separator; empty when it has none.
 std::string_view DirOf(std::string_view path) {
   for (size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) return path.substr(0, i - 1);
+    if (IsPathSeparator(path[i - 1])) return path.substr(0, i - 1);
   }
   return std::string_view();
 }

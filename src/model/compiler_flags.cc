@@ -31,13 +31,6 @@ void WriteDirWithSwitch(const BuildPathWriter& path_writer,
   }
 }
 
-const CTool* GetCTool(const Target* target, const char* tool_name) {
-  const Toolchain* toolchain = target->toolchain();
-  if (!toolchain) return nullptr;
-  const Tool* tool = toolchain->GetTool(tool_name);
-  return tool ? tool->AsC() : nullptr;
-}
-
 }  // namespace
 
 void DefineFlagWriter::Write(const std::string& define,

@@ -2,15 +2,6 @@
 
 #include "base/logging.h"
 
-namespace {
-
-bool HasPrecompiledHeader(const ConfigValues& values) {
-  return !values.precompiled_header().empty() ||
-         !values.precompiled_source().is_null();
-}
-
-}  // namespace
-
 Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
@@ -34,8 +25,8 @@ bool Config::OnResolved(Err* /*err*/) {
     // precompiled header of its own it takes the header and source of the
     // first sub-config that has one, as a target takes the first one its
     // configs give.
-    if (!HasPrecompiledHeader(composite_values_) &&
-        HasPrecompiledHeader(sub_values)) {
+    if (!composite_values_.uses_precompiled_headers() &&
+        sub_values.uses_precompiled_headers()) {
       composite_values_.set_precompiled_header(sub_values.precompiled_header());
       composite_values_.set_precompiled_source(sub_values.precompiled_source());
     }

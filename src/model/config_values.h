@@ -78,6 +78,11 @@ class ConfigValues {
     precompiled_source_ = source;
   }
 
+  // Whether the precompiled header or its source is set.
+  bool uses_precompiled_headers() const {
+    return !precompiled_header_.empty() || !precompiled_source_.is_null();
+  }
+
  private:
   std::vector<std::string> arflags_;
   std::vector<std::string> asmflags_;

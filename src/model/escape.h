@@ -32,6 +32,13 @@ struct EscapeOptions {
   bool inhibit_quoting = false;
 };
 
+// The options of `mode` with the host's quoting.
+constexpr EscapeOptions EscapeOptionsFor(EscapingMode mode) {
+  EscapeOptions options;
+  options.mode = mode;
+  return options;
+}
+
 // Size of the stack buffer that escaping goes through before the heap.
 inline constexpr size_t kEscapeStackBufferSize = 1024;
 

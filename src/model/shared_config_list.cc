@@ -1,9 +1,9 @@
 #include "model/shared_config_list.h"
 
-#include <unordered_set>
 #include <utility>
 
 #include "model/config.h"
+#include "model/shared_list_walk.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ uint32_t FlagsOf(const LabelConfigPair& pair) {
   if (!values.lib_dirs().empty() || !values.libs().empty() ||
       !values.framework_dirs().empty() || !values.frameworks().empty())
     flags |= SharedConfigList::kLibrarySettings;
-  if (!values.precompiled_header().empty() ||
-      !values.precompiled_source().is_null())
+  if (values.uses_precompiled_headers())
     flags |= SharedConfigList::kPrecompiledHeader;
   if (!values.inputs().empty()) flags |= SharedConfigList::kInputs;
   return flags;
@@ -47,26 +46,16 @@ void SharedConfigList::AddShared(const SharedConfigList* list) {
 
 template <typename Visit>
 void SharedConfigList::Walk(Visit visit) const {
-  std::unordered_set<const SharedConfigList*> entered;
-  // Depth-first by hand: a chain of dependencies can be thousands deep.
-  std::vector<std::pair<const SharedConfigList*, size_t>> stack;
-  entered.insert(this);
-  stack.emplace_back(this, 0);
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next == list->parts_.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const Part& part = list->parts_[next++];
-    if (part.own) {
-      for (const LabelConfigPair& pair : *part.own) visit(pair);
-    } else if (entered.insert(part.shared).second) {
-      // `list` and `next` are not used past this point: the push may move
-      // them.
-      stack.emplace_back(part.shared, 0);
-    }
-  }
+  WalkSharedLists(
+      this, 1,
+      [](const SharedConfigList* list) -> const std::vector<Part>& {
+        return list->parts_;
+      },
+      [&visit](const Part& part, int) {
+        if (!part.own) return std::pair<const SharedConfigList*, int>(part.shared, 1);
+        for (const LabelConfigPair& pair : *part.own) visit(pair);
+        return std::pair<const SharedConfigList*, int>(nullptr, 0);
+      });
 }
 
 void SharedConfigList::FlattenInto(Flat* out) const {

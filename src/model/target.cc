@@ -372,9 +372,13 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
     rust_transitive_libraries_.AppendInherited(dep->rust_transitive_libraries(),
                                                is_public);
     // Rust crates are linked through their own metadata; what the linker
-    // needs are the non-Rust libraries they pulled in.
+    // needs are the non-Rust libraries they pulled in. Those this crate
+    // brings are enough: every non-Rust library that earlier dependencies
+    // put in the Rust set is among the inherited libraries already, at
+    // least as public, so reading the whole set again for every crate
+    // (quadratic in the number of crates) would add nothing.
     for (const auto& [lib, lib_public] :
-         rust_transitive_libraries_.GetOrderedWithFlags()) {
+         dep->rust_transitive_libraries().GetOrderedWithFlags()) {
       if (!IsRustLibraryType(lib->output_type()))
         inherited_libraries_.Append(lib, is_public && lib_public);
     }
@@ -421,9 +425,7 @@ void Target::PullRecursiveHardDeps() {
 bool Target::ResolvePrecompiledHeaders(Err* err) {
   // The first setting met wins; `from` names where it came from.
   Label from;
-  if (!config_values_.precompiled_header().empty() ||
-      !config_values_.precompiled_source().is_null())
-    from = label();
+  if (config_values_.uses_precompiled_headers()) from = label();
 
   for (const LabelConfigPair* config :
        *ConfigsWith(SharedConfigList::kPrecompiledHeader)) {
@@ -434,8 +436,7 @@ bool Target::ResolvePrecompiledHeaders(Err* err) {
     const SourceFile& source = values->precompiled_source();
     if (header.empty() && source.is_null()) continue;
 
-    if (config_values_.precompiled_header().empty() &&
-        config_values_.precompiled_source().is_null()) {
+    if (!config_values_.uses_precompiled_headers()) {
       config_values_.set_precompiled_header(header);
       config_values_.set_precompiled_source(source);
       from = pair.label;
@@ -630,4 +631,11 @@ bool FindAssertNoDepsViolation(const Target* target, bool check_this,
     failure_path->insert(0, "  " + UserName(target->label()) + " ->\n");
     return false;
   });
+}
+
+const CTool* GetCTool(const Target* target, const char* tool_name) {
+  const Toolchain* toolchain = target->toolchain();
+  if (!toolchain) return nullptr;
+  const Tool* tool = toolchain->GetTool(tool_name);
+  return tool ? tool->AsC() : nullptr;
 }

@@ -30,6 +30,7 @@
 #include "model/source_file_type_set.h"
 #include "model/value_extractors.h"
 
+class CTool;
 class Err;
 class LocationRange;
 class Settings;
@@ -439,6 +440,11 @@ class Target final : public Item {
 // name constants; Tool::kToolNone for a type without one. Defined with the
 // target's output files.
 const char* FinalToolName(const Target* target);
+
+// The tool `tool_name` of `target`'s toolchain when it is a C tool; null
+// when it is not, when the toolchain has no such tool or when the target
+// has no toolchain yet.
+const CTool* GetCTool(const Target* target, const char* tool_name);
 
 // Whether `file` is an output of `target` or, searching on, of one of its
 // dependencies: public ones at every level, private ones (and data ones with

@@ -417,6 +417,43 @@ TEST_F(TargetTest, RustCratesPassOnTheirNativeLibraries) {
             exe->inherited_libraries().GetOrdered());
 }
 
+// Many crates side by side: each brings its own native library and all
+// share one, which only the eighth passes on publicly. The native libraries
+// come in the order the crates first bring them, as public as the most
+// public way to them.
+TEST_F(TargetTest, ManyRustCratesPassOnTheirNativeLibrariesInOrder) {
+  constexpr int kCrates = 300;
+  Target* common = Add("//c/", "common", OutputType::StaticLibrary);
+  Resolve(common);
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->source_types_used().Set(SourceFileKind::Rust);
+  exe->rust_values().crate_name = "e";
+  using Flagged = std::vector<std::pair<const Target*, bool>>;
+  Flagged expected;
+  for (int i = 0; i < kCrates; ++i) {
+    std::string name = std::to_string(i);
+    Target* native = Add("//n/", "n" + name, OutputType::StaticLibrary);
+    Resolve(native);
+    Target* crate = Add("//r/", "r" + name, OutputType::RustLibrary);
+    crate->source_types_used().Set(SourceFileKind::Rust);
+    crate->rust_values().crate_name = "r" + name;
+    (i % 2 == 0 ? crate->public_deps() : crate->private_deps())
+        .push_back(TestDep(native));
+    (i == 7 ? crate->public_deps() : crate->private_deps())
+        .push_back(TestDep(common));
+    Resolve(crate);
+    const bool is_public = i < kCrates / 2;
+    (is_public ? exe->public_deps() : exe->private_deps())
+        .push_back(TestDep(crate));
+    expected.emplace_back(crate, is_public);
+    expected.emplace_back(native, is_public && i % 2 == 0);
+    if (i == 0) expected.emplace_back(common, true);
+  }
+  Resolve(exe);
+  EXPECT_EQ(expected, exe->rust_transitive_libraries().GetOrderedWithFlags());
+  EXPECT_EQ(expected, exe->inherited_libraries().GetOrderedWithFlags());
+}
+
 TEST_F(TargetTest, LibrarySettingsInOrderOnce) {
   LabelConfigPair first =
       configs_.MakeConfig("first", [](ConfigValues* values) {

@@ -16,17 +16,9 @@
 
 namespace {
 
-// Arguments and response-file contents: each pattern is one shell word.
-EscapeOptions CommandOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
-  return options;
-}
-
 // Per-source variable values, which the command quotes where it uses them.
 EscapeOptions SourceOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
+  EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaCommand);
   options.inhibit_quoting = true;
   return options;
 }
@@ -79,29 +71,17 @@ void NinjaActionTargetWriter::WriteRule(const std::string& rule_name) {
     if (!target_->sources().empty()) out_ << ".$unique_name";
     out_ << ".rsp\n";
     out_ << "  rspfile_content =";
+    // Each pattern is one shell word, as in the command.
+    const EscapeOptions word = EscapeOptionsFor(EscapingMode::NinjaCommand);
     for (const SubstitutionPattern& pattern :
          values.response_file_contents.list()) {
       out_ << " ";
-      WritePatternWithNinjaVariables(pattern, CommandOptions(), out_);
+      WritePatternWithNinjaVariables(pattern, word, out_);
     }
     out_ << "\n";
   }
 
-  // The interpreter and the script are words of a shell command like the
-  // arguments: a blank or a '$' in their paths must not split or change it.
-  out_ << "  command = ";
-  EscapeStringToStream(out_, settings_->build_settings()->python_path(),
-                       CommandOptions());
-  out_ << " ";
-  BuildPathWriter script_writer(settings_->build_settings()->build_dir(),
-                                settings_->build_settings()->root_path(),
-                                EscapingMode::NinjaCommand);
-  script_writer.WritePath(out_, values.script.value());
-  for (const SubstitutionPattern& pattern : values.args.list()) {
-    out_ << " ";
-    WritePatternWithNinjaVariables(pattern, CommandOptions(), out_);
-  }
-  out_ << "\n";
+  WriteScriptCommand(values.script, values.args);
 
   out_ << "  description = ACTION " << target_->label().GetUserVisibleName(true)
        << "\n";
@@ -129,10 +109,7 @@ void NinjaActionTargetWriter::WriteForeachStatements(
     ExpandListForSourceAsOutputs(target_, settings_, values.outputs, sources[i],
                                  &outputs);
     out_ << "build";
-    for (const OutputFile& output : outputs) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, output.value());
-    }
+    WriteFileList(outputs);
     output_files->insert(output_files->end(), outputs.begin(), outputs.end());
 
     out_ << ": " << rule_name << " ";
@@ -171,10 +148,7 @@ void NinjaActionTargetWriter::WriteActionStatement(
   std::vector<OutputFile> outputs;
   PatternsToOutputFiles(settings_, values.outputs, &outputs);
   out_ << "build";
-  for (const OutputFile& output : outputs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, output.value());
-  }
+  WriteFileList(outputs);
   output_files->insert(output_files->end(), outputs.begin(), outputs.end());
 
   out_ << ": " << rule_name;

@@ -164,10 +164,7 @@ void NinjaBinaryTargetWriter::WriteCompileStatement(
     const std::vector<OutputFile>& order_only_deps, const char* tool_name,
     const std::vector<OutputFile>& outputs) {
   out_ << "build";
-  for (const OutputFile& output : outputs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, output.value());
-  }
+  WriteFileList(outputs);
   out_ << ": " << rule_prefix_ << tool_name << " ";
   path_writer_.WritePath(out_, source.value());
   WriteDependencyList(" |", implicit_deps);
@@ -178,8 +175,7 @@ void NinjaBinaryTargetWriter::WriteCompileStatement(
 void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
                                                 const Tool* tool,
                                                 const SourceFile* def_file) {
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (tool->AsC())
     WriteConfigValuesOfKind(target_, &ConfigValues::ldflags, command, out);
 
@@ -202,8 +198,7 @@ void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
 
 void NinjaBinaryTargetWriter::WriteLibsValue(std::ostream& out,
                                              const Tool* tool) {
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   for (const LibFile& lib : target_->all_libs()) {
     if (lib.is_source_file()) {
       out << " " << tool->linker_arg();

@@ -37,18 +37,6 @@ namespace {
 
 constexpr std::string_view kWhitespace = "\t\n\v\f\r ";
 
-EscapeOptions NinjaOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::Ninja;
-  return options;
-}
-
-EscapeOptions CommandOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
-  return options;
-}
-
 // Switch names that go back into the command: anything else could carry
 // shell syntax into the command that Ninja runs.
 bool IsPlainSwitchName(std::string_view name) {
@@ -170,8 +158,7 @@ void NinjaBuildWriter::WriteDepfile() {
   std::set<std::string> files(dependency_files_.begin(),
                               dependency_files_.end());
   std::string build_dir = BuildDirSystemPath(build_settings_);
-  EscapeOptions options;
-  options.mode = EscapingMode::Depfile;
+  const EscapeOptions options = EscapeOptionsFor(EscapingMode::Depfile);
   dep_out_ << "build.ninja:";
   for (const std::string& file : files) {
     dep_out_ << " ";
@@ -383,7 +370,7 @@ void NinjaBuildWriter::WritePhonyRule(const Target* target,
                               build_settings_->root_path(),
                               EscapingMode::Ninja);
   out_ << "build ";
-  EscapeStringToStream(out_, phony_name, NinjaOptions());
+  EscapeStringToStream(out_, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
   out_ << ": phony ";
   path_writer.WriteEscaped(out_, target->dependency_output_file().value());
   out_ << "\n";
@@ -459,29 +446,30 @@ std::string RegenerationCommandFor(const BuildSettings* build_settings,
 
   // Every path and value is one shell word of a command that Ninja runs: a
   // blank or a '$' in it must neither split it nor start a substitution.
+  const EscapeOptions word = EscapeOptionsFor(EscapingMode::NinjaCommand);
   std::string program;
   TrimAnyOf(from_build_dir(program_path), kWhitespace, &program);
 
   CommandLine command;
-  command.SetProgram(EscapeString(program, CommandOptions()));
+  command.SetProgram(EscapeString(program, word));
   command.AppendArg("gen");
   command.AppendArg(".");
   command.AddSwitch("--root",
                     EscapeString(from_build_dir(build_settings->root_path()),
-                                 CommandOptions()));
+                                 word));
   command.AddSwitch("-q", "");
   if (!build_settings->dotfile_name().empty()) {
     command.AddSwitch(
         "--dotfile",
         EscapeString(from_build_dir(build_settings->dotfile_name()),
-                     CommandOptions()));
+                     word));
   }
 
   for (const auto& [name, value] : command_line.Switches()) {
     if (name == "q" || name == "root" || name == "dotfile" || name == "args")
       continue;
     if (!IsPlainSwitchName(name)) continue;
-    command.AddSwitch("--" + name, EscapeString(value, CommandOptions()));
+    command.AddSwitch("--" + name, EscapeString(value, word));
   }
   return command.FullText();
 }

@@ -57,11 +57,6 @@ const PchLanguage* PchLanguageForFlag(const SubstitutionType* flag_type) {
   return nullptr;
 }
 
-const CTool* GetCTool(const Target* target, const char* tool_name) {
-  const Tool* tool = target->toolchain()->GetTool(tool_name);
-  return tool ? tool->AsC() : nullptr;
-}
-
 // The per-source placeholders that Ninja expands in the rule of `tool`:
 // those of its command and of the other patterns the rule is written with.
 // "{{source}}" is the rule's own ${in}; the outputs were expanded already.
@@ -76,12 +71,6 @@ SubstitutionTypes RuleSourceTypes(const Tool* tool) {
     }
   }
   return types;
-}
-
-bool UsesPrecompiledHeaders(const Target* target) {
-  const ConfigValues& values = target->config_values();
-  return !values.precompiled_header().empty() ||
-         !values.precompiled_source().is_null();
 }
 
 // Whether `input`, a precompiled-header file, belongs to a compile with
@@ -140,7 +129,7 @@ void NinjaCBinaryTargetWriter::Run() {
 
   std::vector<OutputFile> pch_object_files;
   std::vector<OutputFile> pch_other_files;
-  if (UsesPrecompiledHeaders(target_)) {
+  if (target_->config_values().uses_precompiled_headers()) {
     WritePchCommands(config_inputs, order_only_deps, &pch_object_files,
                      &pch_other_files);
   }
@@ -175,7 +164,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
       object_files->PushBack(outputs[0]);
   }
 
-  if (!UsesPrecompiledHeaders(dep)) return;
+  if (!dep->config_values().uses_precompiled_headers()) return;
   for (const PchLanguage& language : kPchLanguages) {
     // Only the languages whose msvc objects the source set builds.
     if (!language.msvc || !dep->source_types_used().Get(language.kind))
@@ -190,8 +179,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
 void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   const Toolchain* toolchain = target_->toolchain();
   const std::string& root = settings_->build_settings()->root_path();
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
 
   if (toolchain->UsesSubstitution(&CSubstitutionDefines)) {
     out_ << CSubstitutionDefines.ninja_name << " =";
@@ -221,7 +209,7 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     out_ << "\n";
   }
 
-  bool uses_pch = UsesPrecompiledHeaders(target_);
+  bool uses_pch = target_->config_values().uses_precompiled_headers();
   const SourceFileTypeSet& used = target_->source_types_used();
   bool has_c_family =
       used.Get(SourceFileKind::C) || used.Get(SourceFileKind::Cpp) ||
@@ -293,8 +281,7 @@ void NinjaCBinaryTargetWriter::WriteGccPchStatement(
   // compiled as a header and without "-include" of itself.
   const PchLanguage* language = PchLanguageForFlag(flag_type);
   CHECK(language);
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   out_ << "  " << flag_type->ninja_name << " =";
   WriteConfigValuesOfKind(target_, language->getter, command, out_);
   out_ << " -x " << language->gcc_header_language << "\n\n";
@@ -368,8 +355,7 @@ void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
   if (!tool) return;
   const SubstitutionTypes types = RuleSourceTypes(tool);
   if (types.empty()) return;
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaCommand);
   WriteSourceVariableLines(target_, settings_, source, types, options, out_);
 }
 
@@ -424,10 +410,7 @@ void NinjaCBinaryTargetWriter::WriteLinkOutputs() {
     outputs.push_back(ExpandListForLinkerAsOutputs(target_, tool_, pattern));
 
   out_ << "build";
-  for (const OutputFile& output : outputs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, output.value());
-  }
+  WriteFileList(outputs);
   out_ << ": " << rule_prefix_ << FinalToolName(target_);
 }
 
@@ -435,14 +418,8 @@ void NinjaCBinaryTargetWriter::WriteLinkInputs(
     const std::vector<OutputFile>& object_files,
     const ObjectFiles& extra_object_files, const TargetSet& linkable_deps,
     std::vector<OutputFile>* implicit_deps, std::vector<OutputFile>* solibs) {
-  for (const OutputFile& file : object_files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
-  for (const OutputFile& file : extra_object_files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
+  WriteFileList(object_files);
+  WriteFileList(extra_object_files.vector());
   for (const Target* dep : linkable_deps) {
     // Crates are linked by the Rust tools, never by a C linker.
     if (dep->output_type() == OutputType::RustLibrary ||
@@ -488,16 +465,12 @@ void NinjaCBinaryTargetWriter::WriteLinkOrderOnlyDeps(
     const TargetSet& non_linkable_deps) {
   if (non_linkable_deps.empty()) return;
   out_ << " ||";
-  for (const Target* dep : non_linkable_deps) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
-  }
+  WriteDependencyOutputs(non_linkable_deps.vector());
 }
 
 void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
     const SourceFile* def_file) {
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
     WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
@@ -519,8 +492,7 @@ void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
 }
 
 void NinjaCBinaryTargetWriter::WriteLinkOutputVariables() {
-  EscapeOptions command;
-  command.mode = EscapingMode::NinjaCommand;
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   // Both come from build files and land in the link command.
   out_ << "  output_extension = ";
   EscapeStringToStream(
@@ -539,9 +511,6 @@ void NinjaCBinaryTargetWriter::WriteSolibsVariable(
     const std::vector<OutputFile>& solibs) {
   if (solibs.empty()) return;
   out_ << "  solibs =";
-  for (const OutputFile& file : solibs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
+  WriteFileList(solibs);
   out_ << "\n";
 }

@@ -23,14 +23,6 @@
 
 namespace {
 
-// The interpreter, the script and the arguments are words of one shell
-// command: a blank or a '$' in them must not split or change it.
-EscapeOptions CommandOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
-  return options;
-}
-
 bool NeedsAssetCatalogCompiler(const BundleData& bundle_data) {
   return !bundle_data.assets_catalog_sources().empty() ||
          !bundle_data.partial_info_plist().is_null();
@@ -109,22 +101,9 @@ void NinjaCreateBundleTargetWriter::Run() {
 void NinjaCreateBundleTargetWriter::WriteCodeSigningRule(
     const std::string& rule_name) {
   const BundleData& bundle_data = target_->bundle_data();
-  const BuildSettings* build_settings = settings_->build_settings();
-
   out_ << "rule " << rule_name << "\n";
-  out_ << "  command = ";
-  EscapeStringToStream(out_, build_settings->python_path(), CommandOptions());
-  out_ << " ";
-  BuildPathWriter script_writer(build_settings->build_dir(),
-                                build_settings->root_path(),
-                                EscapingMode::NinjaCommand);
-  script_writer.WritePath(out_, bundle_data.code_signing_script().value());
-  for (const SubstitutionPattern& pattern :
-       bundle_data.code_signing_args().list()) {
-    out_ << " ";
-    WritePatternWithNinjaVariables(pattern, CommandOptions(), out_);
-  }
-  out_ << "\n";
+  WriteScriptCommand(bundle_data.code_signing_script(),
+                     bundle_data.code_signing_args());
   out_ << "  description = CODE SIGNING "
        << target_->label().GetUserVisibleName(true) << "\n";
   out_ << "  restat = 1\n";
@@ -209,10 +188,7 @@ void NinjaCreateBundleTargetWriter::WriteCompileAssetsCatalog(
     out_ << "build ";
     path_writer_.WriteEscaped(out_, catalog_input.value());
     out_ << ": " << prefix << Tool::kToolStamp;
-    for (const Target* dep : catalog_deps) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
-    }
+    WriteDependencyOutputs(catalog_deps);
     out_ << "\n";
   }
 
@@ -277,10 +253,7 @@ void NinjaCreateBundleTargetWriter::WriteCodeSigningStatements(
   PatternsToOutputFiles(settings_, bundle_data.code_signing_outputs(),
                         &signing_outputs);
   out_ << "build";
-  for (const OutputFile& output : signing_outputs) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, output.value());
-  }
+  WriteFileList(signing_outputs);
   out_ << ": " << rule_name << " | ";
   path_writer_.WriteEscaped(out_, signing_input.value());
   out_ << "\n";

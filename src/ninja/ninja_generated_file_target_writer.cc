@@ -37,8 +37,7 @@ void NinjaGeneratedFileTargetWriter::Run() {
 
   // The stamp is written whatever became of the file, so that dependents
   // still find the target; the run has failed already when it is stale.
-  WriteTargetStamp(DependencyOutputs(target_, DepKinds::kLinked),
-                   DependencyOutputs(target_, DepKinds::kData));
+  WriteStampOfDependencies();
 }
 
 void NinjaGeneratedFileTargetWriter::GenerateFile() {

@@ -19,6 +19,7 @@
 #include "model/target.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
+#include "ninja/ninja_utils.h"
 
 namespace {
 
@@ -65,12 +66,6 @@ const char* CrateTypeText(const Target* target) {
   }
 }
 
-EscapeOptions CommandEscaping() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
-  return options;
-}
-
 // The name rustc's -l takes for a native library file, or empty when the
 // file must go to the linker as it is. "-l" only finds lib<name>.<ext>, so
 // a stem that is just "lib", or one that keeps a dot once its extension is
@@ -88,13 +83,6 @@ std::string_view LinkNameForLibraryFile(std::string_view file) {
 }
 
 }  // namespace
-
-void WriteEscapedVariableLine(std::string_view name, std::string_view value,
-                              std::ostream& out) {
-  out << name << " = ";
-  EscapeStringToStream(out, value, CommandEscaping());
-  out << "\n";
-}
 
 NinjaRustBinaryTargetWriter::NinjaRustBinaryTargetWriter(const Target* target,
                                                          std::ostream& out)
@@ -190,7 +178,7 @@ void NinjaRustBinaryTargetWriter::WriteCompilerVars() {
       SubstitutionOutputDir.ninja_name,
       LinkerSubstitutionValue(target_, tool_, &SubstitutionOutputDir), out_);
 
-  EscapeOptions command = CommandEscaping();
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   WriteFlagVariable(target_, &RustSubstitutionRustFlags, false, nullptr,
                     &ConfigValues::rustflags, command, path_writer_, out_,
                     true);
@@ -215,7 +203,7 @@ void NinjaRustBinaryTargetWriter::WriteExterns(
     path_writer_.WriteEscaped(out_, dep->dependency_output_file().value());
   }
 
-  EscapeOptions command = CommandEscaping();
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   ForEachConfigValues(target_, [&](const ConfigValues& values) {
     for (const auto& [crate_name, lib] : values.externs()) {
       out_ << " --extern " << crate_name << "=";
@@ -238,7 +226,7 @@ void NinjaRustBinaryTargetWriter::WriteRustdeps(
     path_writer_.WriteDir(out_, rustlib.AsSourceFile(build_dir).Directory());
   }
 
-  EscapeOptions command = CommandEscaping();
+  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   for (const OutputFile& nonrustdep : nonrustdeps) {
     out_ << " -Lnative=";
     path_writer_.WriteDir(out_, nonrustdep.AsSourceFile(build_dir).Directory());

@@ -37,8 +37,4 @@ class NinjaRustBinaryTargetWriter : public NinjaBinaryTargetWriter {
                      const std::vector<OutputFile>& nonrustdeps);
 };
 
-// "<name> = <value>" with the value escaped for a Ninja command.
-void WriteEscapedVariableLine(std::string_view name, std::string_view value,
-                              std::ostream& out);
-
 #endif  // NINJA_NINJA_RUST_BINARY_TARGET_WRITER_H_

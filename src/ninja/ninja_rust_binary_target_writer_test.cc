@@ -514,10 +514,4 @@ TEST_F(NinjaRustBinaryTargetWriterTest, OtherToolchainPrefixesRules) {
       Write(exe));
 }
 
-TEST(WriteEscapedVariableLineTest, EscapesForCommand) {
-  std::ostringstream out;
-  WriteEscapedVariableLine("crate_name", "a b$c", out);
-  EXPECT_EQ("crate_name = a\\$ b\\$$c\n", out.str());
-}
-
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/config_values_walk.h"
 #include "model/escape.h"
 #include "model/settings.h"
+#include "model/substitution_list.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
 #include "model/target_outputs.h"
@@ -66,8 +67,7 @@ std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
   }
 
   std::string line = "subninja ";
-  EscapeOptions options;
-  options.mode = EscapingMode::Ninja;
+  const EscapeOptions options = EscapeOptionsFor(EscapingMode::Ninja);
   line += EscapeString(
       RebasePathString(ninja_file.value(), build_settings->build_dir(),
                        build_settings->root_path()),
@@ -137,11 +137,7 @@ void NinjaTargetWriter::WriteSubstitutionVar(const SubstitutionType* type) {
   TargetSubstitutionValue(target_, type, &value);
   // The values come from the build files' names and land in commands
   // unquoted, so each is quoted as one shell word like the flags are.
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaCommand;
-  out_ << type->ninja_name << " = ";
-  EscapeStringToStream(out_, value, options);
-  out_ << "\n";
+  WriteEscapedVariableLine(type->ninja_name, value, out_);
 }
 
 void NinjaTargetWriter::WriteCommonVariables(const SubstitutionTypes& types) {
@@ -220,10 +216,7 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
   out_ << "build ";
   path_writer_.WriteEscaped(out_, stamp.value());
   out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
-  for (const OutputFile& dep : deps) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, dep.value());
-  }
+  WriteFileList(deps);
   out_ << "\n";
   return {stamp};
 }
@@ -240,20 +233,52 @@ void NinjaTargetWriter::WriteTargetStamp(
   out_ << "build ";
   path_writer_.WriteEscaped(out_, stamp.value());
   out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
+  WriteFileList(files);
+  WriteDependencyList(" ||", order_only_deps);
+  out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteStampOfDependencies() {
+  WriteTargetStamp(DependencyOutputs(target_, DepKinds::kLinked),
+                   DependencyOutputs(target_, DepKinds::kData));
+}
+
+void NinjaTargetWriter::WriteScriptCommand(const SourceFile& script,
+                                           const SubstitutionList& args) {
+  const BuildSettings* build_settings = settings_->build_settings();
+  const EscapeOptions word = EscapeOptionsFor(EscapingMode::NinjaCommand);
+  out_ << "  command = ";
+  EscapeStringToStream(out_, build_settings->python_path(), word);
+  out_ << " ";
+  BuildPathWriter script_writer(build_settings->build_dir(),
+                                build_settings->root_path(),
+                                EscapingMode::NinjaCommand);
+  script_writer.WritePath(out_, script.value());
+  for (const SubstitutionPattern& pattern : args.list()) {
+    out_ << " ";
+    WritePatternWithNinjaVariables(pattern, word, out_);
+  }
+  out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
   for (const OutputFile& file : files) {
     out_ << " ";
     path_writer_.WriteEscaped(out_, file.value());
   }
-  WriteDependencyList(" ||", order_only_deps);
-  out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteDependencyOutputs(
+    const std::vector<const Target*>& targets) {
+  for (const Target* target : targets) {
+    out_ << " ";
+    path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
+  }
 }
 
 void NinjaTargetWriter::WriteDependencyList(
     std::string_view separator, const std::vector<OutputFile>& files) {
   if (files.empty()) return;
   out_ << separator;
-  for (const OutputFile& file : files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
-  }
+  WriteFileList(files);
 }

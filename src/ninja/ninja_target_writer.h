@@ -12,6 +12,8 @@
 #include "model/substitution_type.h"
 
 class Settings;
+class SourceFile;
+class SubstitutionList;
 class Target;
 
 // The base of the writers that turn one resolved target into Ninja text. One
@@ -54,6 +56,11 @@ class NinjaTargetWriter {
       const std::vector<const Target*>& additional_hard_deps,
       size_t num_stamp_uses);
 
+  // Each file after a blank, escaped.
+  void WriteFileList(const std::vector<OutputFile>& files);
+  // The dependency output file of each target after a blank, escaped.
+  void WriteDependencyOutputs(const std::vector<const Target*>& targets);
+
   // `separator` (" |" or " ||") and each file after a blank, escaped; nothing
   // for an empty list.
   void WriteDependencyList(std::string_view separator,
@@ -62,6 +69,16 @@ class NinjaTargetWriter {
   // The stamp statement that stands for the whole target.
   void WriteTargetStamp(const std::vector<OutputFile>& files,
                         const std::vector<OutputFile>& order_only_deps);
+
+  // The stamp statement of a target that stands for its dependencies: the
+  // public and private ones as inputs, the data ones order-only.
+  void WriteStampOfDependencies();
+
+  // The "  command =" line of a rule that runs `script` with the build's
+  // Python and `args`. Each is one shell word: a blank or a '$' in it must
+  // not split or change the command.
+  void WriteScriptCommand(const SourceFile& script,
+                          const SubstitutionList& args);
 
   const Settings* settings_;
   const Target* target_;

@@ -19,17 +19,6 @@
 #include "ninja/ninja_utils.h"
 #include "run/trace.h"
 
-namespace {
-
-// Tool patterns are already shell text: only '$' needs escaping for Ninja.
-EscapeOptions RuleEscapeOptions() {
-  EscapeOptions options;
-  options.mode = EscapingMode::NinjaRawCommand;
-  return options;
-}
-
-}  // namespace
-
 bool NinjaToolchainWriter::WriteFile(const Settings* settings,
                                      const Toolchain* toolchain,
                                      const std::vector<TargetRulePair>& rules,
@@ -72,7 +61,8 @@ void NinjaToolchainWriter::WriteRule(const Tool* tool,
   // and reporting success.
   if (tool->command().empty()) return;
 
-  const EscapeOptions options = RuleEscapeOptions();
+  // Tool patterns are already shell text: only '$' needs escaping for Ninja.
+  const EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaRawCommand);
   out << "rule " << prefix << tool->name() << "\n";
 
   out << "  command = ";

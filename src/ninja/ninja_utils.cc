@@ -1,7 +1,10 @@
 #include "ninja/ninja_utils.h"
 
+#include <ostream>
+
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
+#include "model/escape.h"
 #include "model/settings.h"
 
 SourceFile ToolchainNinjaFilePath(const Settings* settings) {
@@ -16,4 +19,11 @@ SourceFile ToolchainNinjaFilePath(const Settings* settings) {
 std::string ToolchainRulePrefix(const Settings* settings) {
   if (settings->is_default()) return std::string();
   return settings->toolchain_label().name() + "_";
+}
+
+void WriteEscapedVariableLine(std::string_view name, std::string_view value,
+                              std::ostream& out) {
+  out << name << " = ";
+  EscapeStringToStream(out, value, EscapeOptionsFor(EscapingMode::NinjaCommand));
+  out << "\n";
 }

@@ -1,7 +1,9 @@
 #ifndef NINJA_NINJA_UTILS_H_
 #define NINJA_NINJA_UTILS_H_
 
+#include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "lang/source_file.h"
 
@@ -15,5 +17,10 @@ SourceFile ToolchainNinjaFilePath(const Settings* settings);
 // The prefix of every rule name of the toolchain: "" for the default
 // toolchain, else its name followed by "_".
 std::string ToolchainRulePrefix(const Settings* settings);
+
+// "<name> = <value>" and a newline, the value quoted as one shell word of a
+// Ninja command.
+void WriteEscapedVariableLine(std::string_view name, std::string_view value,
+                              std::ostream& out);
 
 #endif  // NINJA_NINJA_UTILS_H_

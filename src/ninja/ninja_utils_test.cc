@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "model/label.h"
 #include "model/settings.h"
 #include "model/test_with_scope.h"
@@ -41,6 +43,12 @@ TEST(NinjaUtilsTest, DefaultTestComparesAllLabelParts) {
       Label(def.dir(), def.name(), def.dir(), def.name()));
   settings.set_default_toolchain_label(def);
   EXPECT_EQ("default_", ToolchainRulePrefix(&settings));
+}
+
+TEST(WriteEscapedVariableLineTest, EscapesForCommand) {
+  std::ostringstream out;
+  WriteEscapedVariableLine("crate_name", "a b$c", out);
+  EXPECT_EQ("crate_name = a\\$ b\\$$c\n", out.str());
 }
 
 }  // namespace
