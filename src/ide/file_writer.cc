@@ -1,6 +1,6 @@
 #include "ide/file_writer.h"
 
-#include "lang/filesystem_utils.h"
+#include "lang/file_writing.h"
 
 bool ReplaceFileWithErr(const std::string& path, std::string_view contents,
                         ReplaceMode mode, Err* err, bool* written) {

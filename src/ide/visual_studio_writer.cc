@@ -10,6 +10,7 @@
 #include "ide/file_writer.h"
 #include "ide/visual_studio_project_writer.h"
 #include "ide/visual_studio_utils.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"

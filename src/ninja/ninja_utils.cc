@@ -1,6 +1,6 @@
 #include "ninja/ninja_utils.h"
 
-#include "lang/filesystem_utils.h"
+#include "lang/build_area.h"
 #include "model/build_settings.h"
 #include "model/settings.h"
 
