@@ -1,21 +1,9 @@
 #include "lang/file_writing.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "base/files/file_util.h"
 #include "lang/err.h"
-
-bool FileContentsEqual(std::string_view path, std::string_view data) {
-  std::string path_str(path);
-  struct stat info;
-  if (stat(path_str.c_str(), &info) != 0) return false;
-  if (static_cast<uint64_t>(info.st_size) != data.size()) return false;
-  std::string contents;
-  if (!ReadWholeFile(path_str, &contents)) return false;
-  return contents == data;
-}
 
 bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
                       ReplaceMode mode, bool* written) {

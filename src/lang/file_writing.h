@@ -7,9 +7,6 @@
 
 class Err;
 
-// True when the file at `path` exists and holds exactly `data`.
-bool FileContentsEqual(std::string_view path, std::string_view data);
-
 // Makes the file at `path` hold `data` through ReplaceFile(), so that it is
 // never left cut short: the text goes to a file beside it that is renamed
 // over it, missing directories are made, and with ReplaceMode::kIfChanged a

@@ -36,6 +36,22 @@ TEST_F(FileWritingTest, WriteOnlyWhenChanged) {
   EXPECT_TRUE(FileContentsEqual(path, std::string("x\0y", 3)));
 }
 
+// Whether a write is skipped depends on the file's text only, not on how its
+// path is spelt.
+TEST_F(FileWritingTest, SkipsAFileThatHoldsTheText) {
+  std::string path = dir_ + "/a/out.txt";
+  ASSERT_TRUE(WriteFileWithErr(path, "same", nullptr));
+  for (const std::string& spelt : {path, dir_ + "/a/../a/out.txt"}) {
+    bool written = true;
+    ASSERT_TRUE(WriteFileWithErr(spelt, "same", nullptr,
+                                 ReplaceMode::kIfChanged, &written));
+    EXPECT_FALSE(written) << spelt;
+    ASSERT_TRUE(WriteFileWithErr(spelt, "same", nullptr, ReplaceMode::kAlways,
+                                 &written));
+    EXPECT_TRUE(written) << spelt;
+  }
+}
+
 // A directory written into before and removed since is made again by the
 // next write there.
 TEST_F(FileWritingTest, WriteRemakesARemovedDirectory) {
