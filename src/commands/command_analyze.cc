@@ -17,7 +17,7 @@
 #include "commands/query_setup.h"
 #include "description/command_line_inputs.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
+#include "lang/file_writing.h"
 #include "lang/location.h"
 #include "lang/source_dir.h"
 #include "lang/source_file.h"

@@ -14,7 +14,6 @@
 
 #include "base/command_line.h"
 #include "base/console_output.h"
-#include "base/files/file_replace.h"
 #include "base/files/file_util.h"
 #include "base/json/json_writer.h"
 #include "base/path_util.h"
@@ -24,6 +23,7 @@
 #include "commands/query_setup.h"
 #include "commands/switches.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/input_file.h"
 #include "lang/location.h"
@@ -303,8 +303,9 @@ bool RunEditor(const std::string& editor, const std::string& path) {
 }
 
 // Writes the text a missing args file starts with. False after printing an
-// error when the dot file names a template that does not exist; failing to
-// write the file is left to the editor to show.
+// error when the dot file names a template that does not exist. A file that
+// cannot be written is reported as a warning only: the editor still starts,
+// and may well manage to save where qb could not.
 bool CreateArgsFile(const BuildSettings& build_settings,
                     const std::string& path) {
   std::string contents = kDefaultArgsFileContents;
@@ -319,7 +320,8 @@ bool CreateArgsFile(const BuildSettings& build_settings,
     std::string text;
     if (ReadWholeFile(template_path, &text)) contents = std::move(text);
   }
-  ReplaceFile(path, contents, ReplaceMode::kAlways, nullptr, nullptr);
+  Err err;
+  if (!WriteFileWithErr(path, contents, &err)) err.Print(false, false);
   return true;
 }
 

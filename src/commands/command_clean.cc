@@ -96,10 +96,6 @@ bool HoldsSourceRoot(const std::string& build_dir,
   return root.starts_with(build);
 }
 
-bool WriteWholeText(const std::string& path, std::string_view text) {
-  return ReplaceFile(path, text, ReplaceMode::kAlways, nullptr, nullptr);
-}
-
 }  // namespace
 
 std::string NinjaRegenerationHeader(std::string_view build_ninja) {
@@ -174,11 +170,13 @@ int RunCleanCommand(const std::vector<std::string>& args) {
   std::vector<std::string> failures;
   DeleteBuildDirEntries(build_dir, &failures);
 
-  if (!WriteWholeText(build_ninja, header)) {
+  if (!ReplaceFile(build_ninja, header, ReplaceMode::kAlways, nullptr,
+                   nullptr)) {
     PrintError("Failed to write build.ninja.");
     return 1;
   }
-  if (!WriteWholeText(depfile, kStaleDepfile)) {
+  if (!ReplaceFile(depfile, kStaleDepfile, ReplaceMode::kAlways, nullptr,
+                   nullptr)) {
     PrintError("Failed to write build.ninja.d.");
     return 1;
   }

@@ -11,10 +11,10 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/files/file_util.h"
+#include "lang/file_writing.h"
 #include "printer/build_file_printer.h"
 #include "commands/switches.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "lang/location.h"
 
 const char kFormat[] = "format";

@@ -6,8 +6,8 @@
 
 #include "base/unique_vector.h"
 #include "functions/config_values_generator.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "lang/parse_tree.h"
 #include "lang/scope.h"
 #include "model/build_settings.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "lang/scope.h"
 #include "lang/source_file.h"
 #include "lang/value.h"
 #include "model/build_settings.h"
 #include "model/config_values.h"
+#include "model/framework_name.h"
 #include "model/lib_file.h"
 #include "model/ninja_text_check.h"
 #include "model/settings.h"

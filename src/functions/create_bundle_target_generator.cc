@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/logging.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/parse_tree.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/parse_tree.h"

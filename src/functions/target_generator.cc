@@ -11,6 +11,7 @@
 #include "functions/create_bundle_target_generator.h"
 #include "functions/generated_file_target_generator.h"
 #include "functions/group_target_generator.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/output_file.h"

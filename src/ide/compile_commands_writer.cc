@@ -8,8 +8,8 @@
 #include "base/json/string_escape.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
-#include "ide/file_writer.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/source_dir.h"
 #include "lang/source_file.h"
@@ -420,5 +420,5 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
 
   std::string text;
   WriteCompileCommandsJson(build_settings, targets, pool, &text);
-  return ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, err);
+  return WriteFileWithErr(path, text, err, ReplaceMode::kIfChanged);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/path_util.h"
-#include "ide/file_writer.h"
 #include "ide/xml_element_writer.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/compiler_flags.h"
@@ -108,5 +108,5 @@ bool EclipseCdtWriter::Run(const BuildSettings* build_settings,
 
   std::ostringstream out;
   WriteDocument(include_paths, macros, out);
-  return ReplaceFileWithErr(path, out.str(), ReplaceMode::kAlways, err);
+  return WriteFileWithErr(path, out.str(), err, ReplaceMode::kAlways);
 }

@@ -15,8 +15,8 @@
 #include "base/values.h"
 #include "description/command_line_inputs.h"
 #include "description/target_description_builder.h"
-#include "ide/file_writer.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "lang/source_dir.h"
@@ -149,7 +149,7 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   std::string text =
       RenderJsonProject(build_settings, std::move(targets), gen_input_files);
   bool written = false;
-  if (!ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, err, &written))
+  if (!WriteFileWithErr(path, text, err, ReplaceMode::kIfChanged, &written))
     return false;
 
   const std::string marker = PendingScriptMarker(path);
@@ -163,8 +163,8 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
 
   // Marked before the run, so that a run cut short counts as a failure.
   Err mark_err;
-  bool marked = ReplaceFileWithErr(marker, "", ReplaceMode::kIfChanged,
-                                   &mark_err);
+  bool marked =
+      WriteFileWithErr(marker, "", &mark_err, ReplaceMode::kIfChanged);
   if (RunIdeScript(build_settings, script, script_args, path, quiet, err)) {
     unlink(marker.c_str());
     return true;

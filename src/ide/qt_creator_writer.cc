@@ -8,7 +8,7 @@
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
-#include "ide/file_writer.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "model/build_settings.h"
@@ -211,7 +211,7 @@ void QtCreatorWriter::WriteListFile(std::string_view extension,
     text += '\n';
   }
   Err err;
-  if (!ReplaceFileWithErr(path, text, ReplaceMode::kIfChanged, &err) &&
+  if (!WriteFileWithErr(path, text, &err, ReplaceMode::kIfChanged) &&
       !err_.has_error())
     err_ = std::move(err);
 }

@@ -5,8 +5,8 @@
 
 #include "base/string_util.h"
 #include "ide/visual_studio_utils.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "lang/output_file.h"
 #include "model/build_settings.h"

@@ -6,10 +6,11 @@
 
 #include "base/path_util.h"
 #include "description/command_line_inputs.h"
-#include "ide/file_writer.h"
 #include "ide/visual_studio_project_writer.h"
 #include "ide/visual_studio_utils.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "lang/scope.h"
@@ -108,14 +109,13 @@ bool WriteProject(VisualStudioWriter* writer, const Target* target,
     writer->projects.pop_back();
     return false;
   }
-  if (!ReplaceFileWithErr(path, project_text.str(), ReplaceMode::kIfChanged,
-                          err))
+  if (!WriteFileWithErr(path, project_text.str(), err, ReplaceMode::kIfChanged))
     return false;
 
   std::ostringstream filters_text;
   WriteVcxprojFilters(*writer, filters_text, target, items);
-  return ReplaceFileWithErr(path + ".filters", filters_text.str(),
-                            ReplaceMode::kIfChanged, err);
+  return WriteFileWithErr(path + ".filters", filters_text.str(), err,
+                          ReplaceMode::kIfChanged);
 }
 
 // Cuts `root` to the directory it shares with `path`.
@@ -161,8 +161,8 @@ bool WriteSlnFile(const VisualStudioWriter& writer,
       SourcePathToSystemPath(sln_file.value(), build_settings->root_path());
   std::string dir = PathDirName(path);
   if (dir.empty() || !IsSlash(dir.back())) dir += '/';
-  return ReplaceFileWithErr(path, MakeSlnText(writer, dir),
-                            ReplaceMode::kIfChanged, err);
+  return WriteFileWithErr(path, MakeSlnText(writer, dir), err,
+                          ReplaceMode::kIfChanged);
 }
 
 }  // namespace

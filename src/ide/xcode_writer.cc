@@ -13,10 +13,10 @@
 #include "base/path_util.h"
 #include "base/string_util.h"
 #include "description/command_line_inputs.h"
-#include "ide/file_writer.h"
 #include "ide/xcode_object.h"
 #include "ide/xml_element_writer.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/source_dir.h"
 #include "lang/source_file.h"
@@ -505,8 +505,8 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
     std::string path;
     if (!ResolveOutputPath(build_settings, name + kProjectFileSuffix, &path,
                            err) ||
-        !ReplaceFileWithErr(path, PrintPbxprojFile(project),
-                            ReplaceMode::kIfChanged, err))
+        !WriteFileWithErr(path, PrintPbxprojFile(project), err,
+                          ReplaceMode::kIfChanged))
       return false;
   }
 
@@ -526,5 +526,5 @@ bool WriteXcodeFiles(const BuildSettings& build_settings,
   std::string path;
   return ResolveOutputPath(build_settings,
                            workspace_name + kWorkspaceFileSuffix, &path, err) &&
-         ReplaceFileWithErr(path, workspace, ReplaceMode::kIfChanged, err);
+         WriteFileWithErr(path, workspace, err, ReplaceMode::kIfChanged);
 }

@@ -1,16 +1,12 @@
 #include "lang/filesystem_utils.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "base/files/file_util.h"
 #include "base/path_util.h"
-#include "lang/err.h"
-#include "lang/scope.h"
 
 namespace {
 
@@ -340,116 +336,4 @@ SourceDir SourceDirForWorkingDir(std::string_view source_root) {
   std::string cwd;
   if (getcwd(buffer, sizeof(buffer) - 1)) cwd = buffer;
   return SourceDirForSystemPath(source_root, cwd);
-}
-
-std::string BuildDirPrefix(std::string_view toolchain_name,
-                           bool is_default_toolchain, BuildAreaKind kind) {
-  std::string result;
-  if (!is_default_toolchain) {
-    result.assign(toolchain_name);
-    result.push_back('/');
-  }
-  switch (kind) {
-    case BuildAreaKind::ToolchainRoot:
-      break;
-    case BuildAreaKind::Gen:
-      result.append("gen/");
-      break;
-    case BuildAreaKind::Obj:
-      result.append("obj/");
-      break;
-  }
-  return result;
-}
-
-std::string BuildSubdirForDir(const BuildAreaContext& context,
-                              const SourceDir& dir, BuildAreaKind kind) {
-  std::string result = BuildDirPrefix(context.toolchain_name,
-                                      context.is_default_toolchain, kind);
-  const std::string& text = dir.value();
-  const std::string& build_dir = context.build_dir.value();
-  if (dir.is_source_absolute()) {
-    result.append(text, 2);
-  } else if (!build_dir.empty() && text.starts_with(build_dir)) {
-    result.append(text, build_dir.size());
-  } else {
-    result.append("ABS_PATH");
-    result.append(text);
-  }
-  return result;
-}
-
-SourceDir BuildDirRelativeToSourceDir(std::string_view rel,
-                                      std::string_view build_dir) {
-  std::string text(build_dir);
-  text.append(rel);
-  NormalizePathInPlace(&text);
-  return SourceDir(text);
-}
-
-SourceDir BuildDirForScope(const BuildAreaContext& context, const Scope* scope,
-                           BuildAreaKind kind) {
-  std::string rel;
-  if (kind == BuildAreaKind::ToolchainRoot) {
-    rel = BuildDirPrefix(context.toolchain_name, context.is_default_toolchain,
-                         kind);
-  } else {
-    rel = BuildSubdirForDir(context, scope->GetSourceDir(), kind);
-  }
-  return BuildDirRelativeToSourceDir(rel, context.build_dir.value());
-}
-
-bool CheckInOutputDir(std::string_view build_dir, std::string_view path,
-                      const ParseNode* origin, Err* err) {
-  // Compare the normalised form: "//out/Debug/../../x" starts with the build
-  // directory's text but names a file outside it, and some callers write
-  // such files during generation.
-  std::string normalized(path);
-  NormalizePathInPlace(&normalized);
-  if (std::string_view(normalized).starts_with(build_dir)) return true;
-  *err = Err(origin, "File is not inside output directory.",
-             "The given file should be in the output directory. Normally you "
-             "would specify\n\"$target_out_dir/foo\" or "
-             "\"$target_gen_dir/foo\". I interpreted this as\n\"" +
-                 std::string(path) + "\".");
-  return false;
-}
-
-bool FileContentsEqual(std::string_view path, std::string_view data) {
-  std::string path_str(path);
-  struct stat info;
-  if (stat(path_str.c_str(), &info) != 0) return false;
-  if (static_cast<uint64_t>(info.st_size) != data.size()) return false;
-  std::string contents;
-  if (!ReadWholeFile(path_str, &contents)) return false;
-  return contents == data;
-}
-
-bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
-                      ReplaceMode mode, bool* written) {
-  FileError error = kFileOk;
-  std::string failed_path;
-  if (ReplaceFile(path, data, mode, written, &error, &failed_path))
-    return true;
-  if (!err) return false;
-  std::string file(path);
-  std::string reason = FileErrorName(error);
-  if (failed_path != file) {
-    *err = Err(Location(), "Unable to create directory.",
-               "I was creating \"" + failed_path + "\" for \"" + file +
-                   "\" (" + reason + ").");
-  } else {
-    *err = Err(Location(), "Unable to write file.",
-               "I was writing \"" + file + "\" (" + reason +
-                   "). The previous file, if any, was kept.");
-  }
-  return false;
-}
-
-std::string_view FrameworkNameFromFile(std::string_view text) {
-  if (text.find_first_of("/\\") != std::string_view::npos) return {};
-  size_t dot = text.rfind('.');
-  if (dot == std::string_view::npos || text.substr(dot + 1) != "framework")
-    return {};
-  return text.substr(0, dot);
 }

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/json/string_escape.h"
-#include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/c_tool.h"
+#include "model/framework_name.h"
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target_outputs.h"

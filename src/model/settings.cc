@@ -1,6 +1,6 @@
 #include "model/settings.h"
 
-#include "lang/filesystem_utils.h"
+#include "lang/build_area.h"
 #include "model/build_settings.h"
 
 ImportManager::ImportManager() = default;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/logging.h"
+#include "lang/build_area.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/settings.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/logging.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"

@@ -3,11 +3,11 @@
 #include <ostream>
 
 #include "base/logging.h"
-#include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/compiler_flags.h"
 #include "model/config_values.h"
 #include "model/escape.h"
+#include "model/framework_name.h"
 #include "model/lib_file.h"
 #include "model/settings.h"
 #include "model/target.h"

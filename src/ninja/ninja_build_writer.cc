@@ -15,6 +15,7 @@
 #include "base/logging.h"
 #include "base/string_util.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "lang/source_file.h"

@@ -1,3 +1,4 @@
+#include "lang/file_writing.h"
 #include "ninja/ninja_build_writer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "base/files/file_util.h"
 #include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "model/general_tool.h"
 #include "model/pool.h"
 #include "model/test_with_scope.h"

@@ -7,6 +7,7 @@
 
 #include "base/logging.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/output_conversion.h"
 #include "lang/output_file.h"

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "base/logging.h"
+#include "lang/build_area.h"
 #include "lang/err.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
 #include "lang/source_file.h"

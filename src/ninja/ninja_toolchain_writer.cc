@@ -6,6 +6,7 @@
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
+#include "lang/file_writing.h"
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/c_tool.h"

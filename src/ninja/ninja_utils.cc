@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "lang/filesystem_utils.h"
+#include "lang/build_area.h"
 #include "model/build_settings.h"
 #include "model/escape.h"
 #include "model/settings.h"

@@ -10,9 +10,9 @@
 #include "base/files/file_replace.h"
 #include "base/files/file_util.h"
 #include "base/path_util.h"
+#include "lang/filesystem_utils.h"
 #include "printer/build_file_printer.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "lang/input_file.h"
 #include "lang/parser.h"
 #include "lang/tokenizer.h"
@@ -59,13 +59,9 @@ bool Setup::WriteArgsFile() {
 
   const std::string path = ArgsFilePath();
 
-  // The text has parsed already, so the formatter cannot fail on it; should
-  // it still, the text is kept as the user gave it.
-  std::string contents;
-  if (!FormatBuildFileText(arg_input_->contents(), DumpTreeFormat::None,
-                           &contents)) {
-    contents = arg_input_->contents();
-  }
+  // Printed from the tree ParseArgs() made rather than from the text, which
+  // would only be tokenized and parsed the same way a second time.
+  const std::string contents = FormatParsedFile(arg_tree_.get(), arg_tokens_);
 
   // Going on without the file would leave the next run (Ninja's
   // regeneration included) reading other arguments than this one used;

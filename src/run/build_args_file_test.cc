@@ -9,6 +9,7 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/files/file_util.h"
+#include "printer/build_file_printer.h"
 #include "run/run_test_util.h"
 #include "run/setup.h"
 #include "util/main_task_loop.h"
@@ -89,6 +90,30 @@ TEST_F(BuildArgsFileTest, ArgsSwitchWritesFormattedFile) {
   EXPECT_EQ("a=\"x\"\nb=2\nfrom_dot=3\n", Overrides(next));
   EXPECT_TRUE(IsGenDependency(next));
   EXPECT_TRUE(next.build_settings().build_args_dependency_files().empty());
+}
+
+// The file is printed from the tree the arguments were read from; it must
+// come out as formatting their text would lay it out, comments, sorted
+// lists and all, and the values read from it must be the ones given.
+TEST_F(BuildArgsFileTest, ArgsFileIsTheFormattedText) {
+  struct Case {
+    const char* args;
+    const char* overrides;
+  } cases[] = {
+      {"# Why.\nx = 1  # Tail.\n\n\n# Alone.\n", "from_dot=1\nx=1\n"},
+      {"sources = [ \"b.cc\", \"a.cc\" ]\ny = [ 2,\n 1 ]",
+       "from_dot=1\nsources=[\"b.cc\", \"a.cc\"]\ny=[2, 1]\n"},
+      {"if (true) { z = { a = 1 } }  # After.",
+       "from_dot=1\nz={\n  a = 1\n}\n"},
+  };
+  for (const Case& c : cases) {
+    ::Setup setup;
+    ASSERT_TRUE(DoSetup(&setup, {std::string("--args=") + c.args})) << output_;
+    EXPECT_EQ(c.overrides, Overrides(setup)) << c.args;
+    std::string formatted;
+    ASSERT_TRUE(FormatBuildFileText(c.args, DumpTreeFormat::None, &formatted));
+    EXPECT_EQ(formatted, ArgsFile()) << c.args;
+  }
 }
 
 TEST_F(BuildArgsFileTest, EmptyArgsSwitchClearsArguments) {

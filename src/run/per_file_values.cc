@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lang/build_area.h"
 #include "lang/filesystem_utils.h"
 #include "lang/source_dir.h"
 #include "model/build_settings.h"

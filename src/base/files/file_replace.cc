@@ -63,7 +63,7 @@ bool Fail(int error_number, const std::string& where, FileError* error,
 
 }  // namespace
 
-bool FileHoldsText(std::string_view path, std::string_view contents) {
+bool FileContentsEqual(std::string_view path, std::string_view contents) {
   std::string file(path);
   int fd;
   do {
@@ -95,7 +95,7 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path) {
   if (written) *written = false;
-  if (mode == ReplaceMode::kIfChanged && FileHoldsText(path, contents))
+  if (mode == ReplaceMode::kIfChanged && FileContentsEqual(path, contents))
     return true;
 
   std::string target(path);

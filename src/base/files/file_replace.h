@@ -25,7 +25,11 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path = nullptr);
 
-// True when the file at `path` exists and holds exactly `contents`.
-bool FileHoldsText(std::string_view path, std::string_view contents);
+// True when the file at `path` exists and holds exactly `contents`; false
+// for anything that is not a regular file and for any failure to read it,
+// so that the caller writes the file. Unlike ReadWholeFile(), a path with a
+// ".." component is read like any other, so whether a write is skipped does
+// not depend on how its path is spelt.
+bool FileContentsEqual(std::string_view path, std::string_view contents);
 
 #endif  // BASE_FILES_FILE_REPLACE_H_

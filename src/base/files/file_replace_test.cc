@@ -233,16 +233,31 @@ TEST_F(FileReplaceTest, DevicesAreWrittenInPlace) {
   EXPECT_EQ(kFileErrorNoSpace, error);
 }
 
-TEST_F(FileReplaceTest, FileHoldsText) {
+TEST_F(FileReplaceTest, FileContentsEqual) {
   std::string path = Path("f");
   ASSERT_TRUE(ReplaceFile(path, "abc", ReplaceMode::kAlways, nullptr, nullptr));
-  EXPECT_TRUE(FileHoldsText(path, "abc"));
-  EXPECT_FALSE(FileHoldsText(path, "abd"));
-  EXPECT_FALSE(FileHoldsText(path, "ab"));
-  EXPECT_FALSE(FileHoldsText(path, "abcd"));
-  EXPECT_FALSE(FileHoldsText(path, ""));
-  EXPECT_FALSE(FileHoldsText(Path("missing"), ""));
-  EXPECT_FALSE(FileHoldsText(dir_, ""));
+  ASSERT_TRUE(ReplaceFile(Path("nul"), std::string("x\0y", 3),
+                          ReplaceMode::kAlways, nullptr, nullptr));
+  ASSERT_EQ(0, mkdir(Path("sub").c_str(), 0700));
+  struct Case {
+    std::string path;
+    std::string contents;
+    bool equal;
+  } cases[] = {
+      {path, "abc", true},
+      {path, "abd", false},
+      {path, "ab", false},
+      {path, "abcd", false},
+      {path, "", false},
+      {Path("missing"), "", false},
+      {dir_, "", false},
+      {Path("nul"), std::string("x\0y", 3), true},
+      {Path("nul"), "x", false},
+      // Compared like any other path, unlike what ReadWholeFile() reads.
+      {Path("sub/../f"), "abc", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.equal, FileContentsEqual(c.path, c.contents)) << c.path;
 }
 
 }  // namespace

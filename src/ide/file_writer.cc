@@ -1,8 +1,0 @@
-#include "ide/file_writer.h"
-
-#include "lang/filesystem_utils.h"
-
-bool ReplaceFileWithErr(const std::string& path, std::string_view contents,
-                        ReplaceMode mode, Err* err, bool* written) {
-  return WriteFileWithErr(path, contents, err, mode, written);
-}

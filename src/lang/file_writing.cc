@@ -1,0 +1,26 @@
+#include "lang/file_writing.h"
+
+#include <string>
+
+#include "base/files/file_util.h"
+#include "lang/err.h"
+
+bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
+                      ReplaceMode mode, bool* written) {
+  FileError error = kFileOk;
+  std::string failed_path;
+  if (ReplaceFile(path, data, mode, written, &error, &failed_path)) return true;
+  if (!err) return false;
+  std::string file(path);
+  std::string reason = FileErrorName(error);
+  if (failed_path != file) {
+    *err = Err(Location(), "Unable to create directory.",
+               "I was creating \"" + failed_path + "\" for \"" + file + "\" (" +
+                   reason + ").");
+  } else {
+    *err = Err(Location(), "Unable to write file.",
+               "I was writing \"" + file + "\" (" + reason +
+                   "). The previous file, if any, was kept.");
+  }
+  return false;
+}
