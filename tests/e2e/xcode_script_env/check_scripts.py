@@ -11,6 +11,10 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                os.pardir, os.pardir, "support"))
+from pbxproj_text import unescape  # noqa: E402
+
 HOSTILE = "it's \"q\" $(touch pwned_a) `touch pwned_b` ${x}\\"
 ENV_AT_GEN = {
     "HOME": "/tmp/h'o\"me " + HOSTILE,
@@ -29,22 +33,6 @@ EXTRA_ARGS = "-j 2 -v"
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
-
-
-def unescape(value):
-    """The text of a string value of project.pbxproj."""
-    if not value.startswith('"'):
-        return value
-    escapes = {"a": "\a", "b": "\b", "t": "\t", "n": "\n", "v": "\v",
-               "f": "\f"}
-
-    def one(match):
-        c = match.group(1)
-        if len(c) == 5:
-            return chr(int(c[1:], 16))
-        return escapes.get(c, c)
-
-    return re.sub(r"\\(U[0-9a-fA-F]{4}|.)", one, value[1:-1], flags=re.S)
 
 
 def main():
