@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,8 @@
 #include "model/target.h"
 #include "model/target_walk.h"
 #include "model/toolchain.h"
+#include "run/builder.h"
+#include "run/builder_record.h"
 #include "run/setup.h"
 
 const char kAnalyze[] = "analyze";
@@ -204,6 +208,13 @@ std::string WriteAnalysisResult(const AnalysisResult& result,
 }
 
 // The resolved graph seen from its leaves: who depends on what.
+//
+// A target's configs() after resolution also holds every config its
+// dependencies pass on, which summed over a deep public tree is far larger
+// than the tree. Each config a target inherits was declared by a target it
+// reaches over public or private deps, and those deps are edges here too, so
+// edges from the declared configs alone reach the same dependents, and the
+// graph stays as large as the build files.
 class ChangeAnalyzer {
  public:
   explicit ChangeAnalyzer(const Setup& setup);
@@ -222,14 +233,22 @@ class ChangeAnalyzer {
                            std::set<const Target*>* seen,
                            std::set<const Target*>* result) const;
   void CollectDependentItems(const Item* item,
-                             std::set<const Item*>* result) const;
+                             std::unordered_set<const Item*>* result) const;
+  // Whether the item itself names `file`; the inputs of the configs a target
+  // has are left to ConfigInputsName().
   bool ItemReferencesFile(const Item* item, const SourceFile& file) const;
+  // Whether the resolved values of `config` have `file` among their inputs.
+  bool ConfigInputsName(const Config* config, const SourceFile& file) const;
+  // The items that name one of `files`, a target also through the inputs of
+  // any config in its configs(); every dependent of them is affected.
+  std::vector<const Item*> ItemsNamingFiles(
+      const std::vector<SourceFile>& files) const;
   bool AffectsEverything(const SourceFile& file) const;
   void AddDependent(const Item* dependency, const Item* dependent);
 
   std::vector<const Item*> items_;
   std::map<Label, const Item*> items_by_label_;
-  std::multimap<const Item*, const Item*> dependents_;
+  std::unordered_map<const Item*, std::vector<const Item*>> dependents_;
   Label default_toolchain_;
   std::set<SourceFile> global_files_;
 };
@@ -251,8 +270,15 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
       ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
         AddDependent(dep.ptr, item);
       });
-      for (const LabelConfigPair& config : target->configs())
-        AddDependent(config.ptr, item);
+      // The builder's record keeps the configs the target declared in
+      // configs, all_dependent_configs and public_configs, which resolution
+      // leaves out of sight behind the inherited ones.
+      if (const BuilderRecord* record =
+              setup.builder().GetRecord(item->label())) {
+        for (const BuilderRecord* dep : record->all_deps()) {
+          if (dep->kind() == ItemType::Config) AddDependent(dep->item(), item);
+        }
+      }
       AddDependent(target->toolchain(), item);
       if (target->IsAction() && target->action_values().pool.ptr)
         AddDependent(target->action_values().pool.ptr, item);
@@ -268,7 +294,7 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
 
 void ChangeAnalyzer::AddDependent(const Item* dependency,
                                   const Item* dependent) {
-  if (dependency) dependents_.emplace(dependency, dependent);
+  if (dependency) dependents_[dependency].push_back(dependent);
 }
 
 bool ChangeAnalyzer::ParseRequest(const std::string& text,
@@ -353,11 +379,20 @@ void ChangeAnalyzer::ExpandCompileTarget(
 }
 
 void ChangeAnalyzer::CollectDependentItems(
-    const Item* item, std::set<const Item*>* result) const {
-  if (!result->insert(item).second) return;
-  auto [begin, end] = dependents_.equal_range(item);
-  for (auto it = begin; it != end; ++it)
-    CollectDependentItems(it->second, result);
+    const Item* item, std::unordered_set<const Item*>* result) const {
+  // A worklist, not recursion: dependency chains can be far deeper than the
+  // stack.
+  std::vector<const Item*> pending;
+  if (result->insert(item).second) pending.push_back(item);
+  while (!pending.empty()) {
+    const Item* current = pending.back();
+    pending.pop_back();
+    auto found = dependents_.find(current);
+    if (found == dependents_.end()) continue;
+    for (const Item* dependent : found->second) {
+      if (result->insert(dependent).second) pending.push_back(dependent);
+    }
+  }
 }
 
 bool ChangeAnalyzer::ItemReferencesFile(const Item* item,
@@ -365,19 +400,53 @@ bool ChangeAnalyzer::ItemReferencesFile(const Item* item,
   if (item->build_dependency_files().count(file)) return true;
   const Target* target = item->AsTarget();
   if (!target) return false;
-  std::vector<FileReference> refs;
-  GetTargetsReferencingFile(default_toolchain_, {target}, file, false, &refs);
-  for (const FileReference& ref : refs) {
-    // Computed outputs name files the build makes, not ones a change can
-    // touch; only declared outputs count.
-    if (ref.kind != FileReferenceKind::kOutputs) return true;
-    std::vector<SourceFile> declared;
-    target->action_values().GetOutputsAsSourceFiles(target, &declared);
-    for (const SourceFile& output : declared) {
-      if (output == file) return true;
+  if (ListHasFile(target->sources(), file) ||
+      ListHasFile(target->public_headers(), file) ||
+      ListHasFile(target->config_values().inputs(), file) ||
+      DataHasFile(target, file) || target->action_values().script == file)
+    return true;
+  // Computed outputs name files the build makes, not ones a change can
+  // touch; only declared outputs count.
+  std::vector<SourceFile> declared;
+  target->action_values().GetOutputsAsSourceFiles(target, &declared);
+  return ListHasFile(declared, file);
+}
+
+bool ChangeAnalyzer::ConfigInputsName(const Config* config,
+                                      const SourceFile& file) const {
+  return ListHasFile(config->resolved_values().inputs(), file);
+}
+
+std::vector<const Item*> ChangeAnalyzer::ItemsNamingFiles(
+    const std::vector<SourceFile>& files) const {
+  auto names_one = [&files](auto names) {
+    for (const SourceFile& file : files) {
+      if (names(file)) return true;
+    }
+    return false;
+  };
+  std::vector<const Item*> result;
+  for (const Item* item : items_) {
+    if (names_one([&](const SourceFile& file) {
+          return ItemReferencesFile(item, file);
+        }))
+      result.push_back(item);
+  }
+  // A target whose configs() holds a config naming a file either declared
+  // that config or reaches one that did over its deps, so the declaring
+  // targets stand for all of them. The configs are those targets declared,
+  // whether or not they are generated themselves.
+  for (const auto& [dependency, dependents] : dependents_) {
+    const Config* config = dependency->AsConfig();
+    if (!config || !names_one([&](const SourceFile& file) {
+          return ConfigInputsName(config, file);
+        }))
+      continue;
+    for (const Item* dependent : dependents) {
+      if (dependent->AsTarget()) result.push_back(dependent);
     }
   }
-  return false;
+  return result;
 }
 
 bool ChangeAnalyzer::AffectsEverything(const SourceFile& file) const {
@@ -416,16 +485,10 @@ std::string ChangeAnalyzer::Analyze(const std::string& text, Err* err) const {
     return WriteAnalysisResult(result, default_toolchain_, err);
   }
 
-  std::set<const Item*> affected;
-  for (const Item* item : items_) {
-    for (const SourceFile& file : request.files) {
-      if (ItemReferencesFile(item, file)) {
-        CollectDependentItems(item, &affected);
-        break;
-      }
-    }
-  }
-  std::set<const Target*> affected_targets;
+  std::unordered_set<const Item*> affected;
+  for (const Item* item : ItemsNamingFiles(request.files))
+    CollectDependentItems(item, &affected);
+  std::unordered_set<const Target*> affected_targets;
   for (const Item* item : affected) {
     const Target* target = item->AsTarget();
     if (target && target->label().GetToolchainLabel() == default_toolchain_)

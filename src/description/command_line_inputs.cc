@@ -21,6 +21,24 @@
 #include "run/loader.h"
 #include "run/setup.h"
 
+bool ListHasFile(const std::vector<SourceFile>& list, const SourceFile& file) {
+  for (const SourceFile& entry : list) {
+    if (entry == file) return true;
+  }
+  return false;
+}
+
+bool DataHasFile(const Target* target, const SourceFile& file) {
+  const std::string& path = file.value();
+  for (const std::string& entry : target->data()) {
+    if (entry == path) return true;
+    if (!entry.empty() && entry.back() == '/' &&
+        path.compare(0, entry.size(), entry) == 0)
+      return true;
+  }
+  return false;
+}
+
 namespace {
 
 // Where relative inputs are taken from: the working directory as the tree
@@ -46,25 +64,6 @@ const Item* FindTypedItem(const Setup& setup, const Label& label) {
   if (const Item* item = FindItem(setup, label)) return item;
   const Item* item = FindItem(setup, Label(label.dir(), label.name()));
   return item && item->AsToolchain() ? item : nullptr;
-}
-
-bool ListHasFile(const std::vector<SourceFile>& list, const SourceFile& file) {
-  for (const SourceFile& entry : list) {
-    if (entry == file) return true;
-  }
-  return false;
-}
-
-// A data entry names a file, or with a trailing '/' a directory holding it.
-bool DataHasFile(const Target* target, const SourceFile& file) {
-  const std::string& path = file.value();
-  for (const std::string& entry : target->data()) {
-    if (entry == path) return true;
-    if (!entry.empty() && entry.back() == '/' &&
-        path.compare(0, entry.size(), entry) == 0)
-      return true;
-  }
-  return false;
 }
 
 bool OutputsHaveFile(const Target* target, const SourceFile& file) {

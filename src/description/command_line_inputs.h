@@ -31,6 +31,13 @@ enum class FileReferenceKind {
   kOutputs,
 };
 
+// Whether `list` holds `file`.
+bool ListHasFile(const std::vector<SourceFile>& list, const SourceFile& file);
+
+// Whether a data entry of `target` names `file`, or, with a trailing '/', a
+// directory holding it.
+bool DataHasFile(const Target* target, const SourceFile& file);
+
 // One target that names a file, and the first list that names it.
 struct FileReference {
   const Target* target = nullptr;
