@@ -24,6 +24,46 @@ LocationRange DefinitionRange(const Template* templ) {
   return definition ? definition->Range() : LocationRange();
 }
 
+Err ValueCollision(const ParseNode* node_for_err, const std::string& desc,
+                   std::string_view name, const Value& incoming,
+                   const Value& existing) {
+  Err err(node_for_err, "Value collision.",
+          "This " + desc + " contains \"" + std::string(name) + "\"");
+  err.AddSubError(Err(incoming.origin(), "defined here.",
+                      "Which would clobber the one in your current scope"));
+  err.AddSubError(
+      Err(existing.origin(), "defined here.",
+          "Executing " + desc +
+              " should not conflict with anything in the current\n"
+              "scope unless the values are identical."));
+  return err;
+}
+
+Err TargetDefaultsCollision(const ParseNode* node_for_err,
+                            const std::string& desc, const std::string& type) {
+  return Err(node_for_err, "Target defaults collision.",
+             "This " + desc + " contains target defaults for\n\"" + type +
+                 "\" which would clobber one for the\nsame target type in "
+                 "your current scope. It's unfortunate that I'm too stupid\n"
+                 "to tell you the location of where the target defaults were "
+                 "set. Usually\nthis happens in the BUILDCONFIG.qb file or in "
+                 "a related .qbi file.\n");
+}
+
+Err TemplateCollision(const ParseNode* node_for_err, const std::string& desc,
+                      const std::string& name, const Template* incoming,
+                      const Template* existing) {
+  Err err(node_for_err, "Template collision.",
+          "This " + desc + " contains a template \"" + name + "\"");
+  err.AddSubError(Err(DefinitionRange(incoming), "defined here.",
+                      "Which would clobber the one in your current scope"));
+  err.AddSubError(Err(DefinitionRange(existing), "defined here.",
+                      "Executing " + desc +
+                          " should not conflict with anything in the "
+                          "current\nscope."));
+  return err;
+}
+
 }  // namespace
 
 ScopeValueProvider::ScopeValueProvider(Scope* scope) : scope_(scope) {
@@ -291,62 +331,58 @@ bool Scope::MergeInto(Scope* dest, const MergeOptions& options,
                       const ParseNode* node_for_err,
                       std::string_view desc_for_err, Err* err) const {
   const std::string desc(desc_for_err);
+  if (!MergeValuesInto(dest, options, node_for_err, desc, err) ||
+      !MergeTargetDefaultsInto(dest, options, node_for_err, desc, err) ||
+      !MergeSourcesAssignmentFilterInto(dest, options, node_for_err, desc,
+                                        err) ||
+      !MergeTemplatesInto(dest, options, node_for_err, desc, err))
+    return false;
+  dest->build_dependency_files_.insert(build_dependency_files_.begin(),
+                                       build_dependency_files_.end());
+  return true;
+}
 
-  // Values. Without clobbering a collision can be reported, so they are
-  // taken in name order to make the reported one independent of hashing.
-  auto merge_value = [&](std::string_view name, const Record& record) {
-    if (options.skip_private && IsPrivateName(name)) return true;
-    if (IsExcluded(options, name)) return true;
-    if (!options.clobber_existing) {
-      const Value* existing = dest->FindStoredValue(name);
-      if (existing && !(record.value == *existing)) {
-        std::string name_text(name);
-        *err = Err(node_for_err, "Value collision.",
-                   "This " + desc + " contains \"" + name_text + "\"");
-        err->AddSubError(
-            Err(record.value.origin(), "defined here.",
-                "Which would clobber the one in your current scope"));
-        err->AddSubError(
-            Err(existing->origin(), "defined here.",
-                "Executing " + desc +
-                    " should not conflict with anything in the current\n"
-                    "scope unless the values are identical."));
-        return false;
-      }
-    }
+bool Scope::MergeValuesInto(Scope* dest, const MergeOptions& options,
+                            const ParseNode* node_for_err,
+                            const std::string& desc, Err* err) const {
+  auto copy = [&](std::string_view name, const Record& record) {
     Record& stored = dest->values_[name];
     stored = record;
     if (options.mark_destination_used) stored.used = true;
-    return true;
+  };
+  auto is_left_out = [&](std::string_view name) {
+    return (options.skip_private && IsPrivateName(name)) ||
+           IsExcluded(options, name);
   };
   if (options.clobber_existing) {
-    for (const auto& [name, record] : values_) merge_value(name, record);
-  } else {
-    for (const auto& [name, record] : SortedOwnRecords()) {
-      if (!merge_value(name, *record)) return false;
+    for (const auto& [name, record] : values_) {
+      if (!is_left_out(name)) copy(name, record);
     }
+    return true;
   }
+  // A collision can be reported, so the values are taken in name order to
+  // make the reported one independent of hashing.
+  for (const auto& [name, record] : SortedOwnRecords()) {
+    if (is_left_out(name)) continue;
+    const Value* existing = dest->FindStoredValue(name);
+    if (existing && !(record->value == *existing)) {
+      *err = ValueCollision(node_for_err, desc, name, record->value, *existing);
+      return false;
+    }
+    copy(name, *record);
+  }
+  return true;
+}
 
-  // Target defaults.
+bool Scope::MergeTargetDefaultsInto(Scope* dest, const MergeOptions& options,
+                                    const ParseNode* node_for_err,
+                                    const std::string& desc, Err* err) const {
   for (const auto& [type, defaults] : target_defaults_) {
     if (IsExcluded(options, type)) continue;
     if (!options.clobber_existing) {
       if (const Scope* existing = dest->GetTargetDefaults(type)) {
-        bool identical = existing->values_.size() == defaults->values_.size();
-        for (auto it = defaults->values_.begin();
-             identical && it != defaults->values_.end(); ++it) {
-          const Record* other = existing->FindOwnValue(it->first);
-          identical = other && it->second.value == other->value;
-        }
-        if (identical) continue;
-        *err = Err(
-            node_for_err, "Target defaults collision.",
-            "This " + desc + " contains target defaults for\n\"" + type +
-                "\" which would clobber one for the\nsame target type in "
-                "your current scope. It's unfortunate that I'm too stupid\n"
-                "to tell you the location of where the target defaults were "
-                "set. Usually\nthis happens in the BUILDCONFIG.qb file or in "
-                "a related .qbi file.\n");
+        if (defaults->HasSameOwnValues(*existing)) continue;
+        *err = TargetDefaultsCollision(node_for_err, desc, type);
         return false;
       }
     }
@@ -357,44 +393,53 @@ bool Scope::MergeInto(Scope* dest, const MergeOptions& options,
     defaults->MergeInto(slot.get(), options, node_for_err, kShouldntHappen,
                         &ignored);
   }
+  return true;
+}
 
-  // Sources assignment filter.
-  if (sources_assignment_filter_) {
-    if (!options.clobber_existing && dest->GetSourcesAssignmentFilter()) {
-      *err = Err(node_for_err, "Assignment filter collision.",
-                 "The " + desc +
-                     " contains a sources_assignment_filter which\nwould "
-                     "clobber the one in your current scope.");
-      return false;
-    }
-    dest->sources_assignment_filter_ =
-        std::make_unique<WildcardPatternList>(*sources_assignment_filter_);
+bool Scope::MergeSourcesAssignmentFilterInto(Scope* dest,
+                                             const MergeOptions& options,
+                                             const ParseNode* node_for_err,
+                                             const std::string& desc,
+                                             Err* err) const {
+  if (!sources_assignment_filter_) return true;
+  if (!options.clobber_existing && dest->GetSourcesAssignmentFilter()) {
+    *err = Err(node_for_err, "Assignment filter collision.",
+               "The " + desc +
+                   " contains a sources_assignment_filter which\nwould "
+                   "clobber the one in your current scope.");
+    return false;
   }
+  dest->sources_assignment_filter_ =
+      std::make_unique<WildcardPatternList>(*sources_assignment_filter_);
+  return true;
+}
 
-  // Templates, in name order.
+bool Scope::MergeTemplatesInto(Scope* dest, const MergeOptions& options,
+                               const ParseNode* node_for_err,
+                               const std::string& desc, Err* err) const {
+  // In name order, like the values.
   for (const auto& [name, templ] : templates_) {
     if (options.skip_private && IsPrivateName(name)) continue;
     if (IsExcluded(options, name)) continue;
     if (!options.clobber_existing) {
       const Template* existing = dest->GetTemplate(name);
       if (existing && existing != templ.get()) {
-        *err = Err(node_for_err, "Template collision.",
-                   "This " + desc + " contains a template \"" + name + "\"");
-        err->AddSubError(
-            Err(DefinitionRange(templ.get()), "defined here.",
-                "Which would clobber the one in your current scope"));
-        err->AddSubError(Err(DefinitionRange(existing), "defined here.",
-                             "Executing " + desc +
-                                 " should not conflict with anything in the "
-                                 "current\nscope."));
+        *err = TemplateCollision(node_for_err, desc, name, templ.get(),
+                                 existing);
         return false;
       }
     }
     dest->templates_[name] = templ;
   }
+  return true;
+}
 
-  dest->build_dependency_files_.insert(build_dependency_files_.begin(),
-                                       build_dependency_files_.end());
+bool Scope::HasSameOwnValues(const Scope& other) const {
+  if (values_.size() != other.values_.size()) return false;
+  for (const auto& [name, record] : values_) {
+    const Record* theirs = other.FindOwnValue(name);
+    if (!theirs || !(record.value == theirs->value)) return false;
+  }
   return true;
 }
 

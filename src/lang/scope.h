@@ -235,6 +235,26 @@ class Scope {
   std::vector<std::pair<std::string_view, const Record*>> SortedOwnRecords()
       const;
 
+  // The steps of MergeInto, in its order; each stops at its first collision.
+  // `desc` names this scope in the collision's message.
+  bool MergeValuesInto(Scope* dest, const MergeOptions& options,
+                       const ParseNode* node_for_err, const std::string& desc,
+                       Err* err) const;
+  bool MergeTargetDefaultsInto(Scope* dest, const MergeOptions& options,
+                               const ParseNode* node_for_err,
+                               const std::string& desc, Err* err) const;
+  bool MergeSourcesAssignmentFilterInto(Scope* dest,
+                                        const MergeOptions& options,
+                                        const ParseNode* node_for_err,
+                                        const std::string& desc,
+                                        Err* err) const;
+  bool MergeTemplatesInto(Scope* dest, const MergeOptions& options,
+                          const ParseNode* node_for_err,
+                          const std::string& desc, Err* err) const;
+  // Whether both scopes hold the same names with equal values, used flags
+  // aside.
+  bool HasSameOwnValues(const Scope& other) const;
+
   const Scope* const_containing_ = nullptr;
   Scope* mutable_containing_ = nullptr;
   const Settings* settings_;

@@ -460,6 +460,82 @@ TEST_F(ScopeNodesTest, Templates) {
   EXPECT_EQ(2, err.sub_errs()[1].location().line_number());
 }
 
+// Merging copies values, target defaults, the filter, templates and build
+// dependency files in that order, and a collision stops it where it is: what
+// came before is copied, nothing after.
+TEST(ScopeTest, MergeStopsAtTheFirstCollision) {
+  enum Part { kValues, kDefaults, kFilter, kTemplates, kFiles, kNone };
+  struct Case {
+    Part collides;
+    const char* message;
+  } cases[] = {
+      {kValues, "Value collision."},
+      {kDefaults, "Target defaults collision."},
+      {kFilter, "Assignment filter collision."},
+      {kTemplates, "Template collision."},
+      {kNone, nullptr},
+  };
+  TemplateRef source_template = Template::Create(nullptr, nullptr);
+  TemplateRef other_template = Template::Create(nullptr, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.collides);
+    Scope source(kNoSettings);
+    // Inserted against name order: the first by name is the one reported.
+    source.SetValue("z", Int(1), nullptr);
+    source.SetValue("b", Int(1), nullptr);
+    source.SetValue("a", Int(1), nullptr);
+    source.CreateTargetDefaults("executable")->SetValue("x", Int(1), nullptr);
+    source.SetSourcesAssignmentFilter(std::make_unique<WildcardPatternList>());
+    source.DefineTemplate("t", source_template.get());
+    source.AddBuildDependencyFile(SourceFile(std::string("//a.qbi")));
+
+    Scope dest_parent(kNoSettings);
+    if (c.collides == kValues) {
+      dest_parent.SetValue("z", Int(2), nullptr);
+      dest_parent.SetValue("b", Int(2), nullptr);
+    }
+    const Scope* parent_defaults = nullptr;
+    if (c.collides == kDefaults) {
+      Scope* defaults = dest_parent.CreateTargetDefaults("executable");
+      defaults->SetValue("x", Int(2), nullptr);
+      parent_defaults = defaults;
+    }
+    if (c.collides == kFilter) {
+      dest_parent.SetSourcesAssignmentFilter(
+          std::make_unique<WildcardPatternList>());
+    }
+    const WildcardPatternList* parent_filter =
+        dest_parent.GetSourcesAssignmentFilter();
+    if (c.collides == kTemplates)
+      dest_parent.DefineTemplate("t", other_template.get());
+    Scope dest(&dest_parent);
+
+    Err err;
+    EXPECT_EQ(c.message == nullptr, source.MergeInto(&dest, Scope::MergeOptions(),
+                                                     nullptr, "import", &err));
+    if (c.message) {
+      EXPECT_EQ(c.message, err.message());
+    } else {
+      EXPECT_FALSE(err.has_error());
+    }
+    if (c.collides == kValues) {
+      EXPECT_EQ("This import contains \"b\"", err.help_text());
+    }
+
+    // Values before "b" by name are copied even when "b" collides.
+    EXPECT_TRUE(dest.FindOwnValue("a"));
+    EXPECT_EQ(c.collides > kValues, dest.FindOwnValue("z") != nullptr);
+    const Scope* defaults = dest.GetTargetDefaults("executable");
+    EXPECT_EQ(c.collides > kDefaults, defaults && defaults != parent_defaults);
+    const WildcardPatternList* filter = dest.GetSourcesAssignmentFilter();
+    EXPECT_EQ(c.collides > kFilter, filter && filter != parent_filter);
+    EXPECT_EQ(c.collides > kTemplates,
+              dest.GetTemplate("t") == source_template.get());
+    EXPECT_EQ(c.collides > kFiles ? 1u : 0u,
+              dest.build_dependency_files().size());
+  }
+}
+
 TEST(ScopeTest, TemplateLivesWhileAnyScopeHoldsIt) {
   auto closure = std::make_unique<Scope>(kNoSettings);
   closure->SetValue("captured", Int(5), nullptr);

@@ -455,6 +455,22 @@ void BuildFilePrinter::PrepareTrial(BuildFilePrinter* trial) const {
   if (LineIsBlank()) trial->blank_filler_end_ = trial->output_.size();
 }
 
+template <typename Print>
+BuildFilePrinter::Trial BuildFilePrinter::PrintTrial(Print&& print) const {
+  BuildFilePrinter trial;
+  PrepareTrial(&trial);
+  const int64_t penalty = print(trial);
+  return Trial{std::move(trial.output_), std::move(trial.deferred_comments_),
+               penalty};
+}
+
+template <typename Print>
+BuildFilePrinter::Trial BuildFilePrinter::ScoreTrial(Print&& print) const {
+  Trial trial = PrintTrial(std::forward<Print>(print));
+  trial.penalty += LayoutPenalty(trial.output);
+  return trial;
+}
+
 void BuildFilePrinter::PrintFile(const BlockNode* file) {
   if (file->comments()) {
     for (const Token& comment : file->comments()->before()) {
@@ -642,12 +658,10 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
 
   const int32_t start_line = LineCount();
   const int32_t start_column = Column();
-  const bool is_assignment = IsAssignment(op);
-  const ParseNode* right = binop->right();
-  const ListNode* right_list = right->AsList();
-
   int32_t indent_column = start_column;
-  if (is_assignment) {
+  if (IsAssignment(op)) {
+    const ParseNode* right = binop->right();
+    const ListNode* right_list = right->AsList();
     bool right_keeps_start =
         (right_list &&
          ItemsNeedOwnLines(right_list->contents(), right_list->end())) ||
@@ -659,42 +673,65 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   indent_stack_.push_back(
       {indent_column, current.continuation_indent, op == "||"});
 
+  const bool left_is_multiline = PrintLeftOperand(binop, prec, start_column);
+  const OperandLayout layout =
+      ChooseRightLayout(binop, prec, start_column, left_is_multiline, *at_end);
+  // After a line break the right side starts at the margin just pushed.
+  const int64_t offset =
+      layout == OperandLayout::NextLine
+          ? std::abs(indent_column - start_column) * kOffsetPenalty
+          : 0;
+  PrintRightOperand(binop, layout, prec, start_column, *at_end);
+  // A broken list leaves what ends the expression to the caller.
+  if (layout != OperandLayout::BrokenList) at_end->clear();
+
+  indent_stack_.pop_back();
+  return static_cast<int64_t>(LineCount() - start_line) * nesting_depth_ *
+             kLineBreakPenalty +
+         offset;
+}
+
+bool BuildFilePrinter::PrintLeftOperand(const BinaryNode* binop, int prec,
+                                        int32_t start_column) {
   // The left side is printed once, in a trial, and its text reused.
-  BuildFilePrinter left;
-  PrepareTrial(&left);
-  left.Operand(binop->left(), LeftPrecedence(binop, prec),
-               " " + std::string(op));
-  const bool left_is_multiline = left.output_.find('\n') != std::string::npos;
-  Append(
-      std::string_view(left.output_).substr(static_cast<size_t>(start_column)));
+  const std::string at_end = " " + std::string(binop->op().value());
+  Trial left = PrintTrial([&](BuildFilePrinter& trial) {
+    return trial.Operand(binop->left(), LeftPrecedence(binop, prec), at_end);
+  });
+  const bool is_multiline = left.output.find('\n') != std::string::npos;
+  Append(std::string_view(left.output).substr(static_cast<size_t>(start_column)));
   // The trial started from this printer's deferred comments; what it holds
   // now is what is still pending after its text, never a second copy.
-  deferred_comments_ = std::move(left.deferred_comments_);
+  deferred_comments_ = std::move(left.deferred_comments);
+  return is_multiline;
+}
 
-  // A: the right side on the same line.
-  BuildFilePrinter same_line;
-  PrepareTrial(&same_line);
-  same_line.Append(" ");
-  int64_t penalty_same_line = same_line.Operand(right, prec + 1, *at_end);
-  same_line.AppendNodeSuffixComments(binop);
-  same_line.FlushDeferredComments();
-  penalty_same_line += LayoutPenalty(same_line.output_);
+BuildFilePrinter::OperandLayout BuildFilePrinter::ChooseRightLayout(
+    const BinaryNode* binop, int prec, int32_t start_column,
+    bool left_is_multiline, std::string_view at_end) const {
+  const bool is_assignment = IsAssignment(binop->op().value());
+  const ListNode* right_list = binop->right()->AsList();
+  // Each trial runs on to the end of the line, where the operator's own
+  // comments and any deferred ones are printed.
+  auto trial_of = [&](OperandLayout layout) {
+    return ScoreTrial([&](BuildFilePrinter& trial) {
+      const int64_t penalty =
+          trial.PrintRightOperand(binop, layout, prec, start_column, at_end);
+      trial.AppendNodeSuffixComments(binop);
+      trial.FlushDeferredComments();
+      return penalty;
+    });
+  };
+
+  Trial same_line = trial_of(OperandLayout::SameLine);
   if (!is_assignment && left_is_multiline) {
-    penalty_same_line +=
-        (CountLines(same_line.output_) - 1) * kBrokenLinePenalty;
+    same_line.penalty +=
+        (CountLines(same_line.output) - 1) * kBrokenLinePenalty;
   }
+  const Trial next_line = trial_of(OperandLayout::NextLine);
 
-  // B: the right side on the next line.
-  BuildFilePrinter next_line;
-  PrepareTrial(&next_line);
-  next_line.BreakLine();
-  int64_t penalty_next_line = next_line.Operand(right, prec + 1, *at_end);
-  next_line.AppendNodeSuffixComments(binop);
-  next_line.FlushDeferredComments();
-  penalty_next_line += LayoutPenalty(next_line.output_);
-
-  // C: a list that would fit on one line, broken anyway from this line. A
-  // list with comments above it is left out: only Expr prints those.
+  // A list that would fit on one line, broken anyway from this line. A list
+  // with comments above it is left out: only Expr prints those.
   const bool try_broken_list =
       is_assignment && right_list &&
       !ItemsNeedOwnLines(right_list->contents(), right_list->end()) &&
@@ -702,44 +739,46 @@ int64_t BuildFilePrinter::PrintBinary(const BinaryNode* binop,
   int64_t penalty_broken_list = 0;
   bool broken_list_too_wide = true;
   if (try_broken_list) {
-    BuildFilePrinter broken_list;
-    PrepareTrial(&broken_list);
-    broken_list.Append(" ");
-    broken_list.indent_stack_.push_back({start_column, false, false});
-    broken_list.PrintListItems(right_list->contents(), right_list->end(), true);
-    broken_list.AppendNodeSuffixComments(binop);
-    broken_list.FlushDeferredComments();
-    broken_list.indent_stack_.pop_back();
-    penalty_broken_list = LayoutPenalty(broken_list.output_);
-    broken_list_too_wide = HasOverlongLine(broken_list.output_);
+    const Trial broken_list = trial_of(OperandLayout::BrokenList);
+    penalty_broken_list = broken_list.penalty;
+    broken_list_too_wide = HasOverlongLine(broken_list.output);
   }
 
   // When every layout is too wide, breaking would not make it readable.
-  const bool too_wide_everywhere = HasOverlongLine(same_line.output_) &&
-                                   HasOverlongLine(next_line.output_) &&
+  const bool too_wide_everywhere = HasOverlongLine(same_line.output) &&
+                                   HasOverlongLine(next_line.output) &&
                                    broken_list_too_wide;
 
-  int64_t offset = 0;
-  if (penalty_same_line < penalty_next_line || too_wide_everywhere) {
-    Append(" ");
-    Operand(right, prec + 1, *at_end);
-    at_end->clear();
-  } else if (try_broken_list && penalty_broken_list < penalty_next_line) {
-    Append(" ");
-    indent_stack_.push_back({start_column, false, false});
-    PrintListItems(right_list->contents(), right_list->end(), true);
-    indent_stack_.pop_back();
-  } else {
-    BreakLine();
-    offset = std::abs(Column() - start_column) * kOffsetPenalty;
-    Operand(right, prec + 1, *at_end);
-    at_end->clear();
-  }
+  if (same_line.penalty < next_line.penalty || too_wide_everywhere)
+    return OperandLayout::SameLine;
+  if (try_broken_list && penalty_broken_list < next_line.penalty)
+    return OperandLayout::BrokenList;
+  return OperandLayout::NextLine;
+}
 
-  indent_stack_.pop_back();
-  return static_cast<int64_t>(LineCount() - start_line) * nesting_depth_ *
-             kLineBreakPenalty +
-         offset;
+int64_t BuildFilePrinter::PrintRightOperand(const BinaryNode* binop,
+                                            OperandLayout layout, int prec,
+                                            int32_t start_column,
+                                            std::string_view at_end) {
+  const ParseNode* right = binop->right();
+  switch (layout) {
+    case OperandLayout::SameLine:
+      Append(" ");
+      return Operand(right, prec + 1, at_end);
+    case OperandLayout::NextLine:
+      BreakLine();
+      return Operand(right, prec + 1, at_end);
+    case OperandLayout::BrokenList: {
+      const ListNode* list = right->AsList();
+      Append(" ");
+      indent_stack_.push_back({start_column, false, false});
+      PrintListItems(list->contents(), list->end(), true);
+      indent_stack_.pop_back();
+      return 0;
+    }
+  }
+  NOTREACHED() << "Unhandled operand layout.";
+  return 0;
 }
 
 int64_t BuildFilePrinter::PrintCall(const FunctionNode* call,
@@ -850,32 +889,33 @@ int64_t BuildFilePrinter::TrialCallArguments(const NodeList& args,
                                              bool continuation_indent,
                                              int32_t start_column,
                                              std::string_view terminator) const {
-  BuildFilePrinter trial;
-  PrepareTrial(&trial);
-  const int32_t margin = layout == CallLayout::NextLine
-                             ? indent_stack_.back().margin + kContinuationIndent
-                             : trial.Column();
-  trial.indent_stack_.push_back({margin, continuation_indent, false});
-  int64_t penalty = 0;
-  if (layout == CallLayout::NextLine) {
-    trial.BreakLine();
-    if (!args.empty())
-      penalty += std::abs(trial.Column() - start_column) * kOffsetPenalty;
-  }
-  const std::string_view separator =
-      layout == CallLayout::OneLine ? ", " : ",";
-  for (size_t i = 0; i < args.size(); ++i) {
-    const bool is_last = i + 1 == args.size();
-    penalty +=
-        trial.Argument(args[i].get(), is_last ? std::string_view() : separator);
-    if (!is_last && layout != CallLayout::OneLine) trial.BreakLine();
-  }
-  trial.Append(terminator);
-  penalty += LayoutPenalty(trial.output_);
+  const int32_t next_line_margin =
+      indent_stack_.back().margin + kContinuationIndent;
+  Trial trial = ScoreTrial([&](BuildFilePrinter& printer) {
+    const int32_t margin =
+        layout == CallLayout::NextLine ? next_line_margin : printer.Column();
+    printer.indent_stack_.push_back({margin, continuation_indent, false});
+    int64_t penalty = 0;
+    if (layout == CallLayout::NextLine) {
+      printer.BreakLine();
+      if (!args.empty())
+        penalty += std::abs(printer.Column() - start_column) * kOffsetPenalty;
+    }
+    const std::string_view separator =
+        layout == CallLayout::OneLine ? ", " : ",";
+    for (size_t i = 0; i < args.size(); ++i) {
+      const bool is_last = i + 1 == args.size();
+      penalty += printer.Argument(args[i].get(),
+                                  is_last ? std::string_view() : separator);
+      if (!is_last && layout != CallLayout::OneLine) printer.BreakLine();
+    }
+    printer.Append(terminator);
+    return penalty;
+  });
   // Only the one-line layout pays for lines it did not mean to break.
   if (layout == CallLayout::OneLine)
-    penalty += (CountLines(trial.output_) - 1) * kBrokenLinePenalty;
-  return penalty;
+    trial.penalty += (CountLines(trial.output) - 1) * kBrokenLinePenalty;
+  return trial.penalty;
 }
 
 void BuildFilePrinter::PrintListItems(const NodeList& items, const EndNode* end,

@@ -113,6 +113,21 @@ class BuildFilePrinter {
   int64_t LayoutPenalty(std::string_view text) const;
   static bool HasOverlongLine(std::string_view text);
   void PrepareTrial(BuildFilePrinter* trial) const;
+  // What printing one layout into a trial printer came to.
+  struct Trial {
+    // Starts with the filler standing for the current line.
+    std::string output;
+    // Still pending at the end of the output.
+    std::vector<Token> deferred_comments;
+    int64_t penalty = 0;
+  };
+  // Runs `print` (int64_t(BuildFilePrinter&), giving a penalty) on a trial
+  // printer started from this one's state.
+  template <typename Print>
+  Trial PrintTrial(Print&& print) const;
+  // PrintTrial, the layout penalty of the trial's output added.
+  template <typename Print>
+  Trial ScoreTrial(Print&& print) const;
 
   // Layout. Expr prints one expression or statement followed by `at_end` and
   // returns its penalty.
@@ -129,6 +144,26 @@ class BuildFilePrinter {
   void PrintBlockComment(const BlockCommentNode* comment, Place place);
   int64_t PrintBinary(const BinaryNode* binop, int outer_precedence,
                       std::string* at_end);
+  // The ways PrintBinary may place the right operand.
+  enum class OperandLayout {
+    SameLine,    // After the operator.
+    NextLine,    // On the next line, at the margin.
+    BrokenList,  // A list after the operator, one item per line anyway.
+  };
+  // Prints the left operand and the operator, worked out in a trial;
+  // whether that text spans lines.
+  bool PrintLeftOperand(const BinaryNode* binop, int prec,
+                        int32_t start_column);
+  // The layout of the right operand with the least penalty, each tried in a
+  // trial printer; `at_end` is what follows the right operand.
+  OperandLayout ChooseRightLayout(const BinaryNode* binop, int prec,
+                                  int32_t start_column, bool left_is_multiline,
+                                  std::string_view at_end) const;
+  // Prints what follows the operator in `layout`, `at_end` after it except
+  // for a broken list; the penalty of the operand.
+  int64_t PrintRightOperand(const BinaryNode* binop, OperandLayout layout,
+                            int prec, int32_t start_column,
+                            std::string_view at_end);
   int64_t PrintCall(const FunctionNode* call, std::string* at_end);
   // The ways PrintCall may place the arguments of a call.
   enum class CallLayout {

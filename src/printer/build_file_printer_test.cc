@@ -189,6 +189,22 @@ TEST(BuildFilePrinterTest, ConditionsCallsAndOperators) {
        "a = b - c - d\nb = c == d == e\nc = !d\nd = e\n"},
       {"lower precedence on the right", "a = b == (c || d)\n",
        "a = b == (c || d)\n"},
+      // Moved to the next line the call would start 4 further in than the
+      // operator's left side; that offset is what keeps it after the "||".
+      {"a right side moved to the next line pays for its offset",
+       "b = [ [ [ c || 1, s || f(sourc, a - deps, "
+       "some_rather_long_variable_name != sources, x) ] || s, \"\" - x ] != "
+       "\"\" + 8 >= f() ] != 2 && f() && 9\n",
+       "b = [ [\n"
+       "        [\n"
+       "              c || 1,\n"
+       "              s || f(sourc,\n"
+       "                     a - deps,\n"
+       "                     some_rather_long_variable_name != sources,\n"
+       "                     x),\n"
+       "            ] || s,\n"
+       "        \"\" - x,\n"
+       "      ] != (\"\" + 8 >= f()) ] != 2 && f() && 9\n"},
   };
   RunCases(cases, std::size(cases));
 }
