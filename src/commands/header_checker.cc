@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -239,6 +240,57 @@ void HeaderChecker::AddTargetFiles(const Target* target,
     (*files)[file].push_back({target, flags.is_public, flags.is_generated});
 }
 
+// static
+void HeaderChecker::GetIncludeDirs(const Target* target, IncludeDirs* dirs) {
+  ForEachConfigValue(
+      target, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+      [dirs](const SourceDir& dir) {
+        const auto position = static_cast<uint32_t>(dirs->dirs.size());
+        dirs->dirs.push_back(&dir);
+        if (dir.is_source_absolute())
+          dirs->by_text.push_back(position);
+        else
+          dirs->others.push_back(position);
+      });
+  // Sorted by text and then position, the first of equal texts is the one
+  // searched first.
+  auto by_text = [dirs](uint32_t a, uint32_t b) {
+    const std::string* text_a = dirs->text(a);
+    const std::string* text_b = dirs->text(b);
+    return text_a != text_b ? std::less<>()(text_a, text_b) : a < b;
+  };
+  std::sort(dirs->by_text.begin(), dirs->by_text.end(), by_text);
+  dirs->by_text.erase(
+      std::unique(dirs->by_text.begin(), dirs->by_text.end(),
+                  [dirs](uint32_t a, uint32_t b) {
+                    return dirs->text(a) == dirs->text(b);
+                  }),
+      dirs->by_text.end());
+  dirs->by_text.shrink_to_fit();
+}
+
+void HeaderChecker::IndexSuffixes(const std::vector<const IncludeDirs*>& dirs) {
+  std::unordered_map<std::string_view, const std::string*> searched;
+  for (const IncludeDirs* target_dirs : dirs) {
+    for (uint32_t position : target_dirs->by_text) {
+      const std::string* text = target_dirs->text(position);
+      searched.try_emplace(*text, text);
+    }
+  }
+  if (searched.empty()) return;
+  // Every prefix of a file's path that ends at a separator is a directory
+  // the file could be found from.
+  for (const auto& [file, owners] : files_) {
+    std::string_view path = file.value();
+    for (size_t slash = path.find('/'); slash != std::string_view::npos;
+         slash = path.find('/', slash + 1)) {
+      auto dir = searched.find(path.substr(0, slash + 1));
+      if (dir != searched.end())
+        suffixes_[path.substr(slash + 1)].push_back({dir->second, &owners});
+    }
+  }
+}
+
 bool HeaderChecker::Run(WorkerPool* pool,
                         const std::vector<const Target*>& to_check,
                         bool /*force*/, std::vector<Err>* errors) {
@@ -263,39 +315,52 @@ bool HeaderChecker::Run(WorkerPool* pool,
   }
 
   // The include directories are those of the target, the same for each of
-  // its files.
-  std::map<const Target*, std::vector<const SourceDir*>> include_dirs;
+  // its files. Along public chains a target gathers thousands, so they are
+  // gathered on the pool too, one task per target, before any file is read.
+  std::unordered_map<const Target*, IncludeDirs> include_dirs;
+  std::vector<const IncludeDirs*> all_dirs;
+  std::vector<Task> tasks;
   for (const auto& [target, file] : checks) {
     auto [entry, inserted] = include_dirs.try_emplace(target);
     if (!inserted) continue;
-    ForEachConfigValue(
-        target, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
-        [&dirs = entry->second](const SourceDir& dir) {
-          dirs.push_back(&dir);
-        });
+    all_dirs.push_back(&entry->second);
+    tasks.emplace_back([target = target, dirs = &entry->second] {
+      GetIncludeDirs(target, dirs);
+    });
   }
+  pool->RunTasksAndWait(std::move(tasks));
+  IndexSuffixes(all_dirs);
 
-  std::vector<Task> tasks;
+  // Each task has its own slot, so that the errors come out in the order
+  // the files were posted however the tasks interleave.
+  std::vector<std::vector<Err>> file_errors(checks.size());
+  tasks.clear();
   tasks.reserve(checks.size());
-  for (const auto& [target, file] : checks) {
+  for (size_t i = 0; i < checks.size(); ++i) {
+    const auto& [target, file] = checks[i];
     tasks.emplace_back([this, target = target, file = file,
-                        dirs = &include_dirs.at(target)] {
-      CheckFile(target, *dirs, file);
+                        dirs = &include_dirs.at(target),
+                        out = &file_errors[i]] {
+      CheckFile(target, *dirs, file, out);
     });
   }
   pool->RunTasksAndWait(std::move(tasks));
 
-  std::lock_guard<std::mutex> guard(lock_);
-  if (errors_.empty()) return true;
-  *errors = errors_;
-  return false;
+  bool ok = true;
+  for (std::vector<Err>& found : file_errors) {
+    for (Err& err : found) {
+      ok = false;
+      errors->push_back(std::move(err));
+    }
+  }
+  return ok;
 }
 
 void HeaderChecker::CheckFile(const Target* from,
-                              const std::vector<const SourceDir*>& include_dirs,
-                              const SourceFile& file) {
+                              const IncludeDirs& include_dirs,
+                              const SourceFile& file,
+                              std::vector<Err>* errors) {
   ScopedTrace trace(TraceItemType::CheckHeader, file.value());
-  std::vector<Err> errors;
 
   const bool in_build_dir =
       file.value().starts_with(build_settings_->build_dir().value());
@@ -309,13 +374,13 @@ void HeaderChecker::CheckFile(const Target* from,
       // A generated file that is not built yet has nothing to check; any
       // other file that cannot be read would hide its includes.
       if (exists) {
-        errors.emplace_back(from->defined_from(),
+        errors->emplace_back(from->defined_from(),
                             "Source file could not be read.",
                             "The target:\n  " + LabelText(from) +
                                 "\nhas a source file:\n  " + file.value() +
                                 "\nwhich could not be read.");
       } else if (!in_build_dir) {
-        errors.emplace_back(from->defined_from(), "Source file not found.",
+        errors->emplace_back(from->defined_from(), "Source file not found.",
                             "The target:\n  " + LabelText(from) +
                                 "\nhas a source file:\n  " + file.value() +
                                 "\nwhich was not found.");
@@ -334,14 +399,9 @@ void HeaderChecker::CheckFile(const Target* from,
         Err err;
         if (!EvaluateInclude(from, file, contents, *owners, include,
                              &unreachable, &input, &err))
-          errors.push_back(std::move(err));
+          errors->push_back(std::move(err));
       }
     }
-  }
-
-  if (!errors.empty()) {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (Err& err : errors) errors_.push_back(std::move(err));
   }
 }
 
@@ -365,18 +425,58 @@ const std::vector<FileOwner>* HeaderChecker::FindOwners(
 }
 
 const std::vector<FileOwner>* HeaderChecker::ResolveInclude(
-    const SourceDir& dir, const std::vector<const SourceDir*>& include_dirs,
+    const SourceDir& dir, const IncludeDirs& include_dirs,
     const FoundInclude& include) const {
-  std::string scratch;
   if (!include.is_system) {
+    std::string scratch;
     if (const auto* owners = FindOwners(dir, include.path, &scratch))
       return owners;
   }
-  for (const SourceDir* include_dir : include_dirs) {
-    if (const auto* owners = FindOwners(*include_dir, include.path, &scratch))
+  return SearchIncludeDirs(include_dirs, include.path);
+}
+
+const std::vector<FileOwner>* HeaderChecker::SearchIncludeDirs(
+    const IncludeDirs& include_dirs, std::string_view path) const {
+  std::string scratch;
+  const std::vector<SuffixEntry>* places = nullptr;
+  if (IsPlainRelativePath(path)) {
+    auto found = suffixes_.find(path);
+    static const std::vector<SuffixEntry> kNowhere;
+    places = found == suffixes_.end() ? &kNowhere : &found->second;
+  }
+  if (!places || places->size() > include_dirs.dirs.size()) {
+    for (const SourceDir* include_dir : include_dirs.dirs) {
+      if (const auto* owners = FindOwners(*include_dir, path, &scratch))
+        return owners;
+    }
+    return nullptr;
+  }
+
+  // A source-absolute directory joined with a plain path names a file of
+  // index_ exactly when that file is one of the path's places: the earliest
+  // such directory wins, unless a directory of another form before it
+  // resolves to a known file.
+  size_t best = include_dirs.dirs.size();
+  const std::vector<FileOwner>* best_owners = nullptr;
+  for (const SuffixEntry& place : *places) {
+    auto position = std::lower_bound(
+        include_dirs.by_text.begin(), include_dirs.by_text.end(), place.dir,
+        [&include_dirs](uint32_t entry, const std::string* dir) {
+          return std::less<>()(include_dirs.text(entry), dir);
+        });
+    if (position != include_dirs.by_text.end() &&
+        include_dirs.text(*position) == place.dir && *position < best) {
+      best = *position;
+      best_owners = place.owners;
+    }
+  }
+  for (uint32_t position : include_dirs.others) {
+    if (position > best) break;
+    if (const auto* owners =
+            FindOwners(*include_dirs.dirs[position], path, &scratch))
       return owners;
   }
-  return nullptr;
+  return best_owners;
 }
 
 const InputFile* HeaderChecker::MakeErrorInput(const SourceFile& file,

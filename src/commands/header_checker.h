@@ -1,6 +1,7 @@
 #ifndef COMMANDS_HEADER_CHECKER_H_
 #define COMMANDS_HEADER_CHECKER_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,9 @@ class HeaderChecker {
 
   // Checks the files of the binary targets of `to_check` on `pool` and
   // returns once all are checked. True when nothing was found; otherwise the
-  // errors, in the order the files finished, go to `errors`. `force` is
-  // accepted and changes nothing.
+  // errors go to `errors`, file by file in path order and, for a file of
+  // several targets, in the order of its owners, whatever the thread count.
+  // `force` is accepted and changes nothing.
   bool Run(WorkerPool* pool, const std::vector<const Target*>& to_check,
            bool force, std::vector<Err>* errors);
 
@@ -81,11 +83,42 @@ class HeaderChecker {
   static void AddTargetFiles(const Target* target, HeaderFileMap* files);
 
  private:
+  // The include directories of one checked target, in search order, with
+  // what a lookup through suffixes_ needs.
+  struct IncludeDirs {
+    std::vector<const SourceDir*> dirs;
+    // The first position in `dirs` of each source-absolute directory, sorted
+    // by the address of its interned text. Thousands per target along public
+    // chains, so kept small.
+    std::vector<uint32_t> by_text;
+    // The positions of the other directories, ascending; those resolve one
+    // by one.
+    std::vector<uint32_t> others;
+
+    const std::string* text(uint32_t position) const {
+      return &dirs[position]->value();
+    }
+  };
+
+  // A known file as a directory that some checked target searches and the
+  // rest of its path.
+  struct SuffixEntry {
+    // Interned, as in IncludeDirs::by_text.
+    const std::string* dir = nullptr;
+    const std::vector<FileOwner>* owners = nullptr;
+  };
+
+  // Collects the include directories of `target` into `dirs`.
+  static void GetIncludeDirs(const Target* target, IncludeDirs* dirs);
+
+  // Fills suffixes_ for the source-absolute directories of `dirs`.
+  void IndexSuffixes(const std::vector<const IncludeDirs*>& dirs);
+
   // One worker task: reads `file` and checks each include it makes from
-  // `from`, whose include directories are `include_dirs`.
-  void CheckFile(const Target* from,
-                 const std::vector<const SourceDir*>& include_dirs,
-                 const SourceFile& file);
+  // `from`, whose include directories are `include_dirs`; the errors go to
+  // `errors`.
+  void CheckFile(const Target* from, const IncludeDirs& include_dirs,
+                 const SourceFile& file, std::vector<Err>* errors);
 
   // Decides one include of `file` (whose text is `contents`) that resolved
   // to the file with the owners `owners`. False with `err` set when it is
@@ -101,8 +134,13 @@ class HeaderChecker {
   // The owners of the file that `include` names for a file in `dir`,
   // searched as the checker does; null when the build knows none.
   const std::vector<FileOwner>* ResolveInclude(
-      const SourceDir& dir, const std::vector<const SourceDir*>& include_dirs,
+      const SourceDir& dir, const IncludeDirs& include_dirs,
       const FoundInclude& include) const;
+
+  // The owners of the file `path` names in the first of `include_dirs` that
+  // has it, or null.
+  const std::vector<FileOwner>* SearchIncludeDirs(
+      const IncludeDirs& include_dirs, std::string_view path) const;
 
   // The owners of the file `dir` + `path` names, or null.
   const std::vector<FileOwner>* FindOwners(const SourceDir& dir,
@@ -121,10 +159,15 @@ class HeaderChecker {
   // files_ by path text, for lookups on the worker threads that neither
   // compare whole paths along a tree nor intern the paths they try.
   std::unordered_map<std::string_view, const std::vector<FileOwner>*> index_;
+  // The files of index_ under a source-absolute include directory of a
+  // checked target, by the path below that directory. A target searches
+  // many directories along public chains, but few of them hold a file of a
+  // given name: looking up the name's few places beats trying every
+  // directory.
+  std::unordered_map<std::string_view, std::vector<SuffixEntry>> suffixes_;
 
-  // Guards errors_ and error_inputs_.
+  // Guards error_inputs_.
   std::mutex lock_;
-  std::vector<Err> errors_;
   // Texts of files with errors, when no run's file store is there to hold
   // them (tests).
   std::vector<std::unique_ptr<InputFile>> error_inputs_;

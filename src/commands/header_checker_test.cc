@@ -354,6 +354,71 @@ source_set("y") { sources = [ "y.h" ] })qb"},
   for (const CheckCase& c : cases) RunCheckCase(c);
 }
 
+// //x includes "h.h" and "./h.h" from x/x.cc, where neither is, with the
+// include directories `dirs` (build-file text) and the configs `configs`.
+// Both //a/h.h (of //a, a dependency) and //z/h.h (of //z, unreachable)
+// exist, so the first directory holding h.h decides whether the includes
+// pass; //z:outside, also unreachable, lists /outside/h.h, outside the
+// tree. //w searches both directories.
+std::map<std::string, std::string> SearchTree(const std::string& dirs,
+                                              const std::string& config_dirs) {
+  return {{"BUILD.qb",
+           "config(\"c\") { include_dirs = " + config_dirs + " }\n" +
+               R"qb(source_set("x") {
+  sources = [ "x/x.cc" ]
+  include_dirs = )qb" + dirs + R"qb(
+  deps = [ "//a" ]
+  public_configs = [ ":c" ]
+}
+source_set("w") { include_dirs = [ "//a/", "//z/" ] }
+group("all") { deps = [ ":x", ":w", "//z", "//z:outside" ] })qb"},
+          {"a/BUILD.qb", R"qb(source_set("a") { sources = [ "h.h" ] })qb"},
+          {"z/BUILD.qb", R"qb(source_set("z") { sources = [ "h.h" ] }
+source_set("outside") {
+  sources = [ "/outside/h.h" ]
+  check_includes = false
+})qb"},
+          {"a/h.h", ""},
+          {"z/h.h", ""},
+          {"x/x.cc", "#include \"h.h\"\n#include \"./h.h\"\n"}};
+}
+
+TEST(HeaderCheckerTest, IncludeDirectorySearch) {
+  const std::vector<std::string> from_z = {
+      "//x/x.cc:1:11 Include not allowed.",
+      "//x/x.cc:2:11 Include not allowed."};
+  const struct {
+    const char* name;
+    const char* dirs;
+    const char* config_dirs;
+    bool from_a;
+  } cases[] = {
+      {"first directory wins", "[ \"//a/\", \"//z/\" ]", "[]", true},
+      {"first directory wins, not the first path", "[ \"//z/\", \"//a/\" ]",
+       "[]", false},
+      {"a repeated directory counts where it comes first",
+       "[ \"//z/\", \"//a/\", \"//z/\" ]", "[]", false},
+      {"the other way round", "[ \"//a/\", \"//z/\", \"//a/\" ]", "[]",
+       true},
+      {"own directories before those of configs", "[ \"//a/\" ]",
+       "[ \"//z/\" ]", true},
+      {"configs after own directories", "[ \"//z/\" ]", "[ \"//a/\" ]",
+       false},
+      {"fewer directories than places", "[ \"//z/\" ]", "[]", false},
+      {"a system directory, in its place", "[ \"/outside/\", \"//a/\" ]",
+       "[]", false},
+      {"a system directory after the winner", "[ \"//a/\", \"/outside/\" ]",
+       "[]", true},
+      {"a directory that holds nothing known",
+       "[ \"//x/\", \"//none/\", \"//z/\", \"//a/\" ]", "[]", false},
+  };
+  for (const auto& c : cases) {
+    CheckCase check{c.name, SearchTree(c.dirs, c.config_dirs),
+                    c.from_a ? std::vector<std::string>() : from_z};
+    RunCheckCase(check);
+  }
+}
+
 TEST(HeaderCheckerTest, NothingToCheck) {
   QueryTestRun run;
   ASSERT_TRUE(run.Run({{"BUILD.qb", R"qb(group("g") { deps = [ ":x" ] }

@@ -10,6 +10,7 @@
 #include "lang/input_file.h"
 #include "lang/location.h"
 #include "model/target.h"
+#include "util/worker_pool.h"
 
 namespace {
 
@@ -80,6 +81,34 @@ TEST(HeaderCheckerThreadsTest, SameErrorsOnEveryRun) {
   EXPECT_NE(first.end(),
             std::find(first.begin(), first.end(),
                       "//l3/s0.cc Can't include this header from here."));
+}
+
+// The errors come in the order of the files' paths, not in the order the
+// tasks happen to finish: the same list under one thread and under many.
+TEST(HeaderCheckerThreadsTest, ErrorsInFileOrderAtAnyThreadCount) {
+  QueryTestRun run;
+  ASSERT_TRUE(run.Run(ChainTree(30, 8))) << run.output();
+  std::vector<const Target*> all =
+      run.setup().builder().GetAllGeneratedTargets();
+
+  std::vector<std::string> first;
+  for (int threads : {1, 4, 16, 16, 16}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    HeaderChecker checker(&run.setup().build_settings(), all, false, false);
+    std::vector<Err> errors;
+    EXPECT_FALSE(checker.Run(&pool, all, false, &errors));
+    std::vector<std::string> texts;
+    for (const Err& err : errors)
+      texts.push_back(err.location().file()->name() + " " + err.message());
+    if (first.empty()) {
+      first = texts;
+      ASSERT_FALSE(first.empty());
+      EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    } else {
+      EXPECT_EQ(first, texts);
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #!/bin/sh
-# Checking the whole build reports the error of each //bad target once, in
-# an order that may vary, with a separator between them; the
-# allowed includes elsewhere report nothing.
+# Checking the whole build reports the error of each //bad target once, with
+# a separator between them; the allowed includes elsewhere report nothing.
 set -e
 "$QB" check out > all.txt && { echo "check succeeded"; exit 1; }
 here=$(dirname "$0")
@@ -15,8 +14,9 @@ done
 [ "$(grep -cx '___________________' all.txt)" = 4 ]
 if grep -q 'ok/\|friendly/\|circ/\|mid/' all.txt; then cat all.txt; exit 1; fi
 
-# The same errors under one thread and under many.
+# The same errors under one thread and under many, in the same order.
 for threads in 1 16; do
-  "$QB" check out --threads=$threads > t.txt && exit 1
-  [ "$(grep '^ERROR' t.txt | sort)" = "$(grep '^ERROR' all.txt | sort)" ] || { cat t.txt; exit 1; }
+  "$QB" check out --threads=$threads > t$threads.txt && exit 1
+  [ "$(grep '^ERROR' t$threads.txt | sort)" = "$(grep '^ERROR' all.txt | sort)" ] || { cat t$threads.txt; exit 1; }
 done
+cmp t1.txt t16.txt || { diff t1.txt t16.txt; exit 1; }
