@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "base/string_util.h"
 #include "model/build_path_writer.h"
 #include "model/build_settings.h"
 #include "model/escape.h"
@@ -13,6 +12,7 @@
 #include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
+#include "ninja/ninja_utils.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ NinjaActionTargetWriter::NinjaActionTargetWriter(const Target* target,
 NinjaActionTargetWriter::~NinjaActionTargetWriter() = default;
 
 std::string NinjaActionTargetWriter::RuleName(const Target* target) {
-  std::string name;
-  ReplaceAnyOf(target->label().GetUserVisibleName(true), ":/()", "_", &name);
-  return name + "_rule";
+  return RuleNameStemForLabel(target->label()) + "_rule";
 }
 
 void NinjaActionTargetWriter::Run() {
@@ -83,8 +81,11 @@ void NinjaActionTargetWriter::WriteRule(const std::string& rule_name) {
 
   WriteScriptCommand(values.script, values.args);
 
-  out_ << "  description = ACTION " << target_->label().GetUserVisibleName(true)
-       << "\n";
+  // A "$" in a target name would start a Ninja variable.
+  out_ << "  description = ACTION ";
+  EscapeStringToStream(out_, target_->label().GetUserVisibleName(true),
+                       EscapeOptionsFor(EscapingMode::NinjaRawCommand));
+  out_ << "\n";
   out_ << "  restat = 1\n";
 
   const Tool* action_tool = target_->toolchain()->GetTool(Tool::kToolAction);

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "base/string_util.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
 #include "lang/location.h"
@@ -38,9 +37,7 @@ NinjaCreateBundleTargetWriter::~NinjaCreateBundleTargetWriter() = default;
 
 std::string NinjaCreateBundleTargetWriter::CodeSigningRuleName(
     const Target* target) {
-  std::string name;
-  ReplaceAnyOf(target->label().GetUserVisibleName(true), ":/()", "_", &name);
-  return name + "_code_signing_rule";
+  return RuleNameStemForLabel(target->label()) + "_code_signing_rule";
 }
 
 void NinjaCreateBundleTargetWriter::Run() {
@@ -104,8 +101,10 @@ void NinjaCreateBundleTargetWriter::WriteCodeSigningRule(
   out_ << "rule " << rule_name << "\n";
   WriteScriptCommand(bundle_data.code_signing_script(),
                      bundle_data.code_signing_args());
-  out_ << "  description = CODE SIGNING "
-       << target_->label().GetUserVisibleName(true) << "\n";
+  out_ << "  description = CODE SIGNING ";
+  EscapeStringToStream(out_, target_->label().GetUserVisibleName(true),
+                       EscapeOptionsFor(EscapingMode::NinjaRawCommand));
+  out_ << "\n";
   out_ << "  restat = 1\n";
   out_ << "\n";
 }

@@ -7,6 +7,7 @@
 
 #include "lang/source_file.h"
 
+class Label;
 class Settings;
 
 // Where the toolchain's toolchain.ninja lies: the build directory, the
@@ -22,5 +23,11 @@ std::string ToolchainRulePrefix(const Settings* settings);
 // Ninja command.
 void WriteEscapedVariableLine(std::string_view name, std::string_view value,
                               std::ostream& out);
+
+// The stem of a rule name made from `label` (with its toolchain): the
+// label's separators ":/()" become "_", and any other byte that Ninja does
+// not take in a name becomes "_" and its two hex digits, so that a target
+// name holding a blank or a "$" still gives a name Ninja reads.
+std::string RuleNameStemForLabel(const Label& label);
 
 #endif  // NINJA_NINJA_UTILS_H_

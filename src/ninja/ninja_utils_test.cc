@@ -45,6 +45,28 @@ TEST(NinjaUtilsTest, DefaultTestComparesAllLabelParts) {
   EXPECT_EQ("default_", ToolchainRulePrefix(&settings));
 }
 
+TEST(NinjaUtilsTest, RuleNameStemIsANameNinjaReads) {
+  const SourceDir toolchain("//build/toolchain/");
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* stem;
+  } cases[] = {
+      // Ordinary names keep the bytes they always had.
+      {"//foo/", "bar", "__foo_bar___build_toolchain_gcc_"},
+      {"//a-b/", "c.d_e", "__a-b_c.d_e___build_toolchain_gcc_"},
+      // Anything Ninja does not take in a name is written in hex.
+      {"//", "a b", "___a_20b___build_toolchain_gcc_"},
+      {"//", "x$y", "___x_24y___build_toolchain_gcc_"},
+      {"//", "s;t=\xc3\xa9", "___s_3bt_3d_c3_a9___build_toolchain_gcc_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.stem, RuleNameStemForLabel(Label(SourceDir(c.dir), c.name,
+                                                 toolchain, "gcc")));
+  }
+}
+
 TEST(WriteEscapedVariableLineTest, EscapesForCommand) {
   std::ostringstream out;
   WriteEscapedVariableLine("crate_name", "a b$c", out);

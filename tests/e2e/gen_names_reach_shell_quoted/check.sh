@@ -14,4 +14,6 @@ if command -v readelf > /dev/null; then
   readelf -d "out/libs;touch PWNED;.so" | grep -qF '[libs;touch PWNED;.so]'
 fi
 [ "$(cat out/gen/args.json)" = '["", "empty-before", "a b", "x|y", ""]' ]
+[ "$(cat out/gen/named.json)" = '["named"]' ]
+grep -qF 'description = ACTION //:named a b$$x(' out/toolchain.ninja
 [ "$(cd out && ninja -n)" = "ninja: no work to do." ]
