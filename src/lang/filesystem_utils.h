@@ -124,6 +124,11 @@ bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
                       ReplaceMode mode = ReplaceMode::kAlways,
                       bool* written = nullptr);
 
+// Commits the streamed write of the file at `path`, reporting a failure in
+// `err` (optional) as WriteFileWithErr() does.
+bool CommitFileWithErr(StreamedFileReplace* file, std::string_view path,
+                       Err* err, bool* written = nullptr);
+
 // "Foo" for "Foo.framework"; empty for any text with a separator or with
 // another extension.
 std::string_view FrameworkNameFromFile(std::string_view text);
