@@ -385,17 +385,21 @@ void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
 }
 
 void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
-  const std::pair<const char*, const Target::LabelConfigVector*>
-      kConfigLists[] = {
-          {"configs", &target_->configs()},
-          {"public_configs", &target_->public_configs()},
-          {"all_dependent_configs", &target_->all_dependent_configs()}};
-  for (const auto& [key, configs] : kConfigLists) {
+  // The lists are copied rather than kept on the target: the JSON project
+  // describes every target of a tree once.
+  using List = Target::LabelConfigVector (Target::*)() const;
+  const std::pair<const char*, List> kConfigLists[] = {
+      {"configs", &Target::UnkeptConfigs},
+      {"public_configs", &Target::UnkeptPublicConfigs},
+      {"all_dependent_configs", &Target::UnkeptAllDependentConfigs}};
+  for (const auto& [key, copy] : kConfigLists) {
     // Only binaries apply configs to themselves.
-    if (configs == &target_->configs() && !target_->IsBinary()) continue;
-    if (!IsRequested(key) || configs->empty()) continue;
+    if (copy == &Target::UnkeptConfigs && !target_->IsBinary()) continue;
+    if (!IsRequested(key)) continue;
+    const Target::LabelConfigVector configs = (target_->*copy)();
+    if (configs.empty()) continue;
     GenericValue list(GenericValueType::kList);
-    AppendConfigLabels(&list, *configs, 0);
+    AppendConfigLabels(&list, configs, 0);
     dict->SetDictEntry(key, std::move(list));
   }
 }
