@@ -258,10 +258,10 @@ class Target final : public Item {
     return configs_shared_ ? FlatList(kPublicConfigs) : public_configs_;
   }
 
-  // Copies of configs(), public_configs() and all_dependent_configs() that
-  // the target does not keep, for a reader that looks at each target once:
-  // kept for every target of a large tree, the lists outweigh the tree.
-  LabelConfigVector UnkeptConfigs() const { return CopyList(kConfigs); }
+  // Copies of public_configs() and all_dependent_configs() that the target
+  // does not keep, for a reader that looks at each target once: kept for
+  // every target of a large tree, the lists outweigh the tree (for
+  // configs() see ResolvedConfigs()).
   LabelConfigVector UnkeptPublicConfigs() const {
     return CopyList(kPublicConfigs);
   }
