@@ -172,6 +172,8 @@ namespace {
 // Pieces are gathered up to this size before a write, and the existing file
 // is read in pieces of it while comparing.
 constexpr size_t kStreamBufferSize = 1 << 20;
+// Pieces from this size on are written without going through the buffer.
+constexpr size_t kStreamDirectWrite = 64 << 10;
 
 // Reads exactly `size` bytes at `offset`; false at an error or a file that
 // ends before.
@@ -319,13 +321,15 @@ void StreamedFileReplace::Append(std::string_view text) {
     StartWriting();
   }
   if (state_ != State::kWriting && state_ != State::kDevice) return;
-  if (buffer_.size() + text.size() <= kStreamBufferSize) {
+  // A large piece goes out as it is: copying it into the buffer would cost
+  // more than the write it saves.
+  if (text.size() < kStreamDirectWrite &&
+      buffer_.size() + text.size() <= kStreamBufferSize) {
     buffer_.append(text);
     if (buffer_.size() < kStreamBufferSize) return;
     Flush();
     return;
   }
-  // A large piece goes out as it is rather than through the buffer.
   if (!Flush()) return;
   if (!WriteAll(fd_, text)) SetFailed(errno, path_);
 }
