@@ -385,17 +385,33 @@ void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
 }
 
 void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
-  const std::pair<const char*, const Target::LabelConfigVector*>
-      kConfigLists[] = {
-          {"configs", &target_->configs()},
-          {"public_configs", &target_->public_configs()},
-          {"all_dependent_configs", &target_->all_dependent_configs()}};
-  for (const auto& [key, configs] : kConfigLists) {
-    // Only binaries apply configs to themselves.
-    if (configs == &target_->configs() && !target_->IsBinary()) continue;
-    if (!IsRequested(key) || configs->empty()) continue;
+  // The lists are not kept on the target: the JSON project describes every
+  // target of a tree once. The configs() list is the one the flag lists
+  // below walk, made once for both.
+  // Only binaries apply configs to themselves.
+  if (target_->IsBinary() && IsRequested("configs")) {
+    std::shared_ptr<const Target::FlatConfigs> configs =
+        target_->ResolvedConfigs();
+    if (!configs->empty()) {
+      GenericValue list(GenericValueType::kList);
+      for (const LabelConfigPair* pair : *configs) {
+        list.AppendStringItem(FormatLabel(pair->label));
+        if (tree() && pair->ptr)
+          AppendConfigLabels(&list, pair->ptr->configs(), 1);
+      }
+      dict->SetDictEntry("configs", std::move(list));
+    }
+  }
+  using List = Target::LabelConfigVector (Target::*)() const;
+  const std::pair<const char*, List> kConfigLists[] = {
+      {"public_configs", &Target::UnkeptPublicConfigs},
+      {"all_dependent_configs", &Target::UnkeptAllDependentConfigs}};
+  for (const auto& [key, copy] : kConfigLists) {
+    if (!IsRequested(key)) continue;
+    const Target::LabelConfigVector configs = (target_->*copy)();
+    if (configs.empty()) continue;
     GenericValue list(GenericValueType::kList);
-    AppendConfigLabels(&list, *configs, 0);
+    AppendConfigLabels(&list, configs, 0);
     dict->SetDictEntry(key, std::move(list));
   }
 }

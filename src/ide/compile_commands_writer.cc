@@ -27,6 +27,7 @@
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "run/builder.h"
+#include "util/ordered_pieces.h"
 #include "util/worker_pool.h"
 
 namespace {
@@ -291,8 +292,12 @@ struct DatabaseContext {
   std::string directory_json;
 };
 
-// Targets rendered by one worker task.
-constexpr size_t kTargetsPerTask = 16;
+// Fewer targets than this are rendered on the calling thread.
+constexpr size_t kSerialTargets = 32;
+// The targets rendered ahead of the writing: enough to keep the workers
+// busy while the file is written, few enough that the text in memory stays
+// small beside the file.
+constexpr size_t kTargetsInFlight = 64;
 
 // Appends the entries of `target`'s compiled C-family sources to `out`,
 // separated by ",\n". Reads only the resolved graph, so it may run on any
@@ -354,41 +359,39 @@ std::string UnescapeNinjaText(std::string_view text) {
   return result;
 }
 
+bool StreamCompileCommandsJson(const BuildSettings* build_settings,
+                               const std::vector<const Target*>& targets,
+                               WorkerPool* pool, const TakePiece& take) {
+  const DatabaseContext context(build_settings);
+  if (!take("[\n")) return false;
+  // Each target's entries are rendered on their own, on worker threads for
+  // a large build, and taken in the order of the list; a target without
+  // entries takes no separator.
+  bool first = true;
+  auto render = [&](size_t index, std::string* text) {
+    std::ostringstream scratch;
+    AppendTargetEntries(targets[index], context, scratch, text);
+  };
+  auto join = [&](std::string_view text) {
+    if (text.empty()) return true;
+    if (!first && !take(",\n")) return false;
+    first = false;
+    return take(text);
+  };
+  if (!RenderPiecesInOrder(targets.size() < kSerialTargets ? nullptr : pool,
+                           targets.size(), kTargetsInFlight, render, join))
+    return false;
+  return take("\n]\n");
+}
+
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out) {
-  const DatabaseContext context(build_settings);
-  // Each target's entries are rendered on their own, on worker threads for
-  // a large build, and joined in the order of the list.
-  std::vector<std::string> entries(targets.size());
-  auto render = [&](size_t begin, size_t end) {
-    std::ostringstream scratch;
-    for (size_t i = begin; i < end; i++)
-      AppendTargetEntries(targets[i], context, scratch, &entries[i]);
-  };
-  if (targets.size() < kTargetsPerTask * 2) {
-    render(0, targets.size());
-  } else {
-    std::vector<Task> parts;
-    for (size_t begin = 0; begin < targets.size(); begin += kTargetsPerTask) {
-      size_t end = std::min(begin + kTargetsPerTask, targets.size());
-      parts.emplace_back([&render, begin, end] { render(begin, end); });
-    }
-    pool->RunTasksAndWait(std::move(parts));
-  }
-
-  size_t size = 0;
-  for (const std::string& text : entries) size += text.size() + 2;
-  out->reserve(out->size() + std::max(size, 100 * targets.size()) + 8);
-  *out += "[\n";
-  bool first = true;
-  for (const std::string& text : entries) {
-    if (text.empty()) continue;
-    if (!first) *out += ",\n";
-    first = false;
-    *out += text;
-  }
-  *out += "\n]\n";
+  StreamCompileCommandsJson(build_settings, targets, pool,
+                            [out](std::string_view text) {
+                              out->append(text);
+                              return true;
+                            });
 }
 
 bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
@@ -418,7 +421,11 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
     targets = std::move(selected);
   }
 
-  std::string text;
-  WriteCompileCommandsJson(build_settings, targets, pool, &text);
-  return WriteFileWithErr(path, text, err, ReplaceMode::kIfChanged);
+  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  StreamCompileCommandsJson(build_settings, targets, pool,
+                            [&file_writer](std::string_view text) {
+                              file_writer.Append(text);
+                              return !file_writer.failed();
+                            });
+  return CommitFileWithErr(&file_writer, path, err);
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/ordered_pieces.h"
+
 class Builder;
 class BuildSettings;
 class Err;
@@ -27,8 +29,15 @@ class CompileCommandsWriter {
                   WorkerPool* pool, const std::string& target_names, Err* err);
 };
 
-// The whole file text for `targets`, entries in their order; a large list
-// is rendered in parts on `pool`.
+// The file text for `targets`, entries in their order, handed to `take`
+// piece by piece; a large list is rendered on `pool`, a window of targets
+// at a time. False when `take` stopped it.
+bool StreamCompileCommandsJson(const BuildSettings* build_settings,
+                               const std::vector<const Target*>& targets,
+                               WorkerPool* pool, const TakePiece& take);
+
+// The whole file text for `targets`, as StreamCompileCommandsJson() gives
+// it.
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out);

@@ -1,5 +1,7 @@
 #include "ide/compile_commands_writer.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -203,6 +205,43 @@ group("d") {
   const Target* b = run_.FindTarget("//:b(//tc:default)");
   EXPECT_EQ(4u, DepClosure({a}, {}).size());
   EXPECT_EQ(4u, DepClosure({a, b}, {}).size());
+}
+
+// The file is written again only when its text changes: tools that watch
+// it, and Ninja's timestamps, see no change otherwise.
+TEST_F(CompileCommandsWriterTest, UnchangedFileIsLeftAlone) {
+  ASSERT_TRUE(Run({{"BUILD.qb", R"(source_set("a") {
+  sources = [ "a.c", "b.c" ]
+}
+source_set("b") {
+  sources = [ "c.c" ]
+}
+)"}}))
+      << run_.output();
+  const std::string path = run_.tree().SystemPath("out/compile_commands.json");
+  auto write = [&](const std::string& names) {
+    Err err;
+    EXPECT_TRUE(CompileCommandsWriter::Run(
+        &run_.setup().build_settings(), run_.setup().builder(),
+        run_.setup().scheduler().worker_pool(), names, &err))
+        << err.message();
+    struct stat info;
+    EXPECT_EQ(0, stat(path.c_str(), &info));
+    return info.st_ino;
+  };
+  const struct {
+    const char* names;
+    bool rewritten;
+  } cases[] = {
+      {"", true}, {"", false}, {"a", true}, {"a", false}, {"", true},
+  };
+  ino_t before = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names);
+    ino_t now = write(c.names);
+    EXPECT_EQ(c.rewritten, now != before);
+    before = now;
+  }
 }
 
 TEST_F(CompileCommandsWriterTest, WriteFailureNamesTheFile) {

@@ -11,6 +11,7 @@
 #include "base/console_output.h"
 #include "base/exec_process.h"
 #include "base/json/json_writer.h"
+#include "base/json/string_escape.h"
 #include "base/string_util.h"
 #include "base/values.h"
 #include "description/command_line_inputs.h"
@@ -30,6 +31,7 @@
 #include "run/builder.h"
 #include "run/input_file_store.h"
 #include "run/scheduler.h"
+#include "util/ordered_pieces.h"
 
 namespace {
 
@@ -44,6 +46,13 @@ std::string_view UpToNul(const std::string& text) {
 
 // The matched targets and everything they link or compile against: the
 // project leaves out what is reached only through data_deps.
+// Fewer targets than this are described on the calling thread.
+constexpr size_t kSerialTargets = 32;
+// The targets described ahead of the writing: enough to keep the workers
+// busy while the file is written, few enough that the text in memory stays
+// small beside the file.
+constexpr size_t kTargetsInFlight = 64;
+
 constexpr DepClosureOptions kWithLinkedDependencies = {
     .kinds = DepKinds::kLinked,
     .with_roots = true,
@@ -62,30 +71,14 @@ std::string PendingScriptMarker(const std::string& json_path) {
   return json_path + ".script-pending";
 }
 
-std::string RenderJsonProject(const BuildSettings* build_settings,
-                              std::vector<const Target*> targets,
-                              const std::vector<std::string>& gen_input_files) {
+bool StreamJsonProject(const BuildSettings* build_settings,
+                       std::vector<const Target*> targets,
+                       const std::vector<std::string>& gen_input_files,
+                       WorkerPool* pool, const TakePiece& take) {
   SortTargetsByName(&targets);
   Label default_toolchain;
   if (!targets.empty())
     default_toolchain = targets.front()->settings()->default_toolchain_label();
-
-  GenericValue described(GenericValueType::kDictionary);
-  for (const Target* target : targets) {
-    // No list switches: a project's deps are the target's deps, whatever
-    // switches of other commands gen was given.
-    GenericValue description = DescribeTarget(target, "", false, false, false);
-    GenericValue outputs =
-        DescribeTarget(target, "source_outputs", false, false, false);
-    const GenericValue* source_outputs = nullptr;
-    if (outputs.FindByPath("source_outputs", &source_outputs) &&
-        source_outputs->is_dict() && !source_outputs->GetDict().empty())
-      description.MergeDict(&outputs);
-    bool show_toolchain =
-        target->label().GetToolchainLabel() != default_toolchain;
-    described.SetDictEntry(target->label().GetUserVisibleName(show_toolchain),
-                           std::move(description));
-  }
 
   const std::string& root = build_settings->root_path();
   GenericValue inputs(GenericValueType::kList);
@@ -107,21 +100,82 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
                        : default_toolchain.GetUserVisibleName(false)));
   settings.SetDictEntry("gen_input_files", std::move(inputs));
 
-  GenericValue document(GenericValueType::kDictionary);
-  document.SetDictEntry("build_settings", std::move(settings));
-  document.SetDictEntry("targets", std::move(described));
+  // The document is one dictionary of "build_settings" and "targets",
+  // pretty-printed as JsonWriter prints it. The targets' dictionary is
+  // written entry by entry, so that no more than a window of descriptions
+  // is ever held: its entries, like those of any dictionary, go in the
+  // order of their keys, and of targets with one key the last in name
+  // order wins.
+  struct Entry {
+    std::string key;
+    const Target* target;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(targets.size());
+  for (const Target* target : targets) {
+    bool show_toolchain =
+        target->label().GetToolchainLabel() != default_toolchain;
+    entries.push_back(
+        {target->label().GetUserVisibleName(show_toolchain), target});
+  }
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<Entry> unique;
+  unique.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); i++) {
+    if (i + 1 < entries.size() && entries[i + 1].key == entries[i].key)
+      continue;
+    unique.push_back(std::move(entries[i]));
+  }
+  entries = std::move(unique);
 
-  std::string text;
-  text.reserve(1024);
   JsonWriter::Options options;
   options.pretty_print = true;
-  JsonWriter::Write(document, options, &text);
-  text += "\n";
+  std::string head = "{\n   \"build_settings\": ";
+  JsonWriter(options, &head).WriteValue(settings, 1);
+  head += ",\n   \"targets\": {";
+  if (!take(head)) return false;
+
+  auto render = [&](size_t index, std::string* text) {
+    const Target* target = entries[index].target;
+    // No list switches: a project's deps are the target's deps, whatever
+    // switches of other commands gen was given.
+    GenericValue description = DescribeTarget(target, "", false, false, false);
+    GenericValue outputs =
+        DescribeTarget(target, "source_outputs", false, false, false);
+    const GenericValue* source_outputs = nullptr;
+    if (outputs.FindByPath("source_outputs", &source_outputs) &&
+        source_outputs->is_dict() && !source_outputs->GetDict().empty())
+      description.MergeDict(&outputs);
+    text->append(index ? ",\n      " : "\n      ");
+    AppendJsonEscaped(entries[index].key, true, text);
+    text->append(": ");
+    JsonWriter(options, text).WriteValue(description, 2);
+  };
+  if (!RenderPiecesInOrder(entries.size() < kSerialTargets ? nullptr : pool,
+                           entries.size(), kTargetsInFlight, render, take))
+    return false;
+  // An empty dictionary, too, has its line break after the brace; the
+  // pretty-printed text ends in a line break, and the file in one more.
+  return take(entries.empty() ? "\n\n   }\n}\n\n" : "\n   }\n}\n\n");
+}
+
+std::string RenderJsonProject(const BuildSettings* build_settings,
+                              std::vector<const Target*> targets,
+                              const std::vector<std::string>& gen_input_files,
+                              WorkerPool* pool) {
+  std::string text;
+  StreamJsonProject(build_settings, std::move(targets), gen_input_files, pool,
+                    [&text](std::string_view piece) {
+                      text.append(piece);
+                      return true;
+                    });
   return text;
 }
 
 bool JsonProjectWriter::Run(const BuildSettings* build_settings,
-                            const Builder& builder, const Scheduler& scheduler,
+                            const Builder& builder, Scheduler& scheduler,
                             const std::string& file_name,
                             const std::string& script,
                             const std::string& script_args,
@@ -146,11 +200,15 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   for (std::string& dependency : scheduler.GetGenDependencies())
     gen_input_files.push_back(std::move(dependency));
 
-  std::string text =
-      RenderJsonProject(build_settings, std::move(targets), gen_input_files);
+  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  StreamJsonProject(build_settings, std::move(targets), gen_input_files,
+                    scheduler.worker_pool(),
+                    [&file_writer](std::string_view piece) {
+                      file_writer.Append(piece);
+                      return !file_writer.failed();
+                    });
   bool written = false;
-  if (!WriteFileWithErr(path, text, err, ReplaceMode::kIfChanged, &written))
-    return false;
+  if (!CommitFileWithErr(&file_writer, path, err, &written)) return false;
 
   const std::string marker = PendingScriptMarker(path);
   if (script.empty()) {

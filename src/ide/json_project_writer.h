@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "util/ordered_pieces.h"
+
 class Builder;
 class BuildSettings;
 class Err;
 class Scheduler;
 class Target;
+class WorkerPool;
 
 // Writes a JSON description of the build for IDE plugins: the build
 // settings, the files the generation read and, keyed by label, the
@@ -23,7 +26,7 @@ class JsonProjectWriter {
   // file's path and, when given, `script_args` as one more argument; its
   // output is shown unless `quiet`. False with `err` set on failure.
   static bool Run(const BuildSettings* build_settings, const Builder& builder,
-                  const Scheduler& scheduler, const std::string& file_name,
+                  Scheduler& scheduler, const std::string& file_name,
                   const std::string& script, const std::string& script_args,
                   const std::string& filters, bool quiet, Err* err);
 
@@ -36,10 +39,20 @@ class JsonProjectWriter {
                            const std::string& json_path, bool quiet, Err* err);
 };
 
-// The JSON text of the document for `targets`, in any order.
+// The JSON text of the document for `targets`, in any order, handed to
+// `take` piece by piece; a large list is described on `pool`, a window of
+// targets at a time. False when `take` stopped it.
+bool StreamJsonProject(const BuildSettings* build_settings,
+                       std::vector<const Target*> targets,
+                       const std::vector<std::string>& gen_input_files,
+                       WorkerPool* pool, const TakePiece& take);
+
+// The whole text that StreamJsonProject() gives, described on `pool`
+// (optional).
 std::string RenderJsonProject(const BuildSettings* build_settings,
                               std::vector<const Target*> targets,
-                              const std::vector<std::string>& gen_input_files);
+                              const std::vector<std::string>& gen_input_files,
+                              WorkerPool* pool = nullptr);
 
 // Sorts by the name part of the labels, bytewise.
 void SortTargetsByName(std::vector<const Target*>* targets);

@@ -1,16 +1,23 @@
 #include "ide/json_project_writer.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/command_line.h"
 #include "base/files/file_util.h"
 #include "base/json/json_parser.h"
+#include "base/json/json_writer.h"
 #include "base/values.h"
 #include "description/query_test_util.h"
+#include "description/target_description_builder.h"
 #include "gtest/gtest.h"
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "model/build_settings.h"
+#include "model/label.h"
+#include "model/settings.h"
 #include "model/target.h"
 #include "run/builder.h"
 
@@ -150,6 +157,121 @@ TEST_F(JsonProjectWriterTest, SortTargetsByName) {
   EXPECT_EQ(
       (std::vector<std::string>{"a", "app", "b", "c", "c", "data", "zzz"}),
             names);
+}
+
+// The document as one value tree, written at once: what the file held
+// before it was written piece by piece.
+std::string DocumentAsOneValue(const BuildSettings* build_settings,
+                               std::vector<const Target*> targets,
+                               const std::vector<std::string>& inputs) {
+  SortTargetsByName(&targets);
+  Label default_toolchain;
+  if (!targets.empty())
+    default_toolchain = targets.front()->settings()->default_toolchain_label();
+  GenericValue described(GenericValueType::kDictionary);
+  for (const Target* target : targets) {
+    GenericValue description = DescribeTarget(target, "", false, false, false);
+    GenericValue outputs =
+        DescribeTarget(target, "source_outputs", false, false, false);
+    const GenericValue* source_outputs = nullptr;
+    if (outputs.FindByPath("source_outputs", &source_outputs) &&
+        source_outputs->is_dict() && !source_outputs->GetDict().empty())
+      description.MergeDict(&outputs);
+    described.SetDictEntry(target->label().GetUserVisibleName(
+                               target->label().GetToolchainLabel() !=
+                               default_toolchain),
+                           std::move(description));
+  }
+  GenericValue files(GenericValueType::kList);
+  std::set<std::string> paths(inputs.begin(), inputs.end());
+  for (const std::string& path : paths) {
+    std::string source_path;
+    if (SourceAbsoluteIfUnderRoot(build_settings->root_path(), path,
+                                  &source_path))
+      files.GetList().emplace_back(source_path);
+  }
+  GenericValue settings(GenericValueType::kDictionary);
+  settings.SetDictEntry("root_path", GenericValue(build_settings->root_path()));
+  settings.SetDictEntry("build_dir",
+                        GenericValue(build_settings->build_dir().value()));
+  settings.SetDictEntry(
+      "default_toolchain",
+      GenericValue(default_toolchain.is_null()
+                       ? std::string()
+                       : default_toolchain.GetUserVisibleName(false)));
+  settings.SetDictEntry("gen_input_files", std::move(files));
+  GenericValue document(GenericValueType::kDictionary);
+  document.SetDictEntry("build_settings", std::move(settings));
+  document.SetDictEntry("targets", std::move(described));
+  std::string text;
+  JsonWriter::Options options;
+  options.pretty_print = true;
+  JsonWriter::Write(document, options, &text);
+  return text + "\n";
+}
+
+// Written piece by piece, on worker threads or not, the document is the
+// very text of the whole value tree: for no targets, a few, and enough of
+// them, in two toolchains, for the workers to take part.
+TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
+  std::string many = "foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {\n"
+                     "  foreach(j, [ 0, 1, 2, 3, 4 ]) {\n"
+                     "    source_set(\"s_${i}_${j}\") {\n"
+                     "      sources = [ \"a_${i}${j}.cc\", \"<b>.c\" ]\n"
+                     "      defines = [ \"N=\\\"${i}\\\"\" ]\n"
+                     "      public_deps = [ \"//lib:a\" ]\n"
+                     "    }\n"
+                     "  }\n"
+                     "}\n";
+  ASSERT_TRUE(run_.Run({{"BUILD.qb", std::string(kTree) + many},
+                        {"lib/BUILD.qb", kLib}}))
+      << run_.output();
+  const BuildSettings* settings = &run_.setup().build_settings();
+  std::vector<const Target*> all =
+      run_.setup().builder().GetAllGeneratedTargets();
+  ASSERT_GT(all.size(), 50u);
+  std::vector<const Target*> other_toolchain;
+  for (const Target* target : all) {
+    if (target->label().GetUserVisibleName(false) == "//lib:c")
+      other_toolchain.push_back(target);
+  }
+  const std::vector<std::string> inputs = {
+      run_.tree().SystemPath("BUILD.qb"), run_.tree().SystemPath("BUILD.qb"),
+      "/elsewhere/file.qb", run_.tree().SystemPath("lib/BUILD.qb")};
+  const std::vector<const Target*> few(all.begin(), all.begin() + 3);
+  struct Case {
+    const char* name;
+    std::vector<const Target*> targets;
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"few", few},
+      {"all", all},
+      {"one name in two toolchains", other_toolchain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected = DocumentAsOneValue(settings, c.targets, inputs);
+    EXPECT_EQ(expected, RenderJsonProject(settings, c.targets, inputs));
+    for (int attempt = 0; attempt < 3; attempt++) {
+      EXPECT_EQ(expected,
+                RenderJsonProject(settings, c.targets, inputs,
+                                  run_.setup().scheduler().worker_pool()));
+    }
+  }
+}
+
+// A taker that stops ends the document there.
+TEST_F(JsonProjectWriterTest, StoppedTakerStopsTheDocument) {
+  ASSERT_TRUE(run_.Run({{"BUILD.qb", kTree}, {"lib/BUILD.qb", kLib}}))
+      << run_.output();
+  size_t pieces = 0;
+  EXPECT_FALSE(StreamJsonProject(
+      &run_.setup().build_settings(),
+      run_.setup().builder().GetAllGeneratedTargets(), {},
+      run_.setup().scheduler().worker_pool(),
+      [&pieces](std::string_view) { return ++pieces < 2; }));
+  EXPECT_EQ(2u, pieces);
 }
 
 }  // namespace

@@ -18,4 +18,9 @@ bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
                       ReplaceMode mode = ReplaceMode::kAlways,
                       bool* written = nullptr);
 
+// Commits the streamed write of the file at `path`, reporting a failure in
+// `err` (optional) as WriteFileWithErr() does.
+bool CommitFileWithErr(StreamedFileReplace* file, std::string_view path,
+                       Err* err, bool* written = nullptr);
+
 #endif  // LANG_FILE_WRITING_H_

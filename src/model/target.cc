@@ -240,6 +240,22 @@ Target::LabelConfigVector& Target::FlatList(ConfigListKind kind) const {
   return *flat_lists_[kind];
 }
 
+Target::LabelConfigVector Target::CopyList(ConfigListKind kind) const {
+  if (!configs_shared_) {
+    switch (kind) {
+      case kConfigs:
+        return configs_;
+      case kAllDependentConfigs:
+        return all_dependent_configs_;
+      case kPublicConfigs:
+        return public_configs_;
+    }
+  }
+  LabelConfigVector list;
+  shared_configs_[kind].FlattenInto(&list);
+  return list;
+}
+
 void Target::AddDepList(SharedConfigList* list, const Target* dep,
                         ConfigListKind kind) {
   if (dep->configs_shared_) {

@@ -259,6 +259,17 @@ class Target final : public Item {
     return configs_shared_ ? FlatList(kPublicConfigs) : public_configs_;
   }
 
+  // Copies of public_configs() and all_dependent_configs() that the target
+  // does not keep, for a reader that looks at each target once: kept for
+  // every target of a large tree, the lists outweigh the tree (for
+  // configs() see ResolvedConfigs()).
+  LabelConfigVector UnkeptPublicConfigs() const {
+    return CopyList(kPublicConfigs);
+  }
+  LabelConfigVector UnkeptAllDependentConfigs() const {
+    return CopyList(kAllDependentConfigs);
+  }
+
   // The configs() list in order, flattened for the calling thread. The last
   // list made on each thread is kept until that thread asks for another
   // target's, so a writer that walks the list once per flag variable makes
@@ -363,6 +374,8 @@ class Target final : public Item {
   enum ConfigListKind { kConfigs, kAllDependentConfigs, kPublicConfigs };
   // The full list of `kind` once shared, copied out on first use.
   LabelConfigVector& FlatList(ConfigListKind kind) const;
+  // The list of `kind`, flattened afresh and not kept.
+  LabelConfigVector CopyList(ConfigListKind kind) const;
   // Adds the finished list of `kind` of `dep` to `list`; the declared one
   // for a dependency that was never resolved.
   static void AddDepList(SharedConfigList* list, const Target* dep,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -164,4 +165,212 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
   }
   if (written) *written = true;
   return true;
+}
+
+namespace {
+
+// Pieces are gathered up to this size before a write, and the existing file
+// is read in pieces of it while comparing.
+constexpr size_t kStreamBufferSize = 1 << 20;
+// Pieces from this size on are written without going through the buffer.
+constexpr size_t kStreamDirectWrite = 64 << 10;
+
+// Reads exactly `size` bytes at `offset`; false at an error or a file that
+// ends before.
+bool ReadAllAt(int fd, uint64_t offset, char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t result = pread(fd, data + done, size - done,
+                           static_cast<off_t>(offset + done));
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) {
+      if (result == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(result);
+  }
+  return true;
+}
+
+}  // namespace
+
+StreamedFileReplace::StreamedFileReplace(std::string_view path,
+                                         ReplaceMode mode)
+    : path_(path), target_(path) {
+  struct stat info;
+  if (lstat(target_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[4096];
+    if (realpath(target_.c_str(), resolved)) target_ = resolved;
+  }
+  bool exists = stat(target_.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    do {
+      fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+      SetFailed(errno, path_);
+      return;
+    }
+    state_ = State::kDevice;
+    return;
+  }
+  if (exists && S_ISREG(info.st_mode)) old_mode_ = info.st_mode & 07777;
+  if (mode == ReplaceMode::kIfChanged && exists && S_ISREG(info.st_mode)) {
+    do {
+      old_fd_ = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (old_fd_ < 0 && errno == EINTR);
+    if (old_fd_ >= 0 && fstat(old_fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+      old_size_ = static_cast<uint64_t>(info.st_size);
+      state_ = State::kComparing;
+      return;
+    }
+    // Unreadable: it cannot be known to hold the text, so it is replaced.
+    if (old_fd_ >= 0) close(old_fd_);
+    old_fd_ = -1;
+  }
+  StartWriting();
+}
+
+StreamedFileReplace::~StreamedFileReplace() {
+  bool remove = state_ == State::kWriting;
+  CloseFiles();
+  if (remove) unlink(temp_path_.c_str());
+}
+
+void StreamedFileReplace::CloseFiles() {
+  if (old_fd_ >= 0) close(old_fd_);
+  old_fd_ = -1;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void StreamedFileReplace::SetFailed(int error_number,
+                                    const std::string& where) {
+  bool remove = state_ == State::kWriting;
+  CloseFiles();
+  if (remove) unlink(temp_path_.c_str());
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  error_ = FileErrorFromErrno(error_number);
+  failed_path_ = where;
+  state_ = State::kFailed;
+}
+
+void StreamedFileReplace::StartWriting() {
+  fd_ = OpenTemporaryFile(target_, &temp_path_);
+  // As in ReplaceFile(), the directory is made only when it is missing.
+  if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    std::string dir = PathDirName(target_);
+    FileError dir_error = kFileOk;
+    if (!CreateDirectoryTree(dir, &dir_error)) {
+      SetFailed(0, dir);
+      error_ = dir_error;
+      return;
+    }
+    fd_ = OpenTemporaryFile(target_, &temp_path_);
+  }
+  if (fd_ < 0) {
+    SetFailed(errno, path_);
+    return;
+  }
+  state_ = State::kWriting;
+  if (old_mode_) fchmod(fd_, old_mode_);
+
+  // What matched is copied from the file it matched, since the pieces
+  // themselves were not kept.
+  std::string piece;
+  for (uint64_t offset = 0; offset < matched_; offset += piece.size()) {
+    piece.resize(
+        static_cast<size_t>(std::min<uint64_t>(kStreamBufferSize,
+                                               matched_ - offset)));
+    if (!ReadAllAt(old_fd_, offset, piece.data(), piece.size()) ||
+        !WriteAll(fd_, piece)) {
+      SetFailed(errno, path_);
+      return;
+    }
+  }
+  if (old_fd_ >= 0) close(old_fd_);
+  old_fd_ = -1;
+}
+
+bool StreamedFileReplace::Flush() {
+  if (buffer_.empty()) return true;
+  bool ok = WriteAll(fd_, buffer_);
+  buffer_.clear();
+  if (!ok) SetFailed(errno, path_);
+  return ok;
+}
+
+void StreamedFileReplace::Append(std::string_view text) {
+  if (state_ == State::kComparing) {
+    if (old_size_ - matched_ >= text.size()) {
+      char piece[65536];
+      size_t done = 0;
+      while (done < text.size()) {
+        size_t size = std::min(sizeof(piece), text.size() - done);
+        if (!ReadAllAt(old_fd_, matched_ + done, piece, size) ||
+            memcmp(piece, text.data() + done, size) != 0)
+          break;
+        done += size;
+      }
+      if (done == text.size()) {
+        matched_ += text.size();
+        return;
+      }
+    }
+    StartWriting();
+  }
+  if (state_ != State::kWriting && state_ != State::kDevice) return;
+  // A large piece goes out as it is: copying it into the buffer would cost
+  // more than the write it saves.
+  if (text.size() < kStreamDirectWrite &&
+      buffer_.size() + text.size() <= kStreamBufferSize) {
+    buffer_.append(text);
+    if (buffer_.size() < kStreamBufferSize) return;
+    Flush();
+    return;
+  }
+  if (!Flush()) return;
+  if (!WriteAll(fd_, text)) SetFailed(errno, path_);
+}
+
+bool StreamedFileReplace::Commit(bool* written, FileError* error,
+                                 std::string* failed_path) {
+  if (written) *written = false;
+  if (state_ == State::kComparing) {
+    if (matched_ == old_size_) {
+      CloseFiles();
+      state_ = State::kDone;
+      return true;
+    }
+    // The new text is a beginning of the old one.
+    StartWriting();
+  }
+  if (state_ == State::kWriting || state_ == State::kDevice) Flush();
+  if (state_ == State::kDevice) {
+    CloseFiles();
+    state_ = State::kDone;
+    if (written) *written = true;
+    return true;
+  }
+  if (state_ == State::kWriting) {
+    // Linux releases the descriptor even when close is interrupted; a
+    // failed close can be the first report of a full disk.
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) < 0 && errno != EINTR) {
+      SetFailed(errno, path_);
+    } else if (rename(temp_path_.c_str(), target_.c_str()) != 0) {
+      SetFailed(errno, path_);
+    } else {
+      state_ = State::kDone;
+      if (written) *written = true;
+      return true;
+    }
+  }
+  if (state_ == State::kFailed) {
+    if (error) *error = error_;
+    if (failed_path) *failed_path = failed_path_;
+  }
+  return false;
 }

@@ -1,6 +1,9 @@
 #ifndef BASE_FILES_FILE_REPLACE_H_
 #define BASE_FILES_FILE_REPLACE_H_
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +34,64 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
 // ".." component is read like any other, so whether a write is skipped does
 // not depend on how its path is spelt.
 bool FileContentsEqual(std::string_view path, std::string_view contents);
+
+// ReplaceFile() for a text handed over in pieces, so that a large generated
+// file is never held whole. With ReplaceMode::kIfChanged the pieces are
+// compared with the existing file as they come, and the temporary file is
+// begun only at the first difference; a file that holds exactly the text is
+// left untouched. Links, permissions, devices, missing directories and
+// failures are as with ReplaceFile(). Not thread-safe.
+class StreamedFileReplace {
+ public:
+  StreamedFileReplace(std::string_view path, ReplaceMode mode);
+  // Without a Commit() the old file stays as it was and the temporary file
+  // goes.
+  ~StreamedFileReplace();
+
+  StreamedFileReplace(const StreamedFileReplace&) = delete;
+  StreamedFileReplace& operator=(const StreamedFileReplace&) = delete;
+
+  // Adds `text` to the end of the new contents. After a failure the pieces
+  // are dropped and Commit() reports it.
+  void Append(std::string_view text);
+
+  // Whether a failure has happened so far; the pieces still to come can be
+  // spared then.
+  bool failed() const { return state_ == State::kFailed; }
+
+  // Puts the new contents in place, with the results of ReplaceFile().
+  // Once only.
+  bool Commit(bool* written, FileError* error,
+              std::string* failed_path = nullptr);
+
+ private:
+  enum class State {
+    kComparing,  // Every piece so far matched the existing file.
+    kWriting,    // Writing the temporary file.
+    kDevice,     // Writing a device or pipe in place.
+    kFailed,
+    kDone,
+  };
+
+  // Opens the temporary file and copies into it the prefix of the existing
+  // file that matched so far.
+  void StartWriting();
+  bool Flush();
+  void SetFailed(int error_number, const std::string& where);
+  void CloseFiles();
+
+  std::string path_;    // As given, for reports.
+  std::string target_;  // With a link resolved: what gets replaced.
+  State state_ = State::kWriting;
+  int old_fd_ = -1;         // The existing file, while comparing.
+  uint64_t old_size_ = 0;   // Its size.
+  uint64_t matched_ = 0;    // Its bytes that matched the pieces so far.
+  int fd_ = -1;             // The temporary file, or the device.
+  std::string temp_path_;
+  mode_t old_mode_ = 0;     // Permissions to keep; 0 when there is no file.
+  std::string buffer_;      // Written once large enough.
+  FileError error_ = kFileOk;
+  std::string failed_path_;
+};
 
 #endif  // BASE_FILES_FILE_REPLACE_H_

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,199 @@ TEST_F(FileReplaceTest, FileContentsEqual) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.equal, FileContentsEqual(c.path, c.contents)) << c.path;
+}
+
+// The text in pieces of `piece` bytes (the whole text in one for 0).
+std::vector<std::string_view> Pieces(std::string_view text, size_t piece) {
+  std::vector<std::string_view> pieces;
+  if (piece == 0) piece = text.size() + 1;
+  for (size_t at = 0; at < text.size(); at += piece)
+    pieces.push_back(text.substr(at, piece));
+  return pieces;
+}
+
+bool StreamFile(const std::string& path, std::string_view text, size_t piece,
+                ReplaceMode mode, bool* written, FileError* error,
+                std::string* failed = nullptr) {
+  StreamedFileReplace file(path, mode);
+  for (std::string_view part : Pieces(text, piece)) file.Append(part);
+  return file.Commit(written, error, failed);
+}
+
+// Texts past the write buffer and the comparing reads, differing at their
+// start, in their middle, at their very end, or one a beginning of the
+// other: a file is rewritten exactly when its text changed, whatever the
+// pieces were.
+TEST_F(FileReplaceTest, StreamedWritesOnlyWhatChanged) {
+  std::string big(3 * 1024 * 1024 + 17, 'a');
+  for (size_t i = 0; i < big.size(); i += 97)
+    big[i] = static_cast<char>('b' + i % 23);
+  auto changed_at = [&big](size_t at) {
+    std::string text = big;
+    text[at] = '#';
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> old_text;  // none: no file before
+    std::string new_text;
+    ReplaceMode mode;
+    bool expect_written;
+  };
+  const Case cases[] = {
+      {"new file", std::nullopt, big, ReplaceMode::kIfChanged, true},
+      {"new empty file", std::nullopt, "", ReplaceMode::kIfChanged, true},
+      {"same", big, big, ReplaceMode::kIfChanged, false},
+      {"same, always", big, big, ReplaceMode::kAlways, true},
+      {"empty, same", "", "", ReplaceMode::kIfChanged, false},
+      {"first byte", big, changed_at(0), ReplaceMode::kIfChanged, true},
+      {"middle", big, changed_at(big.size() / 2), ReplaceMode::kIfChanged,
+       true},
+      {"last byte", big, changed_at(big.size() - 1), ReplaceMode::kIfChanged,
+       true},
+      {"shorter", big, big.substr(0, big.size() - 1), ReplaceMode::kIfChanged,
+       true},
+      {"emptied", big, "", ReplaceMode::kIfChanged, true},
+      {"longer", big, big + "x", ReplaceMode::kIfChanged, true},
+      {"from empty", "", big, ReplaceMode::kIfChanged, true},
+  };
+  for (const Case& c : cases) {
+    // Pieces of one byte, at most a few, and past the buffer at once.
+    for (size_t piece : {size_t{0}, size_t{1}, size_t{4093}, size_t{3} << 20}) {
+      // One-byte pieces of megabytes would take long for nothing.
+      if (piece == 1 && c.new_text.size() > 4096) continue;
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " +
+                   std::to_string(piece));
+      std::string path = Path("file.txt");
+      unlink(path.c_str());
+      ino_t before = 0;
+      if (c.old_text) {
+        ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways,
+                                nullptr, nullptr));
+        before = Inode(path);
+      }
+      bool written = !c.expect_written;
+      FileError error = kFileErrorFailed;
+      EXPECT_TRUE(StreamFile(path, c.new_text, piece, c.mode, &written, &error));
+      EXPECT_EQ(c.expect_written, written);
+      EXPECT_TRUE(Read(path) == c.new_text);
+      if (c.old_text && !c.expect_written) {
+        EXPECT_EQ(before, Inode(path));
+      }
+      EXPECT_EQ(std::vector<std::string>{"file.txt"}, Entries(dir_));
+    }
+  }
+}
+
+TEST_F(FileReplaceTest, StreamedKeepsLinksPermissionsAndDevices) {
+  std::string real = Path("real.txt");
+  std::string link = Path("link.txt");
+  ASSERT_TRUE(ReplaceFile(real, "one", ReplaceMode::kAlways, nullptr, nullptr));
+  ASSERT_EQ(0, chmod(real.c_str(), 0640));
+  ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
+  bool written = false;
+  FileError error = kFileOk;
+  EXPECT_TRUE(StreamFile(link, "two", 1, ReplaceMode::kIfChanged, &written,
+                         &error));
+  EXPECT_TRUE(written);
+  struct stat info;
+  ASSERT_EQ(0, lstat(link.c_str(), &info));
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ("two", Read(real));
+  ASSERT_EQ(0, stat(real.c_str(), &info));
+  EXPECT_EQ(0640u, info.st_mode & 07777);
+
+  EXPECT_TRUE(StreamFile("/dev/null", "text", 2, ReplaceMode::kIfChanged,
+                         &written, &error));
+  EXPECT_TRUE(written);
+  ASSERT_EQ(0, stat("/dev/null", &info));
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_FALSE(StreamFile("/dev/full", "text", 2, ReplaceMode::kAlways,
+                          nullptr, &error));
+  EXPECT_EQ(kFileErrorNoSpace, error);
+
+  EXPECT_TRUE(StreamFile(Path("a/b/new.json"), "[]\n", 1,
+                         ReplaceMode::kIfChanged, &written, &error));
+  EXPECT_EQ("[]\n", Read(Path("a/b/new.json")));
+}
+
+// Whatever goes wrong, and a write given up before its commit, the old file
+// stays whole and no temporary file stays behind.
+TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
+  std::string path = Path("db.json");
+  ASSERT_EQ(0, mkdir(Path("taken").c_str(), 0700));
+  const std::string old_text = "good\n";
+  auto reset = [&] {
+    ASSERT_TRUE(
+        ReplaceFile(path, old_text, ReplaceMode::kAlways, nullptr, nullptr));
+  };
+  auto check = [&] {
+    EXPECT_EQ(old_text, Read(path));
+    EXPECT_EQ((std::vector<std::string>{"db.json", "taken"}), Entries(dir_));
+    EXPECT_TRUE(Entries(Path("taken")).empty());
+  };
+
+  // Given up, after differing and before.
+  for (const char* text : {"changed text", "go"}) {
+    SCOPED_TRACE(text);
+    reset();
+    {
+      StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+      file.Append(text);
+    }
+    check();
+  }
+
+  // A directory where the file should be, and one where a parent should.
+  ASSERT_TRUE(ReplaceFile(Path("plain"), "x", ReplaceMode::kAlways, nullptr,
+                          nullptr));
+  for (const auto& [target, failed_at] :
+       {std::pair{Path("taken"), Path("taken")},
+        std::pair{Path("plain/sub/f"), Path("plain/sub")}}) {
+    SCOPED_TRACE(target);
+    bool written = true;
+    FileError error = kFileOk;
+    std::string failed;
+    EXPECT_FALSE(StreamFile(target, "text", 2, ReplaceMode::kIfChanged,
+                            &written, &error, &failed));
+    EXPECT_FALSE(written);
+    EXPECT_NE(kFileOk, error);
+    EXPECT_EQ(failed_at, failed);
+  }
+  ASSERT_EQ(0, unlink(Path("plain").c_str()));
+
+  // Cut short by the file size limit, as by a full disk, both when the
+  // difference comes at once and after a matching beginning.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_action;
+  ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &old_action));
+  struct rlimit old_limit;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_limit));
+  for (const std::string& text :
+       {std::string(3 << 20, 'x'), old_text + std::string(3 << 20, 'x')}) {
+    reset();
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    FileError error = kFileOk;
+    std::string failed;
+    bool failed_early = false;
+    bool ok;
+    {
+      StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+      for (std::string_view part : Pieces(text, 1000)) file.Append(part);
+      failed_early = file.failed();
+      ok = file.Commit(nullptr, &error, &failed);
+    }
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_limit));
+    EXPECT_TRUE(failed_early);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(kFileOk, error);
+    EXPECT_EQ(path, failed);
+    check();
+  }
+  ASSERT_EQ(0, sigaction(SIGXFSZ, &old_action, nullptr));
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ bool AppendEscape(uint32_t code_point, std::string* out) {
   }
 }
 
+// Whether `c` is an ASCII character that the escape leaves as it is.
+bool IsPlainAscii(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\' && c != '<';
+}
+
 }  // namespace
 
 bool IsValidJsonCharacter(uint32_t code_point) {
@@ -70,6 +76,14 @@ void AppendJsonEscaped(std::string_view str, bool put_in_quotes,
   if (put_in_quotes) out->push_back('"');
   const int32_t length = static_cast<int32_t>(str.length());
   for (int32_t i = 0; i < length; ++i) {
+    // Runs of ASCII that stands for itself, most of any text, go in whole.
+    int32_t end = i;
+    while (end < length && IsPlainAscii(str[end])) end++;
+    if (end > i) {
+      out->append(str.data() + i, static_cast<size_t>(end - i));
+      if (end == length) break;
+      i = end;
+    }
     uint32_t code_point;
     if (!ReadUtf8CodePoint(str.data(), length, &i, &code_point) ||
         !IsValidJsonCharacter(code_point)) {

@@ -25,6 +25,12 @@ TEST(StringEscapeTest, EscapesAndPassThrough) {
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // U+1F600
       {"\xef\xb7\xb0", "\xef\xb7\xb0"},          // U+FDF0
       {"\xf4\x8f\xbf\xbd", "\xf4\x8f\xbf\xbd"},  // U+10FFFD
+      // Plain runs around what needs an escape or is no ASCII.
+      {"ab\"cd<ef\n", "ab\\\"cd\\u003Cef\\n"},
+      {"\tx", "\\tx"},
+      {"-I../a \xc3\xa9 -DX", "-I../a \xc3\xa9 -DX"},
+      {"ok\xff!", "ok\xef\xbf\xbd!"},
+      {"\xc3tail", "\xef\xbf\xbdtail"},
   };
   for (const Case& c : kCases) {
     std::string out;
