@@ -2,17 +2,21 @@
 """Times qb's other commands against qb gen on the same synthetic tree.
 
 On a tree from make_tree.py (public-deps shape unless --shape says
-otherwise) it times qb gen and each command of COMMANDS, alternating round
-by round so that a busy machine slows all of them alike, and prints the
-medians, each command's ratio to gen with its goal, and the peak resident
-memory of each (/usr/bin/time -v). It then does the same on a tree of
---growth times the libraries and checks that each command grows no faster
-than the tree: its time there at most --growth-limit times that on the
-smaller tree.
+otherwise) it times qb gen and each command of COMMANDS (analyze, the JSON
+project, the compilation database), alternating round by round so that a
+busy machine slows all of them alike, and prints the medians, each
+command's ratio to gen with its goal, and the peak resident memory of each
+(/usr/bin/time -v) with its ratio to gen's. It then does the same on a tree
+of --growth times the libraries and checks that each command grows no
+faster than the tree: its time there at most --growth-limit times that on
+the smaller tree, and its peak memory per library about level.
 
 A command is one row of COMMANDS: its name, a function giving its command
-line (it may write the inputs the command reads into the tree), and the
-most it may take as a multiple of gen's time.
+line (it may write the inputs the command reads into the tree), the most it
+may take as a multiple of gen's time and of gen's peak memory (None: no
+memory goal), and the file it writes in the build directory, if any. A gen
+writing a file removes it first, so that the figures are those of a real
+write, not of an unchanged file compared and left alone.
 
 Usage: other_commands.py --qb PATH [--work DIR] [--libs N] [--sources M]
                          [--deps K] [--executables E] [--rounds R]
@@ -45,9 +49,25 @@ def analyze_command(qb, root):
             os.path.join(root, "analyze_answer.json")]
 
 
-# (name, command line for (qb, tree root), goal as a multiple of gen).
+def gen_writing(extra, written):
+    """The command line of a gen with `extra` switches that writes
+    `written` anew: the file is removed first."""
+    def build(qb, root):
+        gen = " ".join([qb, "gen", OUT, "-q"] + extra)
+        return ["sh", "-c", "rm -f %s && %s" % (os.path.join(OUT, written),
+                                                 gen)]
+    return build
+
+
+# (name, command line for (qb, tree root), time goal, memory goal, file
+# written), the goals as multiples of gen's.
 COMMANDS = [
-    ("qb analyze", analyze_command, 1.5),
+    ("qb analyze", analyze_command, 1.5, None, None),
+    ("gen --ide=json", gen_writing(["--ide=json"], "project.json"), 1.5, 2.0,
+     "project.json"),
+    ("gen --export-compile-commands",
+     gen_writing(["--export-compile-commands"], "compile_commands.json"), 1.5,
+     2.0, "compile_commands.json"),
 ]
 
 
@@ -56,7 +76,7 @@ def measure(args, qb, libs, commands):
     root = make(args.work, libs, args.sources, args.deps, args.executables,
                 args.shape)
     steps = [("qb gen", [qb, "gen", OUT, "-q"])]
-    steps += [(name, build(qb, root)) for name, build, _ in commands]
+    steps += [(name, build(qb, root)) for name, build, _, _, _ in commands]
     times, med = time_rounds(steps, root, args.rounds)
     rss = {name: max(time_v(cmd, root)[1] for _ in range(3))
            for name, cmd in steps}
@@ -65,10 +85,14 @@ def measure(args, qb, libs, commands):
           % (args.shape, libs, args.sources, args.deps, args.executables,
              args.rounds))
     for name, _ in steps:
-        print("  %-14s %s   peak %7.1f MB   x%.2f gen" % (
+        print("  %-30s %s   peak %7.1f MB   x%.2f gen" % (
             name, spread(times[name]), rss[name] / 1024.0,
             med[name] / med["qb gen"]))
-    return med
+    for *_, written in commands:
+        if written:
+            size = os.path.getsize(os.path.join(root, OUT, written))
+            print("  %-30s %9.1f MB" % (written, size / 1e6))
+    return med, rss
 
 
 def main(argv):
@@ -97,23 +121,34 @@ def main(argv):
         commands = [c for c in COMMANDS if c[0] in wanted or
                     c[0].split(" ", 1)[-1] in wanted]
 
-    small = measure(args, qb, args.libs, commands)
+    small, small_rss = measure(args, qb, args.libs, commands)
     large = None
     if args.growth:
-        large = measure(args, qb, args.libs * args.growth, commands)
+        large, large_rss = measure(args, qb, args.libs * args.growth, commands)
 
     print("goals:")
-    for name, _, limit in commands:
+    for name, _, limit, memory_limit, _ in commands:
         goal_line("%s / qb gen at %d libraries" % (name, args.libs),
-                  small[name] / small["qb gen"], limit)
+                  small[name] / small["qb gen"], limit, width=62)
+        if memory_limit:
+            goal_line("%s / qb gen, peak memory" % name,
+                      small_rss[name] / small_rss["qb gen"], memory_limit,
+                      width=62)
         if large:
             goal_line("%s at %d / at %d libraries" % (
                 name, args.libs * args.growth, args.libs),
-                large[name] / small[name], args.growth_limit)
+                large[name] / small[name], args.growth_limit, width=62)
     if large:
         print("  (qb gen itself grew x%.2f, %s to %s)" % (
             large["qb gen"] / small["qb gen"], ms(small["qb gen"]).strip(),
             ms(large["qb gen"]).strip()))
+        print("peak memory per library (KB), level when it grows with the "
+              "tree:")
+        for name in ["qb gen"] + [c[0] for c in commands]:
+            print("  %-30s %d: %6.1f  %d: %6.1f" % (
+                name, args.libs, small_rss[name] / args.libs,
+                args.libs * args.growth,
+                large_rss[name] / (args.libs * args.growth)))
 
 
 if __name__ == "__main__":
