@@ -1,7 +1,7 @@
 #include "model/compiler_flags.h"
 
 #include <ostream>
-#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "base/json/string_escape.h"
@@ -21,9 +21,11 @@ namespace {
 void WriteDirWithSwitch(const BuildPathWriter& path_writer,
                         std::string_view tool_switch, const SourceDir& dir,
                         std::ostream& out) {
-  std::ostringstream written;
-  path_writer.WriteDir(written, dir);
-  std::string text = written.str();
+  // Every include directory of every target comes through here: the text
+  // is built in a buffer the thread keeps.
+  thread_local std::string text;
+  text.clear();
+  path_writer.AppendDir(&text, dir);
   if (!text.empty() && text[0] == '"') {
     out << " \"" << tool_switch << std::string_view(text).substr(1);
   } else {
