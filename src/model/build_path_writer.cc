@@ -26,11 +26,7 @@ struct StringSink {
 
   void Literal(std::string_view text) { out.append(text); }
   void Escaped(std::string_view text, const EscapeOptions& options) {
-    size_t start = out.size();
-    out.resize(start + MaxEscapedLength(text.size()));
-    size_t written = EscapeToBuffer(text, options, out.data() + start,
-                                    out.size() - start);
-    out.resize(start + written);
+    AppendEscaped(&out, text, options);
   }
 };
 

@@ -227,6 +227,15 @@ std::string EscapeString(std::string_view text, const EscapeOptions& options,
   return result;
 }
 
+void AppendEscaped(std::string* out, std::string_view text,
+                   const EscapeOptions& options, bool* needed_quoting) {
+  size_t start = out->size();
+  out->resize(start + MaxEscapedLength(text.size()));
+  size_t written = EscapeToBuffer(text, options, out->data() + start,
+                                  out->size() - start, needed_quoting);
+  out->resize(start + written);
+}
+
 void EscapeStringToStream(std::ostream& out, std::string_view text,
                           const EscapeOptions& options, bool* needed_quoting) {
   WithEscaped(text, options, needed_quoting, [&out](std::string_view escaped) {

@@ -94,6 +94,12 @@ TEST(EscapeTest, Modes) {
     EscapeStringToStream(stream, c.in, options);
     EXPECT_EQ(c.out, stream.str());
 
+    std::string appended = "kept ";
+    needed_quoting = false;
+    AppendEscaped(&appended, c.in, options, &needed_quoting);
+    EXPECT_EQ("kept " + c.out, appended);
+    EXPECT_EQ(c.needed_quoting, needed_quoting);
+
     EXPECT_LE(c.out.size(), MaxEscapedLength(c.in.size()));
   }
 }
