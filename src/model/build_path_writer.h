@@ -33,16 +33,26 @@ class BuildPathWriter {
 
   // Writes a directory relative to current_dir() without its trailing slash.
   void WriteDir(std::ostream& out, const SourceDir& dir) const;
+  // Appends what WriteDir() writes to `out`, for callers that look at the
+  // text before it goes out.
+  void AppendDir(std::string* out, const SourceDir& dir) const;
 
   // Writes the text escaped, not rebased (for an OutputFile, which is
   // already relative to the build directory, or any other text).
   void WriteEscaped(std::ostream& out, std::string_view text) const;
 
  private:
+  // The algorithms, for a stream and for a string as destination (see the
+  // sinks in the .cc).
+  template <typename Sink>
+  void PathTo(Sink& sink, std::string_view path) const;
+  template <typename Sink>
+  void DirTo(Sink& sink, const SourceDir& dir) const;
   // Escapes `a` followed by `b` as one text, so that Windows quoting, when
   // needed, covers both.
-  void WriteEscapedJoined(std::ostream& out, std::string_view a,
-                          std::string_view b) const;
+  template <typename Sink>
+  void EscapedJoinedTo(Sink& sink, std::string_view a,
+                       std::string_view b) const;
 
   SourceDir current_dir_;
   std::string inverse_current_dir_;

@@ -13,9 +13,14 @@ std::string WritePath(const BuildPathWriter& writer, std::string_view path) {
   return out.str();
 }
 
-std::string WriteDir(const BuildPathWriter& writer, const char* dir) {
+// Writes `dir` to a stream and appends it to a string holding text
+// already; both must give the same.
+std::string WriteDir(const BuildPathWriter& writer, const std::string& dir) {
   std::ostringstream out;
   writer.WriteDir(out, SourceDir(dir));
+  std::string appended = "before ";
+  writer.AppendDir(&appended, SourceDir(dir));
+  EXPECT_EQ("before " + out.str(), appended) << dir;
   return out.str();
 }
 
@@ -119,6 +124,8 @@ TEST(BuildPathWriterTest, WindowsQuotingCoversWholePath) {
   std::string long_name(1100, 'x');
   EXPECT_EQ("\"../../" + long_name + "$ y\"",
             WritePath(writer, "//" + long_name + " y"));
+  EXPECT_EQ("\"../../" + long_name + "$ y\"",
+            WriteDir(writer, "//" + long_name + " y/"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "model/compiler_flags.h"
 
 #include <ostream>
-#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "base/json/string_escape.h"
@@ -21,28 +21,32 @@ namespace {
 void WriteDirWithSwitch(const BuildPathWriter& path_writer,
                         std::string_view tool_switch, const SourceDir& dir,
                         std::ostream& out) {
-  std::ostringstream written;
-  path_writer.WriteDir(written, dir);
-  std::string text = written.str();
-  if (!text.empty() && text[0] == '"') {
-    out << " \"" << tool_switch << std::string_view(text).substr(1);
-  } else {
-    out << " " << tool_switch << text;
-  }
+  // Every include directory of every target comes through here: the item
+  // is built in a buffer the thread keeps and goes out in one write.
+  thread_local std::string item;
+  item.assign(" ");
+  path_writer.AppendDir(&item, dir);
+  item.insert(item.size() > 1 && item[1] == '"' ? 2 : 1, tool_switch);
+  out.write(item.data(), static_cast<std::streamsize>(item.size()));
 }
 
 }  // namespace
 
 void DefineFlagWriter::Write(const std::string& define,
                              std::ostream& out) const {
-  out << " ";
-  std::string text = "-D";
+  // One item per define of every config a target reaches: both texts live
+  // in buffers the thread keeps, and the item goes out in one write.
+  thread_local std::string text;
+  thread_local std::string item;
+  text.assign("-D");
   if (escape_as_json_) {
     AppendJsonEscaped(define, false, &text);
   } else {
     text += define;
   }
-  EscapeStringToStream(out, text, options_);
+  item.assign(" ");
+  AppendEscaped(&item, text, options_);
+  out.write(item.data(), static_cast<std::streamsize>(item.size()));
 }
 
 void FrameworkDirFlagWriter::Write(const SourceDir& dir,
@@ -73,8 +77,10 @@ void WriteConfigValuesOfKind(const Target* target,
                              const EscapeOptions& options, std::ostream& out) {
   ForEachConfigValues(target, [&](const ConfigValues& values) {
     for (const std::string& value : (values.*getter)()) {
-      out << " ";
-      EscapeStringToStream(out, value, options);
+      thread_local std::string item;
+      item.assign(" ");
+      AppendEscaped(&item, value, options);
+      out.write(item.data(), static_cast<std::streamsize>(item.size()));
     }
   });
 }

@@ -1,6 +1,7 @@
 #include "model/escape.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -22,18 +23,54 @@ constexpr std::array<bool, 128> MakePosixSafeTable() {
 
 constexpr std::array<bool, 128> kPosixSafe = MakePosixSafeTable();
 
-bool IsPosixSafe(char c) {
+constexpr bool IsPosixSafe(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return u < kPosixSafe.size() && kPosixSafe[u];
 }
 
+// Marks the bytes that a mode writes other than as they are.
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable MakeNinjaSpecialTable() {
+  ByteTable table{};
+  for (char c : std::string_view("$ :"))
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr ByteTable MakePosixCommandSpecialTable() {
+  ByteTable table{};
+  for (size_t c = 0; c < table.size(); ++c)
+    table[c] = !IsPosixSafe(static_cast<char>(c)) || c == ':';
+  return table;
+}
+
+constexpr ByteTable kNinjaSpecial = MakeNinjaSpecialTable();
+constexpr ByteTable kPosixCommandSpecial = MakePosixCommandSpecialTable();
+
+// Copies the bytes from `*pos` up to the next one marked in `special` (or
+// the end) to `dest + *written`, advancing both. Most paths and flags hold
+// no marked byte at all, so they go out in one copy.
+void CopyPlainRun(std::string_view text, const ByteTable& special,
+                  size_t* pos, char* dest, size_t* written) {
+  size_t end = *pos;
+  while (end < text.size() && !special[static_cast<unsigned char>(text[end])])
+    ++end;
+  if (end == *pos) return;
+  std::memcpy(dest + *written, text.data() + *pos, end - *pos);
+  *written += end - *pos;
+  *pos = end;
+}
+
 size_t EscapeForNinja(std::string_view text, char* dest) {
   size_t i = 0;
-  for (char c : text) {
-    if (c == '$' || c == ' ' || c == ':') dest[i++] = '$';
-    dest[i++] = c;
+  size_t pos = 0;
+  while (true) {
+    CopyPlainRun(text, kNinjaSpecial, &pos, dest, &i);
+    if (pos == text.size()) return i;
+    dest[i++] = '$';
+    dest[i++] = text[pos++];
   }
-  return i;
 }
 
 size_t EscapeForSpace(std::string_view text, char* dest) {
@@ -80,7 +117,11 @@ size_t EscapeForNinjaRawCommand(std::string_view text, char* dest) {
 
 size_t EscapeForPosixCommand(std::string_view text, char* dest) {
   size_t i = 0;
-  for (char c : text) {
+  size_t pos = 0;
+  while (true) {
+    CopyPlainRun(text, kPosixCommandSpecial, &pos, dest, &i);
+    if (pos == text.size()) return i;
+    char c = text[pos++];
     if (c == ' ' || c == '$') {
       // The backslash is for the shell, the '$' for Ninja.
       dest[i++] = '\\';
@@ -92,7 +133,6 @@ size_t EscapeForPosixCommand(std::string_view text, char* dest) {
     }
     dest[i++] = c;
   }
-  return i;
 }
 
 size_t EscapeForWindowsCommand(std::string_view text,
@@ -185,6 +225,15 @@ std::string EscapeString(std::string_view text, const EscapeOptions& options,
   WithEscaped(text, options, needed_quoting,
               [&result](std::string_view escaped) { result = escaped; });
   return result;
+}
+
+void AppendEscaped(std::string* out, std::string_view text,
+                   const EscapeOptions& options, bool* needed_quoting) {
+  size_t start = out->size();
+  out->resize(start + MaxEscapedLength(text.size()));
+  size_t written = EscapeToBuffer(text, options, out->data() + start,
+                                  out->size() - start, needed_quoting);
+  out->resize(start + written);
 }
 
 void EscapeStringToStream(std::ostream& out, std::string_view text,

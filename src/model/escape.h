@@ -59,6 +59,11 @@ size_t EscapeToBuffer(std::string_view text, const EscapeOptions& options,
 std::string EscapeString(std::string_view text, const EscapeOptions& options,
                          bool* needed_quoting = nullptr);
 
+// EscapeToBuffer() onto the end of `out`.
+void AppendEscaped(std::string* out, std::string_view text,
+                   const EscapeOptions& options,
+                   bool* needed_quoting = nullptr);
+
 // EscapeToBuffer() straight into `out`, in one write.
 void EscapeStringToStream(std::ostream& out, std::string_view text,
                           const EscapeOptions& options,

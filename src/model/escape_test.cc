@@ -94,6 +94,12 @@ TEST(EscapeTest, Modes) {
     EscapeStringToStream(stream, c.in, options);
     EXPECT_EQ(c.out, stream.str());
 
+    std::string appended = "kept ";
+    needed_quoting = false;
+    AppendEscaped(&appended, c.in, options, &needed_quoting);
+    EXPECT_EQ("kept " + c.out, appended);
+    EXPECT_EQ(c.needed_quoting, needed_quoting);
+
     EXPECT_LE(c.out.size(), MaxEscapedLength(c.in.size()));
   }
 }
@@ -141,6 +147,53 @@ TEST(EscapeTest, WorstCasesAndLongTexts) {
   std::ostringstream stream;
   EscapeStringToStream(stream, std::string(1500, '$'), posix);
   EXPECT_EQ(4500u, stream.str().size());
+}
+
+// Ninja and POSIX command escaping treat every byte on its own: each byte
+// value escapes by the rule of its mode, and a text escapes as the
+// concatenation of its bytes wherever a byte stands (first, last, next to
+// another escaped byte or inside a long plain run).
+TEST(EscapeTest, EveryByteAloneAndWithinText) {
+  const std::string posix_safe =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+,-./=@_";
+  auto posix_rule = [&posix_safe](char c) -> std::string {
+    if (c == ' ' || c == '$') return std::string("\\$") + c;
+    if (c == ':') return "$:";
+    if (c != '\0' && posix_safe.find(c) != std::string::npos)
+      return std::string(1, c);
+    return std::string("\\") + c;
+  };
+  auto ninja_rule = [](char c) -> std::string {
+    if (c == '$' || c == ' ' || c == ':') return std::string("$") + c;
+    return std::string(1, c);
+  };
+  EscapeOptions posix = EscapeOptionsFor(EscapingMode::NinjaCommand);
+  posix.platform = EscapePlatform::Posix;
+  EscapeOptions ninja = EscapeOptionsFor(EscapingMode::Ninja);
+  for (int byte = 0; byte < 256; ++byte) {
+    char c = static_cast<char>(byte);
+    SCOPED_TRACE(testing::Message() << "byte " << byte);
+    EXPECT_EQ(posix_rule(c), EscapeString(std::string(1, c), posix));
+    EXPECT_EQ(ninja_rule(c), EscapeString(std::string(1, c), ninja));
+
+    const std::string plain(40, 'p');
+    const std::string texts[] = {
+        std::string(1, c) + plain,
+        plain + c,
+        std::string(2, c) + "x" + c,
+        plain + c + "y" + c + c + plain,
+    };
+    for (const std::string& text : texts) {
+      std::string posix_expected;
+      std::string ninja_expected;
+      for (char t : text) {
+        posix_expected += posix_rule(t);
+        ninja_expected += ninja_rule(t);
+      }
+      EXPECT_EQ(posix_expected, EscapeString(text, posix));
+      EXPECT_EQ(ninja_expected, EscapeString(text, ninja));
+    }
+  }
 }
 
 TEST(EscapeDeathTest, TooSmallBufferFails) {

@@ -263,19 +263,37 @@ void NinjaTargetWriter::WriteScriptCommand(const SourceFile& script,
   out_ << "\n";
 }
 
-void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
-  for (const OutputFile& file : files) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, file.value());
+namespace {
+
+// Writes " <text>" escaped for every item, in one write: the lists of
+// libraries and objects are long, and a stream costs per write.
+template <typename Items, typename TextOf>
+void WriteEscapedList(std::ostream& out, const Items& items,
+                      const EscapeOptions& options, TextOf text_of) {
+  thread_local std::string list;
+  list.clear();
+  for (const auto& item : items) {
+    list.push_back(' ');
+    AppendEscaped(&list, text_of(item), options);
   }
+  out.write(list.data(), static_cast<std::streamsize>(list.size()));
+}
+
+}  // namespace
+
+void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
+  WriteEscapedList(out_, files, path_writer_.options(),
+                   [](const OutputFile& file) -> const std::string& {
+                     return file.value();
+                   });
 }
 
 void NinjaTargetWriter::WriteDependencyOutputs(
     const std::vector<const Target*>& targets) {
-  for (const Target* target : targets) {
-    out_ << " ";
-    path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
-  }
+  WriteEscapedList(out_, targets, path_writer_.options(),
+                   [](const Target* target) -> const std::string& {
+                     return target->dependency_output_file().value();
+                   });
 }
 
 void NinjaTargetWriter::WriteDependencyList(
