@@ -443,6 +443,14 @@ void Builder::RequestBuildFile(const BuilderRecord* record) {
     origin = reference->Range();
   else if (record->first_reference())
     origin = record->first_reference()->Range();
+  // A config is typically shared by many targets, none of which can resolve
+  // before it: behind the loads already queued its file would hold back the
+  // whole graph, and with it the writers, until the end of loading.
+  if (record->kind() == ItemType::Config) {
+    loader_->LoadAhead(BuildFileForDir(label.dir()), origin,
+                       label.GetToolchainLabel());
+    return;
+  }
   loader_->Load(BuildFileForDir(label.dir()), origin,
                 label.GetToolchainLabel());
 }
