@@ -34,8 +34,8 @@ void Loader::NoteRequest(const SourceFile&, const LocationRange&,
                          const Label&) {}
 
 bool LoadID::operator<(const LoadID& other) const {
-  if (file.value() != other.file.value())
-    return file.value() < other.file.value();
+  // Interned: the same file is the same pointer, and needs no text compare.
+  if (file != other.file) return file.value() < other.file.value();
   return toolchain_name < other.toolchain_name;
 }
 
