@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +29,17 @@
 namespace {
 
 constexpr char kHelpCommand[] = "help";
+
+// glibc grows a worker thread's heap a few pages at a time, each step an
+// mprotect that takes the process-wide memory-map lock: with every worker
+// allocating at once, thousands of them queue behind each other. A large
+// top pad maps each new heap read-write in one step. Only address space is
+// reserved; pages still become resident when first touched.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 32 << 20);
+#endif
+}
 
 // A --threads value the worker pool cannot honour would otherwise be dropped
 // silently for the default count; reject it before anything runs.
@@ -125,6 +139,7 @@ int RunMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneAllocator();
   KeepStandardDescriptorsTaken();
   int result = CheckStandardOutput(RunMain(argc, argv));
   // Most runners leave their worker threads idle behind them; the process

@@ -171,8 +171,8 @@ std::vector<const Target*> Builder::GetAllGeneratedTargets() const {
 }
 
 const BuilderRecord* Builder::GetRecord(const Label& label) const {
-  auto found = records_.find(label);
-  return found == records_.end() ? nullptr : found->second.get();
+  auto found = index_.find(label);
+  return found == index_.end() ? nullptr : found->second;
 }
 
 bool Builder::CheckForCycle(const BuilderRecord* record,
@@ -184,12 +184,15 @@ bool Builder::CheckForCycle(const BuilderRecord* record,
 BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
                                           const ParseNode* request_from,
                                           ItemType kind, Err* err) {
-  std::unique_ptr<BuilderRecord>& slot = records_[label];
-  if (!slot) {
-    slot = std::make_unique<BuilderRecord>(kind, label, request_from);
-    return slot.get();
+  auto [found, inserted] = index_.try_emplace(label, nullptr);
+  if (inserted) {
+    auto created = std::make_unique<BuilderRecord>(kind, label, request_from);
+    found->second = created.get();
+    records_.emplace(label, std::move(created));
+    return found->second;
   }
-  if (slot->kind() == kind) return slot.get();
+  BuilderRecord* slot = found->second;
+  if (slot->kind() == kind) return slot;
 
   *err =
       Err(request_from, "Item type does not match.",
@@ -443,6 +446,14 @@ void Builder::RequestBuildFile(const BuilderRecord* record) {
     origin = reference->Range();
   else if (record->first_reference())
     origin = record->first_reference()->Range();
+  // A config is typically shared by many targets, none of which can resolve
+  // before it: behind the loads already queued its file would hold back the
+  // whole graph, and with it the writers, until the end of loading.
+  if (record->kind() == ItemType::Config) {
+    loader_->LoadAhead(BuildFileForDir(label.dir()), origin,
+                       label.GetToolchainLabel());
+    return;
+  }
   loader_->Load(BuildFileForDir(label.dir()), origin,
                 label.GetToolchainLabel());
 }

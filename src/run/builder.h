@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/item.h"
@@ -95,6 +96,10 @@ class Builder {
 
   Loader* loader_;
   RecordMap records_;
+  // The same records by label hash: every dependency entry is looked up
+  // twice on the main thread (filed, then resolved), and ordered lookups
+  // compare the label texts all the way down.
+  std::unordered_map<Label, BuilderRecord*> index_;
   ResolvedCallback resolved_callback_;
 };
 

@@ -25,6 +25,11 @@ class FakeLoader : public Loader {
             const Label& toolchain) override {
     loads.push_back(file.value() + " " + toolchain.GetUserVisibleName(false));
   }
+  void LoadAhead(const SourceFile& file, const LocationRange&,
+                 const Label& toolchain) override {
+    loads.push_back("ahead " + file.value() + " " +
+                    toolchain.GetUserVisibleName(false));
+  }
   void ToolchainLoaded(const Toolchain* toolchain) override {
     toolchains_loaded.push_back(toolchain->label().GetUserVisibleName(false));
   }
@@ -190,6 +195,28 @@ TEST_F(BuilderTest, ShouldGenerateLoadsDependencyFiles) {
   builder_.SetShouldGenerate(a, true);
   EXPECT_TRUE(d->should_generate());
   EXPECT_EQ(3u, loader_.loads.size());
+}
+
+// Many targets wait for one config: its file goes before the loads already
+// queued, a target's file (of any toolchain) behind them.
+TEST_F(BuilderTest, ConfigFilesAreLoadedAhead) {
+  BuilderRecord* a =
+      Record(LabelIn(*setup_.settings(), "//a/", "a"), ItemType::Target);
+  a->AddDep(Record(LabelIn(*setup_.settings(), "//b/", "b"), ItemType::Target));
+  a->AddDep(
+      Record(LabelIn(*setup_.settings(), "//build/", "cfg"), ItemType::Config));
+  a->AddDep(Record(LabelIn(other_settings_, "//build/", "other_cfg"),
+                   ItemType::Config));
+  a->AddDep(Record(LabelIn(other_settings_, "//c/", "c"), ItemType::Target));
+
+  builder_.SetShouldGenerate(a, false);
+  EXPECT_EQ((std::vector<std::string>{
+                "//b/BUILD.qb //toolchain:default",
+                "ahead //build/BUILD.qb //toolchain:default",
+                "ahead //build/BUILD.qb //toolchain:other",
+                "//c/BUILD.qb //toolchain:other",
+            }),
+            loader_.loads);
 }
 
 // The resolved callback runs once for every record that is both wanted and

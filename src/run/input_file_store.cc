@@ -73,7 +73,7 @@ InputFileStore::~InputFileStore() {
 bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
                                    const BuildSettings* build_settings,
                                    const SourceFile& file_name,
-                                   FileLoadCallback callback) {
+                                   FileLoadCallback callback, bool ahead) {
   InputFileRecord* record = nullptr;
   {
     std::unique_lock<std::mutex> lock(lock_);
@@ -110,11 +110,15 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
     record->queued_callbacks.push_back(std::move(callback));
     files_by_name_.emplace(file_name, std::move(created));
   }
-  g_scheduler->ScheduleWork([this, origin, build_settings, record] {
+  Task load = [this, origin, build_settings, record] {
     Err err;
     if (!LoadFile(origin, build_settings, record, &err))
       g_scheduler->FailWithError(err);
-  });
+  };
+  if (ahead)
+    g_scheduler->ScheduleWorkAhead(std::move(load));
+  else
+    g_scheduler->ScheduleWork(std::move(load));
   return true;
 }
 

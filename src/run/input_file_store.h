@@ -42,10 +42,12 @@ class InputFileStore {
   // failed to load, never when the load it waits for fails (that failure is
   // reported to the scheduler). False only when the file was loaded
   // synchronously before; the mismatch has then been reported to the
-  // scheduler. `origin` is where errors are placed.
+  // scheduler. `origin` is where errors are placed. With `ahead` the read
+  // starts before the ordinary work already queued.
   bool AsyncLoadFile(const LocationRange& origin,
                      const BuildSettings* build_settings,
-                     const SourceFile& file_name, FileLoadCallback callback);
+                     const SourceFile& file_name, FileLoadCallback callback,
+                     bool ahead = false);
 
   // Loads `file_name` on this thread, or waits for the thread loading it.
   // The parse tree, or null with `err` set (also when the file was loaded

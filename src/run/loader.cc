@@ -25,12 +25,17 @@ Loader::Loader() = default;
 
 Loader::~Loader() = default;
 
+void Loader::LoadAhead(const SourceFile& file, const LocationRange& origin,
+                       const Label& toolchain) {
+  Load(file, origin, toolchain);
+}
+
 void Loader::NoteRequest(const SourceFile&, const LocationRange&,
                          const Label&) {}
 
 bool LoadID::operator<(const LoadID& other) const {
-  if (file.value() != other.file.value())
-    return file.value() < other.file.value();
+  // Interned: the same file is the same pointer, and needs no text compare.
+  if (file != other.file) return file.value() < other.file.value();
   return toolchain_name < other.toolchain_name;
 }
 
@@ -60,6 +65,17 @@ LoaderImpl::~LoaderImpl() = default;
 
 void LoaderImpl::Load(const SourceFile& file, const LocationRange& origin,
                       const Label& in_toolchain) {
+  LoadInOrder(file, origin, in_toolchain, false);
+}
+
+void LoaderImpl::LoadAhead(const SourceFile& file, const LocationRange& origin,
+                           const Label& in_toolchain) {
+  LoadInOrder(file, origin, in_toolchain, true);
+}
+
+void LoaderImpl::LoadInOrder(const SourceFile& file,
+                             const LocationRange& origin,
+                             const Label& in_toolchain, bool ahead) {
   const Label toolchain =
       in_toolchain.is_null() ? default_toolchain_label_ : in_toolchain;
   auto [requested, inserted] =
@@ -96,7 +112,7 @@ void LoaderImpl::Load(const SourceFile& file, const LocationRange& origin,
   }
 
   if (record->build_config_done)
-    ScheduleBuildFile(&record->settings, origin, file);
+    ScheduleBuildFile(&record->settings, origin, file, ahead);
   else
     record->waiting_loads.emplace_back(file, origin);
 }
@@ -268,14 +284,15 @@ void LoaderImpl::OnBuildConfigRun(const Label& label) {
 
 void LoaderImpl::ScheduleBuildFile(const Settings* settings,
                                    const LocationRange& origin,
-                                   const SourceFile& file) {
+                                   const SourceFile& file, bool ahead) {
   ++pending_loads_;
   auto self = std::static_pointer_cast<LoaderImpl>(shared_from_this());
   bool scheduled = g_scheduler->input_file_store()->AsyncLoadFile(
       origin, settings->build_settings(), file,
       [self, settings, file](const ParseNode* root) {
         self->RunBuildFile(settings, file, root);
-      });
+      },
+      ahead);
   if (!scheduled) DecrementPendingLoads();
 }
 

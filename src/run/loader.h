@@ -45,6 +45,10 @@ class Loader : public std::enable_shared_from_this<Loader> {
   // caused the load (empty for the root build file).
   virtual void Load(const SourceFile& file, const LocationRange& origin,
                     const Label& toolchain) = 0;
+  // The same for a file that much of the graph may wait for (one defining
+  // configs): it is read before the loads already queued.
+  virtual void LoadAhead(const SourceFile& file, const LocationRange& origin,
+                         const Label& toolchain);
 
   // Another request for `file` in `toolchain`, already asked for with
   // Load(); only where the file's errors are placed may change.
@@ -96,6 +100,8 @@ class LoaderImpl : public Loader {
   // which request came first in time depends on thread timing.
   void Load(const SourceFile& file, const LocationRange& origin,
             const Label& toolchain) override;
+  void LoadAhead(const SourceFile& file, const LocationRange& origin,
+                 const Label& toolchain) override;
   void NoteRequest(const SourceFile& file, const LocationRange& origin,
                    const Label& toolchain) override;
   void ToolchainLoaded(const Toolchain* toolchain) override;
@@ -118,8 +124,11 @@ class LoaderImpl : public Loader {
   // Main thread.
   void ScheduleBuildConfig(ToolchainRecord* record,
                            const Scope::KeyValueMap& overrides);
+  // Load() and LoadAhead().
+  void LoadInOrder(const SourceFile& file, const LocationRange& origin,
+                   const Label& in_toolchain, bool ahead);
   void ScheduleBuildFile(const Settings* settings, const LocationRange& origin,
-                         const SourceFile& file);
+                         const SourceFile& file, bool ahead = false);
   void OnBuildConfigRun(const Label& toolchain);
   void DecrementPendingLoads();
   // Prints the held build file error, if any; `flush` also prints the one
