@@ -1,15 +1,3 @@
-# Each request of requests.txt, read from standard input, must be answered
-# on standard output with exit code 0 and the JSON that follows it.
-set -e
-cases="$(dirname "$0")/requests.txt"
-grep -v '^#' "$cases" | while IFS= read -r request && IFS= read -r want; do
-  got=$(printf '%s' "$request" | "$QB" analyze out - -) || {
-    echo "exit code $? for $request"; exit 1; }
-  if ! jq -e --argjson want "$want" '. == $want' > /dev/null <<END
-$got
-END
-  then
-    printf 'request: %s\nexpected: %s\nactual: %s\n' "$request" "$want" "$got"
-    exit 1
-  fi
-done
+# The requests of requests.txt, checked as analyze_requests checks its own.
+here="$(dirname "$0")"
+exec sh "$here/../analyze_requests/check.sh" "$here/requests.txt"

@@ -1,7 +1,8 @@
-# Each request of requests.txt, read from standard input, must be answered
-# on standard output with exit code 0 and the JSON that follows it.
+# Each request of requests.txt (or of the file given), read from standard
+# input, must be answered on standard output with exit code 0 and the JSON
+# that follows it.
 set -e
-cases="$(dirname "$0")/requests.txt"
+cases="${1:-$(dirname "$0")/requests.txt}"
 grep -v '^#' "$cases" | while IFS= read -r request && IFS= read -r want; do
   got=$(printf '%s' "$request" | "$QB" analyze out - -) || {
     echo "exit code $? for $request"; exit 1; }
