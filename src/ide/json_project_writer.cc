@@ -60,6 +60,44 @@ constexpr DepClosureOptions kWithLinkedDependencies = {
 
 }  // namespace
 
+GenericValue DescribeProjectTarget(const Target* target) {
+  // No list switches: a project's deps are the target's deps, whatever
+  // switches of other commands gen was given.
+  GenericValue description = DescribeTarget(target, "", false, false, false);
+  GenericValue outputs =
+      DescribeTarget(target, "source_outputs", false, false, false);
+  const GenericValue* source_outputs = nullptr;
+  if (outputs.FindByPath("source_outputs", &source_outputs) &&
+      source_outputs->is_dict() && !source_outputs->GetDict().empty())
+    description.MergeDict(&outputs);
+  return description;
+}
+
+GenericValue ProjectBuildSettings(
+    const BuildSettings* build_settings, const Label& default_toolchain,
+    const std::vector<std::string>& gen_input_files) {
+  const std::string& root = build_settings->root_path();
+  GenericValue inputs(GenericValueType::kList);
+  std::set<std::string> paths(gen_input_files.begin(), gen_input_files.end());
+  for (const std::string& path : paths) {
+    std::string source_path;
+    if (SourceAbsoluteIfUnderRoot(root, path, &source_path))
+      inputs.GetList().emplace_back(source_path);
+  }
+
+  GenericValue settings(GenericValueType::kDictionary);
+  settings.SetDictEntry("root_path", GenericValue(root));
+  settings.SetDictEntry("build_dir",
+                        GenericValue(build_settings->build_dir().value()));
+  settings.SetDictEntry(
+      "default_toolchain",
+      GenericValue(default_toolchain.is_null()
+                       ? std::string()
+                       : default_toolchain.GetUserVisibleName(false)));
+  settings.SetDictEntry("gen_input_files", std::move(inputs));
+  return settings;
+}
+
 void SortTargetsByName(std::vector<const Target*>* targets) {
   std::sort(targets->begin(), targets->end(),
             [](const Target* a, const Target* b) {
@@ -80,25 +118,8 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   if (!targets.empty())
     default_toolchain = targets.front()->settings()->default_toolchain_label();
 
-  const std::string& root = build_settings->root_path();
-  GenericValue inputs(GenericValueType::kList);
-  std::set<std::string> paths(gen_input_files.begin(), gen_input_files.end());
-  for (const std::string& path : paths) {
-    std::string source_path;
-    if (SourceAbsoluteIfUnderRoot(root, path, &source_path))
-      inputs.GetList().emplace_back(source_path);
-  }
-
-  GenericValue settings(GenericValueType::kDictionary);
-  settings.SetDictEntry("root_path", GenericValue(root));
-  settings.SetDictEntry("build_dir",
-                        GenericValue(build_settings->build_dir().value()));
-  settings.SetDictEntry(
-      "default_toolchain",
-      GenericValue(default_toolchain.is_null()
-                       ? std::string()
-                       : default_toolchain.GetUserVisibleName(false)));
-  settings.SetDictEntry("gen_input_files", std::move(inputs));
+  GenericValue settings =
+      ProjectBuildSettings(build_settings, default_toolchain, gen_input_files);
 
   // The document is one dictionary of "build_settings" and "targets",
   // pretty-printed as JsonWriter prints it. The targets' dictionary is
@@ -138,16 +159,7 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   if (!take(head)) return false;
 
   auto render = [&](size_t index, std::string* text) {
-    const Target* target = entries[index].target;
-    // No list switches: a project's deps are the target's deps, whatever
-    // switches of other commands gen was given.
-    GenericValue description = DescribeTarget(target, "", false, false, false);
-    GenericValue outputs =
-        DescribeTarget(target, "source_outputs", false, false, false);
-    const GenericValue* source_outputs = nullptr;
-    if (outputs.FindByPath("source_outputs", &source_outputs) &&
-        source_outputs->is_dict() && !source_outputs->GetDict().empty())
-      description.MergeDict(&outputs);
+    GenericValue description = DescribeProjectTarget(entries[index].target);
     text->append(index ? ",\n      " : "\n      ");
     AppendJsonEscaped(entries[index].key, true, text);
     text->append(": ");

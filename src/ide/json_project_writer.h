@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/values.h"
 #include "util/ordered_pieces.h"
 
 class Builder;
 class BuildSettings;
 class Err;
+class Label;
 class Scheduler;
 class Target;
 class WorkerPool;
@@ -53,6 +55,17 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
                               std::vector<const Target*> targets,
                               const std::vector<std::string>& gen_input_files,
                               WorkerPool* pool = nullptr);
+
+// The entry of `target` in the document: its description, with its source
+// outputs when it has any.
+GenericValue DescribeProjectTarget(const Target* target);
+
+// The document's "build_settings": the root, the build directory, the
+// default toolchain and the files of `gen_input_files` under the root, in
+// path order.
+GenericValue ProjectBuildSettings(
+    const BuildSettings* build_settings, const Label& default_toolchain,
+    const std::vector<std::string>& gen_input_files);
 
 // Sorts by the name part of the labels, bytewise.
 void SortTargetsByName(std::vector<const Target*>* targets);

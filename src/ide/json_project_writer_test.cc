@@ -1,7 +1,6 @@
 #include "ide/json_project_writer.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,8 @@
 #include "base/json/json_writer.h"
 #include "base/values.h"
 #include "description/query_test_util.h"
-#include "description/target_description_builder.h"
 #include "gtest/gtest.h"
 #include "lang/err.h"
-#include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/label.h"
 #include "model/settings.h"
@@ -170,36 +167,13 @@ std::string DocumentAsOneValue(const BuildSettings* build_settings,
     default_toolchain = targets.front()->settings()->default_toolchain_label();
   GenericValue described(GenericValueType::kDictionary);
   for (const Target* target : targets) {
-    GenericValue description = DescribeTarget(target, "", false, false, false);
-    GenericValue outputs =
-        DescribeTarget(target, "source_outputs", false, false, false);
-    const GenericValue* source_outputs = nullptr;
-    if (outputs.FindByPath("source_outputs", &source_outputs) &&
-        source_outputs->is_dict() && !source_outputs->GetDict().empty())
-      description.MergeDict(&outputs);
     described.SetDictEntry(target->label().GetUserVisibleName(
                                target->label().GetToolchainLabel() !=
                                default_toolchain),
-                           std::move(description));
+                           DescribeProjectTarget(target));
   }
-  GenericValue files(GenericValueType::kList);
-  std::set<std::string> paths(inputs.begin(), inputs.end());
-  for (const std::string& path : paths) {
-    std::string source_path;
-    if (SourceAbsoluteIfUnderRoot(build_settings->root_path(), path,
-                                  &source_path))
-      files.GetList().emplace_back(source_path);
-  }
-  GenericValue settings(GenericValueType::kDictionary);
-  settings.SetDictEntry("root_path", GenericValue(build_settings->root_path()));
-  settings.SetDictEntry("build_dir",
-                        GenericValue(build_settings->build_dir().value()));
-  settings.SetDictEntry(
-      "default_toolchain",
-      GenericValue(default_toolchain.is_null()
-                       ? std::string()
-                       : default_toolchain.GetUserVisibleName(false)));
-  settings.SetDictEntry("gen_input_files", std::move(files));
+  GenericValue settings =
+      ProjectBuildSettings(build_settings, default_toolchain, inputs);
   GenericValue document(GenericValueType::kDictionary);
   document.SetDictEntry("build_settings", std::move(settings));
   document.SetDictEntry("targets", std::move(described));
