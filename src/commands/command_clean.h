@@ -6,8 +6,8 @@
 #include <vector>
 
 // The clean command: empties a build directory of what the build produced,
-// keeping the args file, the lock file and just enough of build.ninja for the next Ninja
-// run to regenerate the build.
+// keeping the args file, the lock file and just enough of build.ninja for the
+// next Ninja run to regenerate the build.
 extern const char kClean[];
 extern const char kClean_HelpShort[];
 extern const char kClean_Help[];

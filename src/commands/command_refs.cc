@@ -171,7 +171,8 @@ int PrintReferrerTree(const ReferrerMap& map, const Target* root,
   int count = 0;
   auto print = [&](const Target* target) {
     std::string line(stack.size() * 2, ' ');
-    line += target->label().GetUserVisibleName(!target->settings()->is_default());
+    line +=
+        target->label().GetUserVisibleName(!target->settings()->is_default());
     auto [begin, end] = map.equal_range(target);
     ++count;
     if (seen && !seen->insert(target).second) {

@@ -137,10 +137,9 @@ const Target* FindWalkKeyDep(const Target* target,
                              const BuildSettings* build_settings,
                              const Value& key, Err* err) {
   Err resolve_err;
-  Label label = Label::Resolve(target->label().dir(),
-                               build_settings->root_path(),
-                               target->settings()->toolchain_label(), key,
-                               &resolve_err);
+  Label label =
+      Label::Resolve(target->label().dir(), build_settings->root_path(),
+                     target->settings()->toolchain_label(), key, &resolve_err);
   if (label.is_null()) {
     *err = Err(key, "Failed to canonicalize " + key.string_value() + ".");
     return nullptr;
@@ -178,10 +177,9 @@ bool WalkTargetMetadata(const Target* target,
   auto enter = [&](const Target* next) {
     MetadataWalkFrame frame;
     frame.target = next;
-    if (!next->metadata().WalkStep(next->settings()->build_settings(),
-                                   data_keys, walk_keys, rebase_dir,
-                                   &frame.next_walk_keys, &frame.own_values,
-                                   err)) {
+    if (!next->metadata().WalkStep(
+            next->settings()->build_settings(), data_keys, walk_keys,
+            rebase_dir, &frame.next_walk_keys, &frame.own_values, err)) {
       return false;
     }
     stack.push_back(std::move(frame));
