@@ -116,6 +116,9 @@ void DeleteBuildDirEntries(const std::string& dir,
       std::string());
   for (std::string path = walker.Next(); !path.empty(); path = walker.Next()) {
     if (ToAsciiLower(PathBaseName(path)) == "args.qb") continue;
+    // Deleting the lock file would let the next run lock a new file while
+    // a waiting one still locks the old: two runs at once.
+    if (PathBaseName(path) == kBuildDirLockFile) continue;
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode))
@@ -133,6 +136,9 @@ int RunCleanCommand(const std::vector<std::string>& args) {
 
   const CommandLine& command_line = *CommandLine::Current();
   Setup* setup = MakeLongLivedSetup(command_line);
+  // The lock gen takes: a gen running now would write files into the
+  // directory being emptied.
+  setup->set_lock_build_dir(true);
   if (!setup->DoSetup(args[0], false, command_line)) return 1;
 
   const BuildSettings& build_settings = setup->build_settings();

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The clean command: empties a build directory of what the build produced,
-// keeping the args file and just enough of build.ninja for the next Ninja
-// run to regenerate the build.
+// keeping the args file, the lock file and just enough of build.ninja for the
+// next Ninja run to regenerate the build.
 extern const char kClean[];
 extern const char kClean_HelpShort[];
 extern const char kClean_Help[];
@@ -22,7 +22,8 @@ int RunCleanCommand(const std::vector<std::string>& args);
 std::string NinjaRegenerationHeader(std::string_view build_ninja);
 
 // Deletes every entry directly inside `dir` (directories with their whole
-// tree; symbolic links as links) except the args file in any letter case.
+// tree; symbolic links as links) except the args file in any letter case
+// and the build directory's lock file.
 // Appends "<path>: <reason>" for each entry that could not be deleted.
 void DeleteBuildDirEntries(const std::string& dir,
                            std::vector<std::string>* failures);

@@ -42,13 +42,15 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-TEST(CleanDeleteEntriesTest, KeepsArgsFileOnly) {
+TEST(CleanDeleteEntriesTest, KeepsArgsAndLockFilesOnly) {
   TempSourceTree tree;
   ASSERT_TRUE(tree.ok());
   const std::string out = tree.SystemPath("out");
   ASSERT_TRUE(tree.WriteFile("out/args.qb", "a = 1\n"));
   ASSERT_TRUE(tree.WriteFile("out/ARGS.QB", "b = 1\n"));
   ASSERT_TRUE(tree.WriteFile("out/Args.qb", "c = 1\n"));
+  ASSERT_TRUE(tree.WriteFile("out/.qb_lock", ""));
+  ASSERT_TRUE(tree.WriteFile("out/.QB_LOCK", ""));
   ASSERT_TRUE(tree.WriteFile("out/build.ninja", "x\n"));
   ASSERT_TRUE(tree.WriteFile("out/obj/a/b/c.o", "o"));
   ASSERT_TRUE(tree.WriteFile("out/obj/a/d.o", "o"));
@@ -62,9 +64,10 @@ TEST(CleanDeleteEntriesTest, KeepsArgsFileOnly) {
   DeleteBuildDirEntries(out, &failures);
   EXPECT_TRUE(failures.empty());
 
-  for (const char* kept : {"args.qb", "ARGS.QB", "Args.qb"})
+  for (const char* kept : {"args.qb", "ARGS.QB", "Args.qb", ".qb_lock"})
     EXPECT_TRUE(Exists(out + "/" + kept)) << kept;
-  for (const char* gone : {"build.ninja", "obj", "gen", "link", "dangling"})
+  for (const char* gone :
+       {".QB_LOCK", "build.ninja", "obj", "gen", "link", "dangling"})
     EXPECT_FALSE(Exists(out + "/" + gone)) << gone;
   // The link went, not what it pointed to.
   EXPECT_TRUE(Exists(tree.SystemPath("outside/keep.txt")));

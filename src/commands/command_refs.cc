@@ -156,31 +156,57 @@ ReferrerMap BuildReferrerMap(const std::vector<const Target*>& targets) {
   return map;
 }
 
-int PrintReferrerTree(const ReferrerMap& map, const Target* target,
-                      TargetSet* seen, int level) {
-  std::string line(static_cast<size_t>(level) * 2, ' ');
-  line += target->label().GetUserVisibleName(!target->settings()->is_default());
-  auto [begin, end] = map.equal_range(target);
-  if (seen) {
-    if (!seen->insert(target).second) {
+// Prints `root` and, indented below it, the tree of what refers to it; the
+// number of lines printed. With `seen` a target met again is printed once
+// more, marked "..." when it has referrers, without them.
+int PrintReferrerTree(const ReferrerMap& map, const Target* root,
+                      TargetSet* seen) {
+  // An explicit stack of the referrer lists being printed, not recursion: a
+  // chain of dependencies can be far deeper than the call stack.
+  struct Pending {
+    ReferrerMap::const_iterator next;
+    ReferrerMap::const_iterator end;
+  };
+  std::vector<Pending> stack;
+  int count = 0;
+  auto print = [&](const Target* target) {
+    std::string line(stack.size() * 2, ' ');
+    line +=
+        target->label().GetUserVisibleName(!target->settings()->is_default());
+    auto [begin, end] = map.equal_range(target);
+    ++count;
+    if (seen && !seen->insert(target).second) {
       if (begin != end) line += "...";
       PrintDecorated(line + "\n", TextDecoration::Plain);
-      return 1;
+      return;
     }
+    PrintDecorated(line + "\n", TextDecoration::Plain);
+    if (begin != end) stack.push_back({begin, end});
+  };
+  print(root);
+  while (!stack.empty()) {
+    Pending& pending = stack.back();
+    if (pending.next == pending.end) {
+      stack.pop_back();
+      continue;
+    }
+    print((pending.next++)->second);
   }
-  PrintDecorated(line + "\n", TextDecoration::Plain);
-  int count = 1;
-  for (auto it = begin; it != end; ++it)
-    count += PrintReferrerTree(map, it->second, seen, level + 1);
   return count;
 }
 
+// Adds every target that refers to `target`, directly or not, to `results`.
 void CollectReferrersRecursively(const ReferrerMap& map, const Target* target,
                                  TargetSet* results) {
-  auto [begin, end] = map.equal_range(target);
-  for (auto it = begin; it != end; ++it) {
-    if (results->insert(it->second).second)
-      CollectReferrersRecursively(map, it->second, results);
+  // A worklist, not recursion, for the same reason as above.
+  std::vector<const Target*> pending = {target};
+  while (!pending.empty()) {
+    const Target* referred = pending.back();
+    pending.pop_back();
+    auto [begin, end] = map.equal_range(referred);
+    for (auto it = begin; it != end; ++it) {
+      if (results->insert(it->second).second) pending.push_back(it->second);
+    }
   }
 }
 
@@ -248,10 +274,10 @@ int RunRefsCommand(const std::vector<std::string>& args) {
     for (const Target* match : target_matches) {
       auto [begin, end] = referrers.equal_range(match);
       for (auto it = begin; it != end; ++it)
-        count += PrintReferrerTree(referrers, it->second, seen_or_null, 0);
+        count += PrintReferrerTree(referrers, it->second, seen_or_null);
     }
     for (const Target* match : explicit_matches)
-      count += PrintReferrerTree(referrers, match, seen_or_null, 0);
+      count += PrintReferrerTree(referrers, match, seen_or_null);
   } else {
     TargetSet results;
     if (all) {

@@ -26,11 +26,24 @@ std::string DescriptionBuilder::FormatLabel(const Label& label) const {
 void DescriptionBuilder::AppendConfigLabels(
     GenericValue* list, const UniqueVector<LabelConfigPair>& configs,
     int level) const {
-  const std::string indent(2 * level, ' ');
-  for (const LabelConfigPair& pair : configs) {
-    list->AppendStringItem(indent + FormatLabel(pair.label));
-    if (tree_ && pair.ptr)
-      AppendConfigLabels(list, pair.ptr->configs(), level + 1);
+  // An explicit stack of the lists being written, not recursion: configs
+  // may nest deeper than the call stack could follow.
+  struct Pending {
+    const UniqueVector<LabelConfigPair>* configs;
+    size_t next = 0;
+  };
+  std::vector<Pending> stack = {{&configs}};
+  while (!stack.empty()) {
+    Pending& pending = stack.back();
+    if (pending.next == pending.configs->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const LabelConfigPair& pair = (*pending.configs)[pending.next++];
+    const size_t depth = static_cast<size_t>(level) + stack.size() - 1;
+    list->AppendStringItem(std::string(2 * depth, ' ') +
+                           FormatLabel(pair.label));
+    if (tree_ && pair.ptr) stack.push_back({&pair.ptr->configs()});
   }
 }
 

@@ -184,27 +184,43 @@ void TargetDescriptionBuilder::AppendDepsTree(GenericValue* list,
                                               const Target* target,
                                               std::set<const Target*>* seen,
                                               int level) const {
-  std::vector<LabelTargetPair> entries;
-  ForEachDep(target, DepKinds::kAll,
-             [&](const LabelTargetPair& pair) { entries.push_back(pair); });
-  std::sort(entries.begin(), entries.end(),
-            [](const LabelTargetPair& a, const LabelTargetPair& b) {
-              return a.label < b.label;
-            });
+  auto sorted_deps = [](const Target* of) {
+    std::vector<LabelTargetPair> entries;
+    ForEachDep(of, DepKinds::kAll,
+               [&](const LabelTargetPair& pair) { entries.push_back(pair); });
+    std::sort(entries.begin(), entries.end(),
+              [](const LabelTargetPair& a, const LabelTargetPair& b) {
+                return a.label < b.label;
+              });
+    return entries;
+  };
 
-  const std::string indent(2 * level, ' ');
-  for (const LabelTargetPair& entry : entries) {
+  // An explicit stack of the targets being listed, not recursion: a chain
+  // of dependencies can be far deeper than the call stack.
+  struct Pending {
+    std::vector<LabelTargetPair> entries;
+    size_t next = 0;
+  };
+  std::vector<Pending> stack;
+  stack.push_back({sorted_deps(target)});
+  while (!stack.empty()) {
+    Pending& pending = stack.back();
+    if (pending.next == pending.entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const LabelTargetPair& entry = pending.entries[pending.next++];
     const Target* dep = entry.ptr;
-    std::string line = indent + FormatLabel(entry.label);
-    if (seen && seen->count(dep)) {
+    const size_t depth = static_cast<size_t>(level) + stack.size() - 1;
+    std::string line = std::string(2 * depth, ' ') + FormatLabel(entry.label);
+    if (seen && !seen->insert(dep).second) {
       // Its dependencies were written under its first occurrence.
       if (HasDeps(dep, DepKinds::kAll)) line += "...";
       list->AppendStringItem(line);
       continue;
     }
-    if (seen) seen->insert(dep);
     list->AppendStringItem(line);
-    AppendDepsTree(list, dep, seen, level + 1);
+    stack.push_back({sorted_deps(dep)});
   }
 }
 

@@ -118,15 +118,48 @@ bool RebaseMetadataValue(const Metadata& metadata,
 
 namespace {
 
-// Walks `dep` unless an earlier part of the walk has reached it already.
-bool WalkDependency(const Target* dep,
-                    const std::vector<std::string>& data_keys,
-                    const std::vector<std::string>& walk_keys,
-                    const SourceDir& rebase_dir, std::vector<Value>* result,
-                    std::set<const Target*>* visited, Err* err) {
-  if (!visited->insert(dep).second) return true;
-  return WalkTargetMetadata(dep, data_keys, walk_keys, rebase_dir, false,
-                            result, visited, err);
+// One target of a metadata walk whose dependencies are being walked: the
+// values it collected itself go to the result once they are all done.
+struct MetadataWalkFrame {
+  const Target* target;
+  std::vector<Value> next_walk_keys;
+  size_t next_key = 0;
+  std::vector<Value> own_values;
+  // Once a key named every dependency: all of them, and the next to walk.
+  std::vector<const Target*> all_deps;
+  size_t next_dep = 0;
+  bool walking_all_deps = false;
+};
+
+// The dependency of `target` that the walk key `key` names; null with `err`
+// set when the key is no label or names no dependency.
+const Target* FindWalkKeyDep(const Target* target,
+                             const BuildSettings* build_settings,
+                             const Value& key, Err* err) {
+  Err resolve_err;
+  Label label =
+      Label::Resolve(target->label().dir(), build_settings->root_path(),
+                     target->settings()->toolchain_label(), key, &resolve_err);
+  if (label.is_null()) {
+    *err = Err(key, "Failed to canonicalize " + key.string_value() + ".");
+    return nullptr;
+  }
+
+  std::string name = label.GetUserVisibleName(true);
+  const Target* found = nullptr;
+  AnyDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
+    if (dep.label.GetUserVisibleName(true) != name) return false;
+    found = dep.ptr;
+    return true;
+  });
+  if (!found) {
+    *err = Err(key, "I was expecting " + name + " to be a dependency of " +
+                        target->label().GetUserVisibleName(true) +
+                        ". Make sure it's included in the deps or "
+                        "data_deps, and that you've specified the "
+                        "appropriate toolchain.");
+  }
+  return found;
 }
 
 }  // namespace
@@ -137,61 +170,65 @@ bool WalkTargetMetadata(const Target* target,
                         const SourceDir& rebase_dir, bool deps_only,
                         std::vector<Value>* result,
                         std::set<const Target*>* visited, Err* err) {
-  const BuildSettings* build_settings = target->settings()->build_settings();
+  // An explicit stack of the targets whose dependencies are being walked,
+  // not recursion: a chain of dependencies can be far deeper than the call
+  // stack.
+  std::vector<MetadataWalkFrame> stack;
+  auto enter = [&](const Target* next) {
+    MetadataWalkFrame frame;
+    frame.target = next;
+    if (!next->metadata().WalkStep(
+            next->settings()->build_settings(), data_keys, walk_keys,
+            rebase_dir, &frame.next_walk_keys, &frame.own_values, err)) {
+      return false;
+    }
+    stack.push_back(std::move(frame));
+    return true;
+  };
+  // A dependency an earlier part of the walk has reached is not walked again.
+  auto walk_dependency = [&](const Target* dep) {
+    return !visited->insert(dep).second || enter(dep);
+  };
 
-  std::vector<Value> next_walk_keys;
-  std::vector<Value> own_values;
   if (deps_only) {
-    next_walk_keys.emplace_back(nullptr, "");
-  } else if (!target->metadata().WalkStep(build_settings, data_keys, walk_keys,
-                                          rebase_dir, &next_walk_keys,
-                                          &own_values, err)) {
+    MetadataWalkFrame frame;
+    frame.target = target;
+    frame.next_walk_keys.emplace_back(nullptr, "");
+    stack.push_back(std::move(frame));
+  } else if (!enter(target)) {
     return false;
   }
 
-  for (const Value& key : next_walk_keys) {
-    if (key.string_value().empty()) {
-      if (AnyDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
-            return !WalkDependency(dep.ptr, data_keys, walk_keys, rebase_dir,
-                                   result, visited, err);
-          })) {
-        return false;
+  while (!stack.empty()) {
+    MetadataWalkFrame& frame = stack.back();
+    if (frame.walking_all_deps) {
+      if (frame.next_dep < frame.all_deps.size()) {
+        if (!walk_dependency(frame.all_deps[frame.next_dep++])) return false;
+        continue;
       }
       // Every dependency has been walked; later keys could add nothing.
-      break;
+      frame.next_key = frame.next_walk_keys.size();
     }
-
-    Err resolve_err;
-    Label label = Label::Resolve(
-        target->label().dir(), build_settings->root_path(),
-        target->settings()->toolchain_label(), key, &resolve_err);
-    if (label.is_null()) {
-      *err = Err(key, "Failed to canonicalize " + key.string_value() + ".");
-      return false;
+    if (frame.next_key < frame.next_walk_keys.size()) {
+      const Value& key = frame.next_walk_keys[frame.next_key++];
+      if (key.string_value().empty()) {
+        frame.walking_all_deps = true;
+        ForEachDep(frame.target, DepKinds::kAll,
+                   [&](const LabelTargetPair& dep) {
+                     frame.all_deps.push_back(dep.ptr);
+                   });
+        continue;
+      }
+      const Target* found = FindWalkKeyDep(
+          frame.target, frame.target->settings()->build_settings(), key, err);
+      if (!found || !walk_dependency(found)) return false;
+      continue;
     }
-
-    std::string name = label.GetUserVisibleName(true);
-    const Target* found = nullptr;
-    AnyDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
-      if (dep.label.GetUserVisibleName(true) != name) return false;
-      found = dep.ptr;
-      return true;
-    });
-    if (!found) {
-      *err = Err(key, "I was expecting " + name + " to be a dependency of " +
-                          target->label().GetUserVisibleName(true) +
-                          ". Make sure it's included in the deps or "
-                          "data_deps, and that you've specified the "
-                          "appropriate toolchain.");
-      return false;
-    }
-    if (!WalkDependency(found, data_keys, walk_keys, rebase_dir, result,
-                        visited, err)) {
-      return false;
-    }
+    // Post-order: a target's own values follow those of its dependencies.
+    result->insert(result->end(),
+                   std::make_move_iterator(frame.own_values.begin()),
+                   std::make_move_iterator(frame.own_values.end()));
+    stack.pop_back();
   }
-
-  result->insert(result->end(), std::make_move_iterator(own_values.begin()),
-                 std::make_move_iterator(own_values.end()));
   return true;
 }

@@ -83,6 +83,12 @@ bool Setup::ReadArgsFile() {
 
   const std::string path = ArgsFilePath();
   std::string contents;
+  // Opening a FIFO would wait for a writer, and a device may never end.
+  if (IsSpecialFile(path)) {
+    Err(Location(), "Unable to load \"" + path + "\".", "Not a regular file.")
+        .Print();
+    return false;
+  }
   if (!ReadWholeFile(path, &contents)) return true;
   scheduler_.AddGenDependency(path);
   if (contents.empty()) return true;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Why a build file that is a FIFO or a device is refused.
+constexpr char kNotARegularFile[] = "Not a regular file.";
+
 // Wakes the synchronous requesters that wait for another thread's load of
 // the same file. Signalled once by the loader; each woken waiter signals
 // again so that the next one wakes too.
@@ -241,6 +244,14 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
   {
     ScopedTrace load_trace(TraceItemType::Load, name);
     std::string contents;
+    // Only a regular file has an end to read up to: opening a FIFO waits
+    // for a writer. Such a file is refused, not passed over for the
+    // secondary tree: it is there, it is only no build file.
+    if (IsSpecialFile(primary_path)) {
+      *err = Err(origin, "Unable to load \"" + primary_path + "\".",
+                 kNotARegularFile);
+      return false;
+    }
     errno = 0;
     if (ReadWholeFile(primary_path, &contents)) {
       file->SetContents(std::move(contents));
@@ -259,6 +270,11 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
       std::string secondary_path =
           SourcePathToSystemPath(name, build_settings->secondary_source_path());
       contents.clear();
+      if (IsSpecialFile(secondary_path)) {
+        *err = Err(origin, "Unable to load \"" + secondary_path + "\".",
+                   kNotARegularFile);
+        return false;
+      }
       if (!ReadWholeFile(secondary_path, &contents)) {
         *err = Err(origin, "Can't load input file.",
                    "Unable to load:\n  " + primary_path +

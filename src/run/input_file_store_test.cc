@@ -1,6 +1,7 @@
 #include "run/input_file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -106,6 +107,8 @@ TEST_F(InputFileStoreTest, MissingFiles) {
   WriteFile("alt/only_alt.qbi", "z = 3\n");
   WriteFile("src/plain.qbi", "");
   WriteFile("src/dir.qbi/x", "");
+  ASSERT_EQ(0, mkfifo((dir_ + "/src/fifo.qbi").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo((dir_ + "/alt/only_alt_fifo.qbi").c_str(), 0600));
   const std::string long_name(300, 'n');
   struct Case {
     std::string name;
@@ -122,6 +125,14 @@ TEST_F(InputFileStoreTest, MissingFiles) {
        "Is a directory."},
       {"//plain.qbi/x.qbi", false,
        "Unable to load \"$/src/plain.qbi/x.qbi\".", "Not a directory."},
+      // Reading a FIFO would wait for a writer: it is refused unread, in
+      // either tree, and not passed over for the secondary one.
+      {"//fifo.qbi", false, "Unable to load \"$/src/fifo.qbi\".",
+       "Not a regular file."},
+      {"//fifo.qbi", true, "Unable to load \"$/src/fifo.qbi\".",
+       "Not a regular file."},
+      {"//only_alt_fifo.qbi", true,
+       "Unable to load \"$/alt/only_alt_fifo.qbi\".", "Not a regular file."},
       // Last: the secondary tree stays set for the lookup below.
       {"//missing.qbi", true, "Can't load input file.",
        "Unable to load:\n  $/src/missing.qbi\n"

@@ -179,6 +179,13 @@ bool Setup::RunDotFile() {
 
   dot_input_ = std::make_unique<InputFile>("//.qb");
   std::string contents;
+  // Opening a FIFO would wait for a writer, and a device may never end.
+  if (IsSpecialFile(dot_path_)) {
+    PrintSetupError("Could not load dotfile.",
+                    "The file \"" + dot_path_ +
+                        "\" couldn't be loaded: it is not a regular file.");
+    return false;
+  }
   if (!ReadWholeFile(dot_path_, &contents)) {
     PrintSetupError("Could not load dotfile.",
                     "The file \"" + dot_path_ + "\" couldn't be loaded");

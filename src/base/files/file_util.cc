@@ -204,3 +204,9 @@ bool ReadWholeFile(std::string_view path, std::string* contents) {
   }
   return ok;
 }
+
+bool IsSpecialFile(std::string_view path) {
+  struct stat info;
+  if (stat(std::string(path).c_str(), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}

@@ -52,4 +52,9 @@ int32_t WriteFileBytes(std::string_view path, const char* data, int32_t size);
 // refused path).
 bool ReadWholeFile(std::string_view path, std::string* contents);
 
+// Whether `path` (links followed) is neither a regular file nor a directory:
+// a FIFO, whose opening waits for a writer, a device that may never end, or
+// a socket. False when it cannot be examined, such as a missing file.
+bool IsSpecialFile(std::string_view path);
+
 #endif  // BASE_FILES_FILE_UTIL_H_

@@ -223,3 +223,22 @@ TEST_F(FileUtilTest, ReadWholeFileContents) {
   EXPECT_FALSE(ReadWholeFile("d", &contents));
   EXPECT_EQ("", contents);
 }
+
+TEST_F(FileUtilTest, IsSpecialFile) {
+  Write("plain", "x");
+  ASSERT_EQ(0, mkdir("dir", 0700));
+  ASSERT_EQ(0, mkfifo("fifo", 0600));
+  ASSERT_EQ(0, symlink("fifo", "link_to_fifo"));
+  ASSERT_EQ(0, symlink("plain", "link_to_plain"));
+  ASSERT_EQ(0, symlink("nowhere", "dangling"));
+  struct Case {
+    const char* path;
+    bool special;
+  } cases[] = {
+      {"plain", false},       {"dir", false},           {"missing", false},
+      {"dangling", false},    {"link_to_plain", false}, {"fifo", true},
+      {"link_to_fifo", true}, {"/dev/null", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.special, IsSpecialFile(c.path)) << c.path;
+}

@@ -23,7 +23,7 @@ args_before=$(cat out/args.qb)
 out=$("$QB" clean out)
 same "$out" ""
 
-same "$(ls -A out | sort | tr '\n' ' ')" "ARGS.QB args.qb build.ninja build.ninja.d "
+same "$(ls -A out | LC_ALL=C sort | tr '\n' ' ')" ".qb_lock ARGS.QB args.qb build.ninja build.ninja.d "
 same "$(cat out/args.qb)" "$args_before"
 same "$(cat out/ARGS.QB)" "extra = 1"
 cmp out/build.ninja expected_header
