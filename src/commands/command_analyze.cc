@@ -368,14 +368,24 @@ std::set<const Target*> ChangeAnalyzer::LabelsToTargets(
 void ChangeAnalyzer::ExpandCompileTarget(
     const Target* target, std::set<const Target*>* seen,
     std::set<const Target*>* result) const {
-  if (!seen->insert(target).second) return;
-  if (target->output_type() != OutputType::Group) {
-    result->insert(target);
-    return;
+  // A worklist, not recursion: a chain of groups can be far deeper than the
+  // stack. Each group's deps go on in reverse so that they come off in
+  // their own order, depth first, as a recursive walk would visit them.
+  std::vector<const Target*> pending{target};
+  std::vector<const Target*> deps;
+  while (!pending.empty()) {
+    const Target* current = pending.back();
+    pending.pop_back();
+    if (!seen->insert(current).second) continue;
+    if (current->output_type() != OutputType::Group) {
+      result->insert(current);
+      continue;
+    }
+    deps.clear();
+    ForEachDep(current, DepKinds::kAll,
+               [&deps](const LabelTargetPair& dep) { deps.push_back(dep.ptr); });
+    pending.insert(pending.end(), deps.rbegin(), deps.rend());
   }
-  ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
-    ExpandCompileTarget(dep.ptr, seen, result);
-  });
 }
 
 void ChangeAnalyzer::CollectDependentItems(
