@@ -245,16 +245,20 @@ class ChangeAnalyzer {
       const std::vector<SourceFile>& files) const;
   bool AffectsEverything(const SourceFile& file) const;
   void AddDependent(const Item* dependency, const Item* dependent);
+  // The generated item of `label`, or null: the builder's own index answers
+  // without a second, ordered one over every item.
+  const Item* FindGeneratedItem(const Label& label) const;
 
+  const Builder& builder_;
   std::vector<const Item*> items_;
-  std::map<Label, const Item*> items_by_label_;
   std::unordered_map<const Item*, std::vector<const Item*>> dependents_;
   Label default_toolchain_;
   std::set<SourceFile> global_files_;
 };
 
 ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
-    : items_(setup.builder().GetAllGeneratedItems()),
+    : builder_(setup.builder()),
+      items_(builder_.GetAllGeneratedItems()),
       default_toolchain_(setup.loader()->GetDefaultToolchain()) {
   const BuildSettings& build_settings = setup.build_settings();
   global_files_.insert(build_settings.build_config_file());
@@ -264,8 +268,10 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
   global_files_.insert(
       SourceFile(build_settings.build_dir().value() + "args.qb"));
 
+  // About one entry per item and one per config it declares; reserved so
+  // that the table is not rebuilt as it grows.
+  dependents_.reserve(2 * items_.size());
   for (const Item* item : items_) {
-    items_by_label_[item->label()] = item;
     if (const Target* target = item->AsTarget()) {
       ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
         AddDependent(dep.ptr, item);
@@ -274,7 +280,7 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
       // configs, all_dependent_configs and public_configs, which resolution
       // leaves out of sight behind the inherited ones.
       if (const BuilderRecord* record =
-              setup.builder().GetRecord(item->label())) {
+              builder_.GetRecord(item->label())) {
         for (const BuilderRecord* dep : record->all_deps()) {
           if (dep->kind() == ItemType::Config) AddDependent(dep->item(), item);
         }
@@ -290,6 +296,14 @@ ChangeAnalyzer::ChangeAnalyzer(const Setup& setup)
         AddDependent(dep.ptr, item);
     }
   }
+}
+
+const Item* ChangeAnalyzer::FindGeneratedItem(const Label& label) const {
+  const BuilderRecord* record = builder_.GetRecord(label);
+  if (!record || record->kind() == ItemType::Unknown ||
+      !record->should_generate())
+    return nullptr;
+  return record->item();
 }
 
 void ChangeAnalyzer::AddDependent(const Item* dependency,
@@ -348,7 +362,7 @@ std::set<Label> ChangeAnalyzer::CollectUnknownLabels(
     const std::set<Label>& labels) const {
   std::set<Label> unknown;
   for (const Label& label : labels) {
-    if (!items_by_label_.count(label)) unknown.insert(label);
+    if (!FindGeneratedItem(label)) unknown.insert(label);
   }
   return unknown;
 }
@@ -357,10 +371,9 @@ std::set<const Target*> ChangeAnalyzer::LabelsToTargets(
     const std::set<Label>& labels) const {
   std::set<const Target*> targets;
   for (const Label& label : labels) {
-    auto found = items_by_label_.find(label);
-    if (found == items_by_label_.end()) continue;
-    if (const Target* target = found->second->AsTarget())
-      targets.insert(target);
+    const Item* item = FindGeneratedItem(label);
+    if (!item) continue;
+    if (const Target* target = item->AsTarget()) targets.insert(target);
   }
   return targets;
 }
@@ -368,14 +381,24 @@ std::set<const Target*> ChangeAnalyzer::LabelsToTargets(
 void ChangeAnalyzer::ExpandCompileTarget(
     const Target* target, std::set<const Target*>* seen,
     std::set<const Target*>* result) const {
-  if (!seen->insert(target).second) return;
-  if (target->output_type() != OutputType::Group) {
-    result->insert(target);
-    return;
+  // A worklist, not recursion: a chain of groups can be far deeper than the
+  // stack. Each group's deps go on in reverse so that they come off in
+  // their own order, depth first, as a recursive walk would visit them.
+  std::vector<const Target*> pending{target};
+  std::vector<const Target*> deps;
+  while (!pending.empty()) {
+    const Target* current = pending.back();
+    pending.pop_back();
+    if (!seen->insert(current).second) continue;
+    if (current->output_type() != OutputType::Group) {
+      result->insert(current);
+      continue;
+    }
+    deps.clear();
+    ForEachDep(current, DepKinds::kAll,
+               [&deps](const LabelTargetPair& dep) { deps.push_back(dep.ptr); });
+    pending.insert(pending.end(), deps.rbegin(), deps.rend());
   }
-  ForEachDep(target, DepKinds::kAll, [&](const LabelTargetPair& dep) {
-    ExpandCompileTarget(dep.ptr, seen, result);
-  });
 }
 
 void ChangeAnalyzer::CollectDependentItems(
@@ -511,12 +534,18 @@ std::string ChangeAnalyzer::Analyze(const std::string& text, Err* err) const {
   std::set<const Target*> filtered;
   for (const Target* target : candidates)
     ExpandCompileTarget(target, &seen, &filtered);
-  for (const Target* target : filtered) {
-    if (affected_targets.count(target))
-      result.compile_targets.insert(target->label());
-  }
-  if (request.wants_all && result.compile_targets.size() == filtered.size())
+  size_t affected_count = 0;
+  for (const Target* target : filtered)
+    affected_count += affected_targets.count(target);
+  // Everything affected answers "all": the labels would go unused.
+  if (request.wants_all && affected_count == filtered.size()) {
     result.all_compile_targets = true;
+  } else {
+    for (const Target* target : filtered) {
+      if (affected_targets.count(target))
+        result.compile_targets.insert(target->label());
+    }
+  }
 
   for (const Target* target : LabelsToTargets(request.test_targets)) {
     if (affected_targets.count(target))
@@ -524,7 +553,7 @@ std::string ChangeAnalyzer::Analyze(const std::string& text, Err* err) const {
   }
 
   result.status =
-      result.compile_targets.empty() && result.test_targets.empty()
+      affected_count == 0 && result.test_targets.empty()
           ? "No dependency"
           : "Found dependency";
   return WriteAnalysisResult(result, default_toolchain_, err);

@@ -126,6 +126,8 @@ void Builder::ItemDefined(std::unique_ptr<Item> item) {
           // Sub-configs are loaded whether or not anything is generated.
           for (const BuilderRecord* dep : record->all_deps())
             RequestBuildFile(dep);
+          // Wanted before its sub-configs were known: they are wanted too.
+          if (record->should_generate()) SetShouldGenerate(record, true);
           break;
         case ItemType::Pool:
         case ItemType::Unknown:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "lang/err.h"
 #include "lang/parse_tree.h"
 #include "lang/token.h"
+#include "model/config.h"
 #include "model/settings.h"
 #include "model/target.h"
 #include "model/test_with_scope.h"
@@ -253,6 +255,39 @@ TEST_F(BuilderTest, ResolvedCallbackWhicheverComesSecond) {
   EXPECT_EQ(b->item(), target->private_deps()[0].ptr);
   EXPECT_EQ(builder_.GetToolchain(setup_.toolchain_label()),
             target->toolchain());
+}
+
+// A wanted config wants the configs it lists, whether the target wanting it
+// or the config itself is defined first.
+TEST_F(BuilderTest, SubConfigsOfAWantedConfigAreWanted) {
+  for (bool config_first : {false, true}) {
+    SCOPED_TRACE(config_first ? "config first" : "target first");
+    loader_.loads.clear();
+    Builder builder(&loader_);
+    Label outer = LabelIn(*setup_.settings(), "//build/", "outer");
+    Label inner = LabelIn(*setup_.settings(), "//sub/", "inner");
+    auto define_config = [&] {
+      auto config = std::make_unique<Config>(setup_.settings(), outer,
+                                             std::set<SourceFile>());
+      config->configs().PushBack(LabelConfigPair(inner));
+      builder.ItemDefined(std::move(config));
+    };
+    auto define_target = [&] {
+      auto target = MakeGroup(*setup_.settings(), "//a/", "a");
+      target->configs().PushBack(LabelConfigPair(outer));
+      builder.ItemDefined(std::move(target));
+    };
+    if (config_first) define_config();
+    define_target();
+    if (!config_first) define_config();
+
+    const BuilderRecord* record = builder.GetRecord(inner);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->should_generate());
+    EXPECT_NE(loader_.loads.end(),
+              std::find(loader_.loads.begin(), loader_.loads.end(),
+                        "ahead //sub/BUILD.qb //toolchain:default"));
+  }
 }
 
 TEST_F(BuilderTest, TargetWithoutToolchain) {
