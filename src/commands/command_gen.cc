@@ -304,8 +304,8 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   tasks.push_back([&] {
     for (auto& [toolchain, rules] : state->rules)
       SortTargetRulesByLabel(&rules);
-    toolchains_ok =
-        WriteToolchainNinjaFiles(loader, builder, state->rules, &toolchains_err);
+    toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
+                                             &toolchains_err);
   });
   tasks.push_back([&] { ninja_ok = build_writer->WriteNinja(&ninja_err); });
   tasks.push_back([&] { build_writer->WriteDepfile(); });
