@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,9 @@
 #include "run/post_run_checks.h"
 #include "run/scheduler.h"
 #include "run/setup.h"
+#include "run/trace.h"
+#include "util/task.h"
+#include "util/worker_pool.h"
 
 const char kGen[] = "gen";
 const char kGen_HelpShort[] = "gen: Generate ninja files.";
@@ -275,6 +279,50 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
   return true;
 }
 
+// Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
+// graph is complete and read-only by now, so the toolchain files and the two
+// texts of build.ninja are made side by side on the workers while this
+// thread waits; build.ninja is written only once the files it names are,
+// and a toolchain file's error is reported before one of build.ninja.
+bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
+                                      const CommandLine& command_line,
+                                      GenState* state, Err* err) {
+  ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
+  const Loader& loader = *setup->loader();
+  const Builder& builder = setup->builder();
+  std::ostringstream ninja_out;
+  std::ostringstream depfile_out;
+  std::unique_ptr<NinjaBuildWriter> build_writer =
+      MakeBuildNinjaWriter(&setup->build_settings(), builder, loader,
+                           command_line, ninja_out, depfile_out);
+
+  bool toolchains_ok = false;
+  Err toolchains_err;
+  bool ninja_ok = false;
+  Err ninja_err;
+  std::vector<Task> tasks;
+  tasks.push_back([&] {
+    for (auto& [toolchain, rules] : state->rules)
+      SortTargetRulesByLabel(&rules);
+    toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
+                                             &toolchains_err);
+  });
+  tasks.push_back([&] { ninja_ok = build_writer->WriteNinja(&ninja_err); });
+  tasks.push_back([&] { build_writer->WriteDepfile(); });
+  setup->scheduler().worker_pool()->RunTasksAndWait(std::move(tasks));
+
+  if (!toolchains_ok) {
+    *err = std::move(toolchains_err);
+    return false;
+  }
+  if (!ninja_ok) {
+    *err = std::move(ninja_err);
+    return false;
+  }
+  return WriteBuildNinjaTexts(&setup->build_settings(), ninja_out.str(),
+                              depfile_out.str(), err);
+}
+
 bool IsOutsideToolchain(const Target* target, const Label& toolchain) {
   return target->label().GetToolchainLabel() != toolchain;
 }
@@ -477,8 +525,6 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   });
   if (!setup->Run(command_line)) return 1;
 
-  for (auto& [toolchain, rules] : state.rules) SortTargetRulesByLabel(&rules);
-
   const size_t target_count = CountTargets(state);
   if (target_count == 0) {
     PrintError("No targets.",
@@ -487,14 +533,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   }
 
   Err err;
-  if (!WriteToolchainNinjaFiles(*setup->loader(), setup->builder(),
-                                state.rules, &err)) {
-    err.Print(false, true);
-    return 1;
-  }
-
-  if (!WriteBuildNinjaFile(&setup->build_settings(), setup->builder(),
-                           *setup->loader(), command_line, &err)) {
+  if (!WriteToolchainAndBuildNinjaFiles(setup, command_line, &state, &err)) {
     err.Print(false, true);
     return 1;
   }

@@ -133,13 +133,19 @@ NinjaBuildWriter::NinjaBuildWriter(
       default_toolchain_targets_(std::move(default_toolchain_targets)),
       dependency_files_(std::move(dependency_files)),
       out_(ninja_out),
-      dep_out_(depfile_out) {}
+      dep_out_(depfile_out),
+      path_writer_(build_settings->build_dir(), build_settings->root_path(),
+                   EscapingMode::Ninja) {}
 
 NinjaBuildWriter::~NinjaBuildWriter() = default;
 
 bool NinjaBuildWriter::Run(Err* err) {
-  WriteNinjaRules();
   WriteDepfile();
+  return WriteNinja(err);
+}
+
+bool NinjaBuildWriter::WriteNinja(Err* err) {
+  WriteNinjaRules();
   out_ << "\n";
   WriteAllPools();
   return WriteSubninjas(err) && WritePhonyAndAllRules(err);
@@ -212,9 +218,6 @@ bool NinjaBuildWriter::WriteSubninjas(Err* err) {
     return a.path.value() < b.path.value();
   });
 
-  BuildPathWriter path_writer(build_settings_->build_dir(),
-                              build_settings_->root_path(),
-                              EscapingMode::Ninja);
   const Entry* previous = nullptr;
   for (const Entry& entry : entries) {
     if (previous && previous->path == entry.path) {
@@ -230,7 +233,7 @@ bool NinjaBuildWriter::WriteSubninjas(Err* err) {
       return false;
     }
     out_ << "subninja ";
-    path_writer.WritePath(out_, entry.path.value());
+    path_writer_.WritePath(out_, entry.path.value());
     out_ << "\n";
     previous = &entry;
   }
@@ -338,14 +341,11 @@ void NinjaBuildWriter::WriteLongPhonyRules(PhonyNames* names) {
 }
 
 void NinjaBuildWriter::WriteAllAndDefault(const PhonyNames& names) {
-  BuildPathWriter path_writer(build_settings_->build_dir(),
-                              build_settings_->root_path(),
-                              EscapingMode::Ninja);
   if (!default_toolchain_targets_.empty()) {
     out_ << "\nbuild all: phony";
     for (const Target* target : default_toolchain_targets_) {
       out_ << " $\n    ";
-      path_writer.WriteEscaped(out_, target->dependency_output_file().value());
+      path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
     }
   }
   out_ << "\n";
@@ -356,7 +356,7 @@ void NinjaBuildWriter::WriteAllAndDefault(const PhonyNames& names) {
       out_ << "default default";
     } else {
       out_ << "default ";
-      path_writer.WriteEscaped(
+      path_writer_.WriteEscaped(
           out_, names.default_target->dependency_output_file().value());
     }
     out_ << "\n";
@@ -367,21 +367,17 @@ void NinjaBuildWriter::WriteAllAndDefault(const PhonyNames& names) {
 
 void NinjaBuildWriter::WritePhonyRule(const Target* target,
                                       std::string_view phony_name) {
-  BuildPathWriter path_writer(build_settings_->build_dir(),
-                              build_settings_->root_path(),
-                              EscapingMode::Ninja);
   out_ << "build ";
   EscapeStringToStream(out_, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
   out_ << ": phony ";
-  path_writer.WriteEscaped(out_, target->dependency_output_file().value());
+  path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
   out_ << "\n";
 }
 
-bool WriteBuildNinjaFile(const BuildSettings* build_settings,
-                         const Builder& builder, const Loader& loader,
-                         const CommandLine& command_line, Err* err) {
-  ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
-
+std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
+    const BuildSettings* build_settings, const Builder& builder,
+    const Loader& loader, const CommandLine& command_line,
+    std::ostream& ninja_out, std::ostream& depfile_out) {
   std::vector<const Target*> all_targets = builder.GetAllGeneratedTargets();
   Label default_label = loader.GetDefaultToolchain();
   const Settings* default_settings = loader.GetToolchainSettings(default_label);
@@ -412,22 +408,36 @@ bool WriteBuildNinjaFile(const BuildSettings* build_settings,
                             gen_deps.end());
   }
 
-  std::ostringstream ninja_out;
-  std::ostringstream depfile_out;
-  NinjaBuildWriter writer(build_settings,
-                          RegenerationCommand(build_settings, command_line),
-                          std::move(used_toolchains), std::move(all_targets),
-                          default_toolchain, std::move(default_targets),
-                          std::move(dependency_files), ninja_out, depfile_out);
-  if (!writer.Run(err)) return false;
+  return std::make_unique<NinjaBuildWriter>(
+      build_settings, RegenerationCommand(build_settings, command_line),
+      std::move(used_toolchains), std::move(all_targets), default_toolchain,
+      std::move(default_targets), std::move(dependency_files), ninja_out,
+      depfile_out);
+}
 
+bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
+                          std::string_view ninja_text,
+                          std::string_view depfile_text, Err* err) {
   std::string build_dir = BuildDirSystemPath(build_settings);
   // build.ninja goes last, each file replaced whole: as long as it holds the
   // regeneration rule and names only complete files, Ninja can rebuild the
   // directory from whatever an interrupted run left behind.
-  return WriteFileWithErr(build_dir + "build.ninja.d", depfile_out.str(),
-                          err) &&
-         WriteFileWithErr(build_dir + "build.ninja", ninja_out.str(), err);
+  return WriteFileWithErr(build_dir + "build.ninja.d", depfile_text, err) &&
+         WriteFileWithErr(build_dir + "build.ninja", ninja_text, err);
+}
+
+bool WriteBuildNinjaFile(const BuildSettings* build_settings,
+                         const Builder& builder, const Loader& loader,
+                         const CommandLine& command_line, Err* err) {
+  ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
+
+  std::ostringstream ninja_out;
+  std::ostringstream depfile_out;
+  std::unique_ptr<NinjaBuildWriter> writer = MakeBuildNinjaWriter(
+      build_settings, builder, loader, command_line, ninja_out, depfile_out);
+  if (!writer->Run(err)) return false;
+  return WriteBuildNinjaTexts(build_settings, ninja_out.str(),
+                              depfile_out.str(), err);
 }
 
 std::string RegenerationCommand(const BuildSettings* build_settings,

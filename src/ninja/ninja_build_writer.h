@@ -2,10 +2,13 @@
 #define NINJA_NINJA_BUILD_WRITER_H_
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "model/build_path_writer.h"
 
 class Builder;
 class BuildSettings;
@@ -47,9 +50,13 @@ class NinjaBuildWriter {
   // toolchain.ninja or two default-toolchain targets sharing an output.
   bool Run(Err* err);
 
+  // The two halves of Run, one per stream. They read only what the writer
+  // was given, so they may run at the same time on two threads.
+  bool WriteNinja(Err* err);
+  void WriteDepfile();
+
  private:
   void WriteNinjaRules();
-  void WriteDepfile();
   void WriteAllPools();
   bool WriteSubninjas(Err* err);
   // The short phony names, "all" and the default target, in the phases
@@ -81,7 +88,24 @@ class NinjaBuildWriter {
   std::vector<std::string> dependency_files_;
   std::ostream& out_;
   std::ostream& dep_out_;
+  // Made once: it rebases the build directory onto the source root, which
+  // would otherwise be done again for each of thousands of phony rules.
+  BuildPathWriter path_writer_;
 };
+
+// A writer for the run's build.ninja and build.ninja.d into the two
+// streams: the same inputs that WriteBuildNinjaFile gathers, on the main
+// thread once the graph is complete.
+std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
+    const BuildSettings* build_settings, const Builder& builder,
+    const Loader& loader, const CommandLine& command_line,
+    std::ostream& ninja_out, std::ostream& depfile_out);
+
+// Replaces build.ninja.d and then build.ninja in the build directory with
+// the given texts. False with `err` set when a file cannot be written.
+bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
+                          std::string_view ninja_text,
+                          std::string_view depfile_text, Err* err);
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,

@@ -1,0 +1,126 @@
+// build.ninja's two texts made at the same time on two workers, as gen
+// makes them, against the same writer run on one thread.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lang/err.h"
+#include "model/target.h"
+#include "model/test_with_scope.h"
+#include "ninja/ninja_build_writer.h"
+#include "util/task.h"
+#include "util/worker_pool.h"
+
+namespace {
+
+class NinjaBuildWriterThreadsTest : public testing::Test {
+ protected:
+  NinjaBuildWriterThreadsTest() : x_settings_(setup_.build_settings(), "x/") {
+    x_settings_.set_toolchain_label(Label(SourceDir("//tc/"), "x"));
+    x_settings_.set_default_toolchain_label(setup_.toolchain_label());
+    x_toolchain_ = std::make_unique<Toolchain>(
+        &x_settings_, x_settings_.toolchain_label(), std::set<SourceFile>());
+    TestWithScope::SetUpToolchain(x_toolchain_.get());
+    x_toolchain_->ToolchainSetupComplete();
+
+    // Enough targets of every naming phase that both halves run long
+    // enough to overlap.
+    for (int i = 0; i < 200; ++i) {
+      std::string n = std::to_string(i);
+      Add("//", "top" + n, OutputType::Group);
+      Add("//dir" + n + "/", "dir" + n, OutputType::Executable);
+      Add("//a/b" + n + "/", "b" + n, OutputType::StaticLibrary);
+      Add("//a/b" + n + "/", "same", OutputType::SourceSet);
+      Add("//gen" + n + "/", "act", OutputType::Action);
+      Add("//x" + n + "/", "other", OutputType::Group, true);
+      dependency_files_.push_back(setup_.build_settings()->root_path() +
+                                  "/dir" + n + "/BUILD.qb");
+    }
+    for (const auto& target : targets_) all_.push_back(target.get());
+    std::sort(all_.begin(), all_.end(), [](const Target* a, const Target* b) {
+      return a->label() < b->label();
+    });
+    for (const Target* target : all_) {
+      if (target->settings() == setup_.settings()) defaults_.push_back(target);
+    }
+  }
+
+  void Add(const std::string& dir, const std::string& name, OutputType type,
+           bool other_toolchain = false) {
+    std::unique_ptr<Target> target;
+    if (other_toolchain) {
+      target = std::make_unique<Target>(
+          &x_settings_, Label(SourceDir(dir), name, SourceDir("//tc/"), "x"),
+          std::set<SourceFile>());
+      target->set_output_type(type);
+    } else {
+      target = setup_.MakeTarget(dir, name, type);
+    }
+    if (type == OutputType::Action) {
+      target->action_values().outputs =
+          ParseTestList({"//out/Debug/" + dir.substr(2) + name + ".out"});
+    }
+    Err err;
+    ASSERT_TRUE(target->SetToolchain(
+        other_toolchain ? x_toolchain_.get() : setup_.toolchain(), &err));
+    ASSERT_TRUE(target->OnResolved(&err)) << err.message();
+    targets_.push_back(std::move(target));
+  }
+
+  std::unique_ptr<NinjaBuildWriter> MakeWriter(std::ostream& ninja,
+                                               std::ostream& depfile) {
+    NinjaBuildWriter::ToolchainMap toolchains;
+    toolchains[setup_.settings()] = setup_.toolchain();
+    toolchains[&x_settings_] = x_toolchain_.get();
+    return std::make_unique<NinjaBuildWriter>(
+        setup_.build_settings(), "qb gen . -q", std::move(toolchains), all_,
+        setup_.toolchain(), defaults_, dependency_files_, ninja, depfile);
+  }
+
+  TestWithScope setup_;
+  Settings x_settings_;
+  std::unique_ptr<Toolchain> x_toolchain_;
+  std::vector<std::unique_ptr<Target>> targets_;
+  std::vector<const Target*> all_;
+  std::vector<const Target*> defaults_;
+  std::vector<std::string> dependency_files_;
+};
+
+TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
+  std::ostringstream serial_ninja;
+  std::ostringstream serial_depfile;
+  Err err;
+  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
+      << err.message();
+
+  WorkerPool pool(2);
+  for (int round = 0; round < 5; ++round) {
+    std::ostringstream ninja;
+    std::ostringstream depfile;
+    std::unique_ptr<NinjaBuildWriter> writer = MakeWriter(ninja, depfile);
+    bool ninja_ok = false;
+    Err ninja_err;
+    std::vector<Task> tasks;
+    tasks.push_back([&] { ninja_ok = writer->WriteNinja(&ninja_err); });
+    tasks.push_back([&] { writer->WriteDepfile(); });
+    pool.RunTasksAndWait(std::move(tasks));
+    ASSERT_TRUE(ninja_ok) << ninja_err.message();
+    EXPECT_EQ(serial_ninja.str(), ninja.str());
+    EXPECT_EQ(serial_depfile.str(), depfile.str());
+  }
+  // The texts hold what the targets gave them, not just the opening block.
+  EXPECT_NE(std::string::npos,
+            serial_ninja.str().find("build top7: phony obj/top7.stamp\n"));
+  EXPECT_NE(std::string::npos,
+            serial_ninja.str().find("subninja x/toolchain.ninja\n"));
+  EXPECT_NE(std::string::npos, serial_depfile.str().find("dir199/BUILD.qb"));
+}
+
+}  // namespace
