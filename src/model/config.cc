@@ -1,5 +1,6 @@
 #include "model/config.h"
 
+#include <memory>
 #include <string>
 
 #include "base/logging.h"
@@ -8,7 +9,8 @@
 
 // The texts with the writer settings they were made for.
 struct Config::KeptFlagTexts {
-  std::string current_dir;
+  // Interned: the directories compare as pointers.
+  SourceDir current_dir;
   std::string inverse_current_dir;
   EscapeOptions options;
   CompileFlagTexts texts;
@@ -17,7 +19,7 @@ struct Config::KeptFlagTexts {
     const EscapeOptions& other = writer.options();
     return options.mode == other.mode && options.platform == other.platform &&
            options.inhibit_quoting == other.inhibit_quoting &&
-           current_dir == writer.current_dir().value() &&
+           current_dir == writer.current_dir() &&
            inverse_current_dir == writer.inverse_current_dir();
   }
 };
@@ -26,7 +28,7 @@ Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
 
-Config::~Config() = default;
+Config::~Config() { delete flag_texts_.load(std::memory_order_acquire); }
 
 Config* Config::AsConfig() { return this; }
 const Config* Config::AsConfig() const { return this; }
@@ -56,13 +58,20 @@ bool Config::OnResolved(Err* /*err*/) {
 
 const CompileFlagTexts* Config::CompileFlagTextsFor(
     const BuildPathWriter& dir_writer) const {
-  std::call_once(flag_texts_once_, [this, &dir_writer] {
-    auto kept = std::make_unique<KeptFlagTexts>();
-    kept->current_dir = dir_writer.current_dir().value();
-    kept->inverse_current_dir = dir_writer.inverse_current_dir();
-    kept->options = dir_writer.options();
-    AppendCompileFlagTexts(resolved_values(), dir_writer, &kept->texts);
-    flag_texts_ = std::move(kept);
-  });
-  return flag_texts_->MadeFor(dir_writer) ? &flag_texts_->texts : nullptr;
+  // Read for every config of every target: one load once published. Two
+  // threads may both make the texts; one copy wins and the other goes.
+  const KeptFlagTexts* kept = flag_texts_.load(std::memory_order_acquire);
+  if (!kept) {
+    auto made = std::make_unique<KeptFlagTexts>();
+    made->current_dir = dir_writer.current_dir();
+    made->inverse_current_dir = dir_writer.inverse_current_dir();
+    made->options = dir_writer.options();
+    AppendCompileFlagTexts(resolved_values(), dir_writer, &made->texts);
+    if (flag_texts_.compare_exchange_strong(kept, made.get(),
+                                            std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return kept->MadeFor(dir_writer) ? &kept->texts : nullptr;
 }

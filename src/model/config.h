@@ -1,8 +1,7 @@
 #ifndef MODEL_CONFIG_H_
 #define MODEL_CONFIG_H_
 
-#include <memory>
-#include <mutex>
+#include <atomic>
 #include <set>
 
 #include "base/unique_vector.h"
@@ -64,8 +63,8 @@ class Config final : public Item {
   bool resolved_ = false;
   ConfigValues composite_values_;
   UniqueVector<LabelConfigPair> configs_;
-  mutable std::once_flag flag_texts_once_;
-  mutable std::unique_ptr<KeptFlagTexts> flag_texts_;
+  // Owned; published once, read by every writer thread.
+  mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
 };
 
 #endif  // MODEL_CONFIG_H_
