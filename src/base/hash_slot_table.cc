@@ -69,6 +69,12 @@ void HashSlotTable::Insert(Slot* empty_slot, uint64_t hash, uint64_t payload) {
   if (old_count * 4 + 4 >= capacity_ * 3) Grow();
 }
 
+void HashSlotTable::Clear() {
+  if (slots_) std::memset(slots_, 0, capacity_ * sizeof(Slot));
+  inline_slot_ = {0, 0};
+  count_ = 0;
+}
+
 void HashSlotTable::Grow() {
   uint64_t new_capacity = capacity_ == 1 ? 8 : capacity_ * 2;
   Slot* new_slots = AllocateSlots(new_capacity);

@@ -53,6 +53,10 @@ class HashSlotTable {
   // stored hash.
   void Grow();
 
+  // Empties the table and keeps its capacity, for a table filled again to
+  // about the same size.
+  void Clear();
+
   uint64_t count() const { return count_; }
   uint64_t capacity() const { return capacity_; }
 

@@ -47,6 +47,13 @@ class UniqueVector {
     return static_cast<ptrdiff_t>(slot->payload) - 1;
   }
 
+  // Removes every element and keeps the storage, for a vector filled again
+  // to about the same size.
+  void Clear() {
+    elements_.clear();
+    index_.Clear();
+  }
+
   size_t size() const { return elements_.size(); }
   bool empty() const { return elements_.empty(); }
   const T& operator[](size_t i) const { return elements_[i]; }

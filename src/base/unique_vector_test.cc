@@ -88,6 +88,27 @@ TEST(UniqueVectorTest, OrderAndLookupSurviveGrowthAndCollisions) {
   }
 }
 
+TEST(UniqueVectorTest, ClearedVectorForgetsEverythingAndFillsAgain) {
+  // Large enough that the index has left its inline slot, and once at the
+  // inline size.
+  for (int count : {1, 300}) {
+    UniqueVector<int> vector;
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(vector.PushBack(i));
+    vector.Clear();
+    EXPECT_TRUE(vector.empty());
+    EXPECT_EQ(-1, vector.IndexOf(0));
+    EXPECT_EQ(-1, vector.IndexOf(count - 1));
+    // Refilled past the old size and in another order: nothing of the old
+    // contents may answer a lookup.
+    for (int i = 2 * count; i > 0; --i) ASSERT_TRUE(vector.PushBack(i));
+    EXPECT_FALSE(vector.PushBack(count));
+    EXPECT_EQ(static_cast<size_t>(2 * count), vector.size());
+    EXPECT_EQ(0, vector.IndexOf(2 * count));
+    EXPECT_EQ(2 * count - 1, vector.IndexOf(1));
+    EXPECT_EQ(-1, vector.IndexOf(0));
+  }
+}
+
 TEST(UniqueVectorTest, CopiesKeepWorkingIndependently) {
   UniqueVector<std::string> original;
   for (const char* s : {"a", "b", "c", "d", "e", "f", "g"})

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json/string_escape.h"
 #include "model/build_settings.h"
@@ -16,36 +17,66 @@
 
 namespace {
 
-// Writes " <switch><dir>" and keeps the switch inside the quotes when the
+// Appends " <switch><dir>" and keeps the switch inside the quotes when the
 // path writer quoted the directory, so that the shell sees one word.
+void AppendDirWithSwitch(const BuildPathWriter& path_writer,
+                         std::string_view tool_switch, const SourceDir& dir,
+                         std::string* out) {
+  size_t start = out->size();
+  out->push_back(' ');
+  path_writer.AppendDir(out, dir);
+  bool quoted = out->size() > start + 1 && (*out)[start + 1] == '"';
+  out->insert(start + (quoted ? 2 : 1), tool_switch);
+}
+
 void WriteDirWithSwitch(const BuildPathWriter& path_writer,
                         std::string_view tool_switch, const SourceDir& dir,
                         std::ostream& out) {
-  // Every include directory of every target comes through here: the item
-  // is built in a buffer the thread keeps and goes out in one write.
+  // The item is built in a buffer the thread keeps and goes out in one
+  // write.
   thread_local std::string item;
-  item.assign(" ");
-  path_writer.AppendDir(&item, dir);
-  item.insert(item.size() > 1 && item[1] == '"' ? 2 : 1, tool_switch);
+  item.clear();
+  AppendDirWithSwitch(path_writer, tool_switch, dir, &item);
   out.write(item.data(), static_cast<std::streamsize>(item.size()));
 }
+
+// Appends " -D<define>" as one escaped word.
+void AppendDefine(const std::string& define, const EscapeOptions& options,
+                  bool escape_as_json, std::string* out) {
+  thread_local std::string text;
+  text.assign("-D");
+  if (escape_as_json) {
+    AppendJsonEscaped(define, false, &text);
+  } else {
+    text += define;
+  }
+  out->push_back(' ');
+  AppendEscaped(out, text, options);
+}
+
+void AppendValues(const std::vector<std::string>& values,
+                  const EscapeOptions& options, std::string* out) {
+  for (const std::string& value : values) {
+    out->push_back(' ');
+    AppendEscaped(out, value, options);
+  }
+}
+
+// Every list of CompileFlagTexts.
+constexpr std::string CompileFlagTexts::*kLists[] = {
+    &CompileFlagTexts::defines,     &CompileFlagTexts::include_dirs,
+    &CompileFlagTexts::asmflags,    &CompileFlagTexts::cflags,
+    &CompileFlagTexts::cflags_c,    &CompileFlagTexts::cflags_cc,
+    &CompileFlagTexts::cflags_objc, &CompileFlagTexts::cflags_objcc,
+};
 
 }  // namespace
 
 void DefineFlagWriter::Write(const std::string& define,
                              std::ostream& out) const {
-  // One item per define of every config a target reaches: both texts live
-  // in buffers the thread keeps, and the item goes out in one write.
-  thread_local std::string text;
   thread_local std::string item;
-  text.assign("-D");
-  if (escape_as_json_) {
-    AppendJsonEscaped(define, false, &text);
-  } else {
-    text += define;
-  }
-  item.assign(" ");
-  AppendEscaped(&item, text, options_);
+  item.clear();
+  AppendDefine(define, options_, escape_as_json_, &item);
   out.write(item.data(), static_cast<std::streamsize>(item.size()));
 }
 
@@ -85,12 +116,15 @@ void WriteConfigValuesOfKind(const Target* target,
   });
 }
 
-void WriteFlagVariable(const Target* target, const SubstitutionType* type,
-                       bool uses_pch, const char* tool_name,
-                       ConfigValuesGetter<std::string> getter,
-                       const EscapeOptions& options,
-                       const BuildPathWriter& path_writer, std::ostream& out,
-                       bool write_name) {
+namespace {
+
+// WriteFlagVariable() with `write_values(out)` writing the values.
+template <typename WriteValues>
+void WriteFlagVariableWith(const Target* target, const SubstitutionType* type,
+                           bool uses_pch, const char* tool_name,
+                           WriteValues write_values,
+                           const BuildPathWriter& path_writer,
+                           std::ostream& out, bool write_name) {
   if (!target->toolchain() || !target->toolchain()->UsesSubstitution(type))
     return;
 
@@ -109,11 +143,11 @@ void WriteFlagVariable(const Target* target, const SubstitutionType* type,
           out, TargetObjDir(target) + target->label().name() + "_" +
                    PchLangSuffixForTool(tool_name) + ".pch");
       out << " /Yu" << target->config_values().precompiled_header();
-      WriteConfigValuesOfKind(target, getter, options, out);
+      write_values(out);
       break;
     }
     case CTool::PrecompiledHeaderType::kGcc: {
-      WriteConfigValuesOfKind(target, getter, options, out);
+      write_values(out);
       std::vector<OutputFile> pch_files;
       PchOutputFilesForTool(target, tool_name, &pch_files);
       if (!pch_files.empty()) {
@@ -126,11 +160,83 @@ void WriteFlagVariable(const Target* target, const SubstitutionType* type,
       break;
     }
     case CTool::PrecompiledHeaderType::kNone:
-      WriteConfigValuesOfKind(target, getter, options, out);
+      write_values(out);
       break;
   }
 
   if (write_name) out << "\n";
+}
+
+}  // namespace
+
+void WriteFlagVariable(const Target* target, const SubstitutionType* type,
+                       bool uses_pch, const char* tool_name,
+                       ConfigValuesGetter<std::string> getter,
+                       const EscapeOptions& options,
+                       const BuildPathWriter& path_writer, std::ostream& out,
+                       bool write_name) {
+  WriteFlagVariableWith(
+      target, type, uses_pch, tool_name,
+      [&](std::ostream& stream) {
+        WriteConfigValuesOfKind(target, getter, options, stream);
+      },
+      path_writer, out, write_name);
+}
+
+void WriteFlagVariableText(const Target* target, const SubstitutionType* type,
+                           bool uses_pch, const char* tool_name,
+                           std::string_view values,
+                           const BuildPathWriter& path_writer,
+                           std::ostream& out, bool write_name) {
+  WriteFlagVariableWith(
+      target, type, uses_pch, tool_name,
+      [values](std::ostream& stream) {
+        stream.write(values.data(),
+                     static_cast<std::streamsize>(values.size()));
+      },
+      path_writer, out, write_name);
+}
+
+void CompileFlagTexts::Clear() {
+  for (std::string CompileFlagTexts::*list : kLists) (this->*list).clear();
+}
+
+void CompileFlagTexts::Append(const CompileFlagTexts& other) {
+  for (std::string CompileFlagTexts::*list : kLists) {
+    const std::string& text = other.*list;
+    if (!text.empty()) (this->*list).append(text);
+  }
+}
+
+void AppendCompileFlagTexts(const ConfigValues& values,
+                            const BuildPathWriter& dir_writer,
+                            CompileFlagTexts* texts) {
+  const EscapeOptions& options = dir_writer.options();
+  for (const std::string& define : values.defines())
+    AppendDefine(define, options, false, &texts->defines);
+  for (const SourceDir& dir : values.include_dirs())
+    AppendDirWithSwitch(dir_writer, "-I", dir, &texts->include_dirs);
+  AppendValues(values.asmflags(), options, &texts->asmflags);
+  AppendValues(values.cflags(), options, &texts->cflags);
+  AppendValues(values.cflags_c(), options, &texts->cflags_c);
+  AppendValues(values.cflags_cc(), options, &texts->cflags_cc);
+  AppendValues(values.cflags_objc(), options, &texts->cflags_objc);
+  AppendValues(values.cflags_objcc(), options, &texts->cflags_objcc);
+}
+
+void CollectCompileFlagTexts(const Target* target,
+                             const BuildPathWriter& dir_writer,
+                             CompileFlagTexts* texts) {
+  texts->Clear();
+  ForEachConfigValuesOrigin(target, [&](const ConfigValuesOrigin& step) {
+    const CompileFlagTexts* kept =
+        step.config ? step.config->CompileFlagTextsFor(dir_writer) : nullptr;
+    if (kept) {
+      texts->Append(*kept);
+    } else {
+      AppendCompileFlagTexts(*step.values, dir_writer, texts);
+    }
+  });
 }
 
 void PchOutputFilesForTool(const Target* target, const char* tool_name,

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,46 @@ void WriteFlagVariable(const Target* target, const SubstitutionType* type,
                        const EscapeOptions& options,
                        const BuildPathWriter& path_writer, std::ostream& out,
                        bool write_name);
+
+// As WriteFlagVariable(), with the values' text already made (one list of
+// CompileFlagTexts).
+void WriteFlagVariableText(const Target* target, const SubstitutionType* type,
+                           bool uses_pch, const char* tool_name,
+                           std::string_view values,
+                           const BuildPathWriter& path_writer,
+                           std::ostream& out, bool write_name);
+
+// The compile flag lists of config values as the Ninja files have them:
+// every item with its leading blank, escaped under the options of a path
+// writer, directories relative to its current directory, as the flag writers
+// above write them.
+struct CompileFlagTexts {
+  std::string defines;
+  std::string include_dirs;
+  std::string asmflags;
+  std::string cflags;
+  std::string cflags_c;
+  std::string cflags_cc;
+  std::string cflags_objc;
+  std::string cflags_objcc;
+
+  // Empties every list, keeping the storage.
+  void Clear();
+  // Appends every list of `other` to the same list here.
+  void Append(const CompileFlagTexts& other);
+};
+
+// Appends the lists of `values` to `texts`.
+void AppendCompileFlagTexts(const ConfigValues& values,
+                            const BuildPathWriter& dir_writer,
+                            CompileFlagTexts* texts);
+
+// Sets `texts` to the lists over the target's config walk, in one walk. A
+// config's own part is made once and kept with the config, as every target
+// reaching it writes the same text.
+void CollectCompileFlagTexts(const Target* target,
+                             const BuildPathWriter& dir_writer,
+                             CompileFlagTexts* texts);
 
 // The precompiled-header files that the compiler tool `tool_name` makes for
 // the target: an object of msvc type, a .gch file of gcc type. Empty when

@@ -199,6 +199,87 @@ TEST_F(NinjaTargetCommandUtilTest, ConfigValuesFollowTheConfigOrder) {
   EXPECT_EQ("", empty.str());
 }
 
+TEST_F(NinjaTargetCommandUtilTest, CollectedTextsMatchTheFlagWriters) {
+  auto fill = [](const char* name) {
+    return [name = std::string(name)](ConfigValues* values) {
+      values->defines() = {name + "=a b"};
+      values->include_dirs() = {SourceDir("//" + name + "/"),
+                                SourceDir("//my dir/")};
+      values->asmflags() = {"-a" + name};
+      values->cflags() = {"-c" + name, "-x y"};
+      values->cflags_c() = {"-cc" + name};
+      values->cflags_cc() = {"-cxx" + name};
+      values->cflags_objc() = {"-m" + name};
+      values->cflags_objcc() = {"-mm" + name};
+    };
+  };
+  const Config* sub = configs_.MakeConfig("sub", fill("sub")).ptr;
+  const Config* parent =
+      configs_.MakeConfig("parent", fill("parent"), {sub}).ptr;
+  auto target = setup_.MakeTarget("//foo/", "bar", OutputType::SourceSet);
+  fill("own")(&target->config_values());
+  // `sub` again on its own: the walk repeats its values.
+  for (const Config* config : {parent, sub}) {
+    LabelConfigPair pair(config->label());
+    pair.ptr = config;
+    target->configs().PushBack(pair);
+  }
+  Target* resolved = Resolve(std::move(target), setup_.toolchain());
+
+  BuildPathWriter posix = NinjaCommandPathWriter();
+  BuildPathWriter windows = NinjaCommandPathWriter();
+  EscapeOptions windows_options = windows.options();
+  windows_options.platform = EscapePlatform::Windows;
+  windows.set_options(windows_options);
+  BuildPathWriter other_dir(SourceDir("//out/Other/Deeper/"), "/src",
+                            EscapingMode::NinjaCommand);
+
+  // The configs keep the texts of the first writer; the others must not
+  // get them.
+  for (const BuildPathWriter* writer : {&posix, &windows, &other_dir, &posix}) {
+    CompileFlagTexts texts;
+    texts.cflags = "left over";
+    CollectCompileFlagTexts(resolved, *writer, &texts);
+
+    std::ostringstream defines;
+    WriteConfigValuesWith(resolved, &ConfigValues::defines,
+                          DefineFlagWriter(writer->options(), false), defines);
+    std::ostringstream include_dirs;
+    WriteConfigValuesWith(resolved, &ConfigValues::include_dirs,
+                          IncludeDirFlagWriter(*writer), include_dirs);
+    EXPECT_EQ(defines.str(), texts.defines);
+    EXPECT_EQ(include_dirs.str(), texts.include_dirs);
+    const std::pair<ConfigValuesGetter<std::string>, const std::string*>
+        kLists[] = {
+            {&ConfigValues::asmflags, &texts.asmflags},
+            {&ConfigValues::cflags, &texts.cflags},
+            {&ConfigValues::cflags_c, &texts.cflags_c},
+            {&ConfigValues::cflags_cc, &texts.cflags_cc},
+            {&ConfigValues::cflags_objc, &texts.cflags_objc},
+            {&ConfigValues::cflags_objcc, &texts.cflags_objcc},
+        };
+    for (const auto& [getter, text] : kLists) {
+      std::ostringstream out;
+      WriteConfigValuesOfKind(resolved, getter, writer->options(), out);
+      EXPECT_EQ(out.str(), *text);
+    }
+  }
+
+  // Spelled out once, so that a change on both sides shows too: the
+  // composite config gives its own values, then its sub-config's.
+  CompileFlagTexts texts;
+  CollectCompileFlagTexts(resolved, other_dir, &texts);
+  EXPECT_EQ(" -Down=a\\$ b -Dparent=a\\$ b -Dsub=a\\$ b -Dsub=a\\$ b",
+            texts.defines);
+  EXPECT_EQ(
+      " -I../../../own -I../../../my\\$ dir -I../../../parent"
+      " -I../../../my\\$ dir -I../../../sub -I../../../my\\$ dir"
+      " -I../../../sub -I../../../my\\$ dir",
+      texts.include_dirs);
+  EXPECT_EQ(" -cown -x\\$ y -cparent -x\\$ y -csub -x\\$ y -csub -x\\$ y",
+            texts.cflags);
+}
+
 TEST_F(NinjaTargetCommandUtilTest, FlagVariableOnlyWhenToolchainUsesIt) {
   // The fixture's compilers name {{cflags}} but not {{cflags_cc}}.
   auto target = setup_.MakeTarget("//foo/", "bar", OutputType::SourceSet);

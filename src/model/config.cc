@@ -1,12 +1,34 @@
 #include "model/config.h"
 
+#include <memory>
+#include <string>
+
 #include "base/logging.h"
+#include "model/build_path_writer.h"
+#include "model/compiler_flags.h"
+
+// The texts with the writer settings they were made for.
+struct Config::KeptFlagTexts {
+  // Interned: the directories compare as pointers.
+  SourceDir current_dir;
+  std::string inverse_current_dir;
+  EscapeOptions options;
+  CompileFlagTexts texts;
+
+  bool MadeFor(const BuildPathWriter& writer) const {
+    const EscapeOptions& other = writer.options();
+    return options.mode == other.mode && options.platform == other.platform &&
+           options.inhibit_quoting == other.inhibit_quoting &&
+           current_dir == writer.current_dir() &&
+           inverse_current_dir == writer.inverse_current_dir();
+  }
+};
 
 Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
 
-Config::~Config() = default;
+Config::~Config() { delete flag_texts_.load(std::memory_order_acquire); }
 
 Config* Config::AsConfig() { return this; }
 const Config* Config::AsConfig() const { return this; }
@@ -32,4 +54,24 @@ bool Config::OnResolved(Err* /*err*/) {
     }
   }
   return true;
+}
+
+const CompileFlagTexts* Config::CompileFlagTextsFor(
+    const BuildPathWriter& dir_writer) const {
+  // Read for every config of every target: one load once published. Two
+  // threads may both make the texts; one copy wins and the other goes.
+  const KeptFlagTexts* kept = flag_texts_.load(std::memory_order_acquire);
+  if (!kept) {
+    auto made = std::make_unique<KeptFlagTexts>();
+    made->current_dir = dir_writer.current_dir();
+    made->inverse_current_dir = dir_writer.inverse_current_dir();
+    made->options = dir_writer.options();
+    AppendCompileFlagTexts(resolved_values(), dir_writer, &made->texts);
+    if (flag_texts_.compare_exchange_strong(kept, made.get(),
+                                            std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return kept->MadeFor(dir_writer) ? &kept->texts : nullptr;
 }

@@ -1,6 +1,7 @@
 #ifndef MODEL_CONFIG_H_
 #define MODEL_CONFIG_H_
 
+#include <atomic>
 #include <set>
 
 #include "base/unique_vector.h"
@@ -9,9 +10,11 @@
 #include "model/item.h"
 #include "model/value_extractors.h"
 
+class BuildPathWriter;
 class Err;
 class Label;
 class Settings;
+struct CompileFlagTexts;
 
 // A named set of compiler and linker settings, defined by config(), that
 // includes the settings of its sub-configs. Filled on a worker thread,
@@ -46,11 +49,22 @@ class Config final : public Item {
 
   bool resolved() const { return resolved_; }
 
+  // The compile flag texts of resolved_values() for `dir_writer`, made on
+  // first use and kept: every target that reaches the config writes the
+  // same text. Null when they were made for a writer of other settings (the
+  // caller makes its own then). Any thread, once the config is resolved.
+  const CompileFlagTexts* CompileFlagTextsFor(
+      const BuildPathWriter& dir_writer) const;
+
  private:
+  struct KeptFlagTexts;
+
   ConfigValues own_values_;
   bool resolved_ = false;
   ConfigValues composite_values_;
   UniqueVector<LabelConfigPair> configs_;
+  // Owned; published once, read by every writer thread.
+  mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
 };
 
 #endif  // MODEL_CONFIG_H_

@@ -283,11 +283,20 @@ std::shared_ptr<const Target::FlatConfigs> Target::ResolvedConfigs() const {
   }
   struct Memo {
     uint64_t serial = 0;
-    std::shared_ptr<const FlatConfigs> list;
+    std::shared_ptr<FlatConfigs> list;
   };
   thread_local Memo memo;
   if (memo.list && memo.serial == serial_) return memo.list;
-  auto flat = std::make_shared<FlatConfigs>();
+  // The previous target's list is filled again when no caller holds it any
+  // more (only this thread could have copied it): its storage has about the
+  // size needed already, which saves growing a new one for every target.
+  std::shared_ptr<FlatConfigs> flat;
+  if (memo.list.use_count() == 1) {
+    flat = std::move(memo.list);
+    flat->Clear();
+  } else {
+    flat = std::make_shared<FlatConfigs>();
+  }
   shared_configs_[kConfigs].FlattenInto(flat.get());
   memo.serial = serial_;
   memo.list = flat;

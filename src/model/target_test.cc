@@ -202,6 +202,51 @@ TEST_F(TargetTest, ConfigsPulledInDependencyOrder) {
             Labels(target->public_configs()));
 }
 
+TEST_F(TargetTest, ResolvedConfigsOfOneTargetAfterAnother) {
+  // Two sharing targets: `big` reaches many configs through its dependency,
+  // `small` two.
+  Target* dep = Add("//dep/", "dep", OutputType::SourceSet);
+  for (int i = 0; i < 40; ++i)
+    dep->public_configs().PushBack(
+        configs_.MakeConfig("dep" + std::to_string(i)));
+  Resolve(dep);
+  Target* big = Add("//big/", "big", OutputType::SourceSet);
+  big->public_deps().push_back(TestDep(dep));
+  Resolve(big);
+  Target* group = Add("//x/", "x", OutputType::Group);
+  Resolve(group);
+  Target* small = Add("//small/", "small", OutputType::SourceSet);
+  small->configs().PushBack(configs_.MakeConfig("small"));
+  small->public_configs().PushBack(configs_.MakeConfig("dep3"));
+  small->public_deps().push_back(TestDep(group));
+  Resolve(small);
+
+  auto names = [](const Target::FlatConfigs& list) {
+    std::vector<std::string> names;
+    for (const LabelConfigPair* pair : list)
+      names.push_back(pair->label.name());
+    return names;
+  };
+  std::vector<std::string> big_names = names(*big->ResolvedConfigs());
+  ASSERT_EQ(40u, big_names.size());
+
+  // Asked in turn without holding the lists, and while holding one: each
+  // answer is its own target's list, and a held one stays as it was.
+  for (bool hold : {false, true}) {
+    std::shared_ptr<const Target::FlatConfigs> held = big->ResolvedConfigs();
+    if (!hold) held.reset();
+    std::shared_ptr<const Target::FlatConfigs> list = small->ResolvedConfigs();
+    EXPECT_EQ((std::vector<std::string>{"small", "dep3"}), names(*list));
+    LabelConfigPair probe = configs_.MakeConfig("dep7");
+    EXPECT_EQ(-1, list->IndexOf(&probe)) << hold;
+    EXPECT_EQ(1, list->IndexOf(&small->configs()[1])) << hold;
+    if (held) {
+      EXPECT_EQ(big_names, names(*held));
+    }
+    EXPECT_EQ(big_names, names(*big->ResolvedConfigs()));
+  }
+}
+
 TEST_F(TargetTest, ConfigsCrossToolchainsOnlyWhenPropagated) {
   Toolchain other(setup_.settings(), Label(SourceDir("//tc/"), "other"), {});
   TestWithScope::SetUpToolchain(&other);

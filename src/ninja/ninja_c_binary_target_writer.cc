@@ -32,6 +32,8 @@ struct PchLanguage {
   const char* tool_name;
   const SubstitutionType* flag_type;
   ConfigValuesGetter<std::string> getter;
+  // The same list among the texts of the compiler variables.
+  std::string CompileFlagTexts::*text;
   SourceFileKind kind;
   // The language gcc is told with -x.
   const char* gcc_header_language;
@@ -41,13 +43,15 @@ struct PchLanguage {
 
 const PchLanguage kPchLanguages[] = {
     {Tool::kToolCc, &CSubstitutionCFlagsC, &ConfigValues::cflags_c,
-     SourceFileKind::C, "c-header", true},
+     &CompileFlagTexts::cflags_c, SourceFileKind::C, "c-header", true},
     {Tool::kToolCxx, &CSubstitutionCFlagsCc, &ConfigValues::cflags_cc,
-     SourceFileKind::Cpp, "c++-header", true},
+     &CompileFlagTexts::cflags_cc, SourceFileKind::Cpp, "c++-header", true},
     {Tool::kToolObjC, &CSubstitutionCFlagsObjC, &ConfigValues::cflags_objc,
-     SourceFileKind::ObjC, "objective-c-header", false},
+     &CompileFlagTexts::cflags_objc, SourceFileKind::ObjC, "objective-c-header",
+     false},
     {Tool::kToolObjCxx, &CSubstitutionCFlagsObjCc, &ConfigValues::cflags_objcc,
-     SourceFileKind::ObjCpp, "objective-c++-header", false},
+     &CompileFlagTexts::cflags_objcc, SourceFileKind::ObjCpp,
+     "objective-c++-header", false},
 };
 
 const PchLanguage* PchLanguageForFlag(const SubstitutionType* flag_type) {
@@ -179,17 +183,23 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
 void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   const Toolchain* toolchain = target_->toolchain();
   const std::string& root = settings_->build_settings()->root_path();
-  const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
 
-  if (toolchain->UsesSubstitution(&CSubstitutionDefines)) {
-    out_ << CSubstitutionDefines.ninja_name << " =";
-    WriteConfigValuesWith(target_, &ConfigValues::defines,
-                          DefineFlagWriter(command, false), out_);
-    out_ << "\n";
-  }
-
+  // Every list in one walk of the configs, each config's text made once
+  // for all the targets that reach it; the buffers stay with the thread.
   BuildPathWriter command_writer(path_writer_.current_dir(), root,
                                  EscapingMode::NinjaCommand);
+  thread_local CompileFlagTexts flags;
+  CollectCompileFlagTexts(target_, command_writer, &flags);
+  auto write_list = [this](const SubstitutionType& type,
+                           const std::string& text) {
+    out_ << type.ninja_name << " =";
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_ << "\n";
+  };
+
+  if (toolchain->UsesSubstitution(&CSubstitutionDefines))
+    write_list(CSubstitutionDefines, flags.defines);
+
   if (toolchain->UsesSubstitution(&CSubstitutionFrameworkDirs)) {
     // Compilers share the linker's switch; a toolchain without a linker
     // gets the usual one rather than nothing to take it from.
@@ -202,12 +212,8 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     out_ << "\n";
   }
 
-  if (toolchain->UsesSubstitution(&CSubstitutionIncludeDirs)) {
-    out_ << CSubstitutionIncludeDirs.ninja_name << " =";
-    WriteConfigValuesWith(target_, &ConfigValues::include_dirs,
-                          IncludeDirFlagWriter(command_writer), out_);
-    out_ << "\n";
-  }
+  if (toolchain->UsesSubstitution(&CSubstitutionIncludeDirs))
+    write_list(CSubstitutionIncludeDirs, flags.include_dirs);
 
   bool uses_pch = target_->config_values().uses_precompiled_headers();
   const SourceFileTypeSet& used = target_->source_types_used();
@@ -216,18 +222,19 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
       used.Get(SourceFileKind::ObjC) || used.Get(SourceFileKind::ObjCpp);
 
   if (used.Get(SourceFileKind::Asm)) {
-    WriteFlagVariable(target_, &CSubstitutionAsmFlags, false, Tool::kToolNone,
-                      &ConfigValues::asmflags, command, path_writer_, out_,
-                      true);
+    WriteFlagVariableText(target_, &CSubstitutionAsmFlags, false,
+                          Tool::kToolNone, flags.asmflags, path_writer_, out_,
+                          true);
   }
   if (has_c_family) {
-    WriteFlagVariable(target_, &CSubstitutionCFlags, false, Tool::kToolNone,
-                      &ConfigValues::cflags, command, path_writer_, out_, true);
+    WriteFlagVariableText(target_, &CSubstitutionCFlags, false, Tool::kToolNone,
+                          flags.cflags, path_writer_, out_, true);
   }
   for (const PchLanguage& language : kPchLanguages) {
     if (!used.Get(language.kind)) continue;
-    WriteFlagVariable(target_, language.flag_type, uses_pch, language.tool_name,
-                      language.getter, command, path_writer_, out_, true);
+    WriteFlagVariableText(target_, language.flag_type, uses_pch,
+                          language.tool_name, flags.*language.text,
+                          path_writer_, out_, true);
   }
 
   WriteCommonVariables(toolchain->required_types());
