@@ -45,9 +45,11 @@ class InheritedLibraries {
   bool empty() const { return parts_.empty(); }
 
  private:
-  // Calls `visit(target, is_public)` for each distinct target in order.
-  template <typename Visit>
-  void ForEachEntry(Visit visit) const;
+  // The ordered set being worked out by a read.
+  class FlatSet;
+
+  // Adds each distinct target in order to `flat`.
+  void Flatten(FlatSet* flat) const;
 
   // A target or a set, with the public flag and the kind in the two lowest
   // bits (both are at least pointer-aligned).
