@@ -72,6 +72,7 @@ void HashSlotTable::Insert(Slot* empty_slot, uint64_t hash, uint64_t payload) {
 void HashSlotTable::Grow() { Rehash(capacity_ == 1 ? 8 : capacity_ * 2); }
 
 void HashSlotTable::Reserve(uint64_t count) {
+  if (count == 0) return;
   // The capacity at which Insert would not grow for the count-th key.
   uint64_t capacity = 8;
   while (capacity * 3 <= count * 4) capacity *= 2;
