@@ -30,6 +30,16 @@ const void* PartPointer(uintptr_t part) {
 // flags so that the ordered list can be handed over without a copy.
 class InheritedLibraries::FlatSet {
  public:
+  // Room for about `expected` targets, so that a long read does not grow
+  // step by step.
+  explicit FlatSet(size_t expected) {
+    targets_.reserve(expected);
+    public_.reserve(expected);
+    size_t capacity = 16;
+    while (capacity * 3 < expected * 4) capacity *= 2;
+    slots_.assign(capacity, 0);
+  }
+
   void Add(const Target* target, bool is_public) {
     if ((targets_.size() + 1) * 4 > slots_.size() * 3)
       Rehash(std::max<size_t>(16, slots_.size() * 2));
@@ -73,6 +83,7 @@ InheritedLibraries::~InheritedLibraries() = default;
 
 void InheritedLibraries::Append(const Target* target, bool is_public) {
   parts_.push_back(MakePart(target, is_public, false));
+  ++own_targets_;
 }
 
 void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
@@ -91,6 +102,7 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
   uintptr_t part = MakePart(set, is_public, true);
   if (!parts_.empty() && parts_.back() == part) return;
   parts_.push_back(part);
+  largest_set_ = std::max(largest_set_, set->own_targets_ + set->largest_set_);
 }
 
 void InheritedLibraries::Flatten(FlatSet* flat) const {
@@ -111,18 +123,20 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
         return std::pair<const InheritedLibraries*, int>(
             static_cast<const InheritedLibraries*>(PartPointer(part)),
             is_public ? 2 : 1);
-      });
+      },
+      // Most targets that pass libraries on bring a set of their own.
+      own_targets_ + largest_set_);
 }
 
 std::vector<const Target*> InheritedLibraries::GetOrdered() const {
-  FlatSet flat;
+  FlatSet flat(own_targets_ + largest_set_);
   Flatten(&flat);
   return std::move(flat.targets());
 }
 
 std::vector<std::pair<const Target*, bool>>
 InheritedLibraries::GetOrderedWithFlags() const {
-  FlatSet flat;
+  FlatSet flat(own_targets_ + largest_set_);
   Flatten(&flat);
   std::vector<std::pair<const Target*, bool>> result;
   result.reserve(flat.targets().size());
@@ -132,7 +146,7 @@ InheritedLibraries::GetOrderedWithFlags() const {
 }
 
 size_t InheritedLibraries::size() const {
-  FlatSet flat;
+  FlatSet flat(own_targets_ + largest_set_);
   Flatten(&flat);
   return flat.targets().size();
 }
