@@ -75,8 +75,17 @@ void HashSlotTable::Clear() {
   count_ = 0;
 }
 
-void HashSlotTable::Grow() {
-  uint64_t new_capacity = capacity_ == 1 ? 8 : capacity_ * 2;
+void HashSlotTable::Grow() { Rehash(capacity_ == 1 ? 8 : capacity_ * 2); }
+
+void HashSlotTable::Reserve(uint64_t count) {
+  if (count == 0) return;
+  // The capacity at which Insert would not grow for the count-th key.
+  uint64_t capacity = 8;
+  while (capacity * 3 <= count * 4) capacity *= 2;
+  if (capacity > capacity_) Rehash(capacity);
+}
+
+void HashSlotTable::Rehash(uint64_t new_capacity) {
   Slot* new_slots = AllocateSlots(new_capacity);
   uint64_t mask = new_capacity - 1;
   const Slot* old_slots = slots_ ? slots_ : &inline_slot_;

@@ -57,10 +57,17 @@ class HashSlotTable {
   // about the same size.
   void Clear();
 
+  // Grows the table once so that it holds `count` keys without growing
+  // again. Invalidates slot pointers.
+  void Reserve(uint64_t count);
+
   uint64_t count() const { return count_; }
   uint64_t capacity() const { return capacity_; }
 
  private:
+  // Re-places every slot in a table of `new_capacity` slots.
+  void Rehash(uint64_t new_capacity);
+
   uint64_t count_ = 0;
   uint64_t capacity_ = 1;
   // The heap array, or null while the inline slot serves as the array.

@@ -1,5 +1,6 @@
 #include "base/hash_slot_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -79,6 +80,32 @@ TEST(HashSlotTableTest, GrowKeepsEntriesAndCount) {
   EXPECT_EQ(5u, table.count());
   for (uint64_t key = 1; key <= 5; ++key)
     EXPECT_TRUE(Contains(table, key, key));
+}
+
+TEST(HashSlotTableTest, ReserveMakesRoomOnceAndKeepsEntries) {
+  // Reserving for `count` keys, some inserted before: the capacity the table
+  // takes at once, which then holds every key without growing; reserving
+  // nothing or less than the table has room for changes nothing.
+  struct Case {
+    uint64_t before;
+    uint64_t count;
+    uint64_t capacity;
+  } cases[] = {{0, 0, 1},    {0, 5, 8},      {0, 6, 16},    {3, 6, 16},
+               {0, 48, 128}, {10, 1000, 2048}, {40, 10, 64}, {0, 1, 8}};
+  for (const Case& c : cases) {
+    HashSlotTable table;
+    for (uint64_t key = 1; key <= c.before; ++key)
+      ASSERT_TRUE(Insert(&table, key * 0x9E3779B97F4A7C15ull, key));
+    table.Reserve(c.count);
+    EXPECT_EQ(c.capacity, table.capacity()) << c.before << " " << c.count;
+    EXPECT_EQ(c.before, table.count());
+    for (uint64_t key = c.before + 1; key <= c.count; ++key)
+      ASSERT_TRUE(Insert(&table, key * 0x9E3779B97F4A7C15ull, key));
+    EXPECT_EQ(c.capacity, table.capacity()) << c.before << " " << c.count;
+    uint64_t all = std::max(c.before, c.count);
+    for (uint64_t key = 1; key <= all; ++key)
+      EXPECT_TRUE(Contains(table, key * 0x9E3779B97F4A7C15ull, key)) << key;
+  }
 }
 
 TEST(HashSlotTableTest, CopiesAreIndependentAndMovesLeaveAFreshTable) {

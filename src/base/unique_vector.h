@@ -41,6 +41,13 @@ class UniqueVector {
     return true;
   }
 
+  // Makes room for `count` elements in all, so that filling them in grows
+  // neither the elements nor the index.
+  void Reserve(size_t count) {
+    elements_.reserve(count);
+    index_.Reserve(count);
+  }
+
   // The position of the element equal to `value`, or -1.
   ptrdiff_t IndexOf(const T& value) const {
     const HashSlotTable::Slot* slot = FindSlot(Hash()(value), value);

@@ -229,11 +229,10 @@ std::string EscapeString(std::string_view text, const EscapeOptions& options,
 
 void AppendEscaped(std::string* out, std::string_view text,
                    const EscapeOptions& options, bool* needed_quoting) {
-  size_t start = out->size();
-  out->resize(start + MaxEscapedLength(text.size()));
-  size_t written = EscapeToBuffer(text, options, out->data() + start,
-                                  out->size() - start, needed_quoting);
-  out->resize(start + written);
+  // Through the stack buffer: growing `out` by the worst case would fill
+  // three times the text with zeros first, for every path of a long list.
+  WithEscaped(text, options, needed_quoting,
+              [out](std::string_view escaped) { out->append(escaped); });
 }
 
 void EscapeStringToStream(std::ostream& out, std::string_view text,

@@ -45,12 +45,18 @@ class InheritedLibraries {
   bool empty() const { return parts_.empty(); }
 
  private:
-  // Calls `visit(target, is_public)` for each distinct target in order.
-  template <typename Visit>
-  void ForEachEntry(Visit visit) const;
+  // The ordered set being worked out by a read.
+  class FlatSet;
+
+  // Adds each distinct target in order to `flat`.
+  void Flatten(FlatSet* flat) const;
 
   // A target or a set, with the public flag and the kind in the two lowest
   // bits (both are at least pointer-aligned).
   std::vector<uintptr_t> parts_;
+  // About the number of distinct targets, for sizing a read: the targets
+  // appended plus the largest estimate of an appended set.
+  size_t own_targets_ = 0;
+  size_t largest_set_ = 0;
 };
 #endif  // MODEL_INHERITED_LIBRARIES_H_

@@ -1,6 +1,10 @@
 #include "model/shared_list_walk.h"
 
-SharedListLevels::SharedListLevels() : slots_(64) {}
+SharedListLevels::SharedListLevels(size_t expected) {
+  size_t capacity = 64;
+  while (capacity * 3 < expected * 4) capacity *= 2;
+  slots_.resize(capacity);
+}
 
 void SharedListLevels::Grow() {
   std::vector<Slot> old(slots_.size() * 2);

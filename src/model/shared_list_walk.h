@@ -24,7 +24,8 @@ inline size_t HashPointer(const void* pointer) {
 // meets and most are met once.
 class SharedListLevels {
  public:
-  SharedListLevels();
+  // Room for about `expected` lists before the table grows.
+  explicit SharedListLevels(size_t expected = 0);
 
   int& At(const void* list) {
     if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
@@ -60,11 +61,12 @@ class SharedListLevels {
 // `parts_of(list)` gives a list's pieces in order; `read(part, level)`
 // takes one piece of a list entered at `level` and returns the list the
 // piece refers to with the level to enter it at, or {nullptr, 0} for a piece
-// of the list's own.
+// of the list's own. `expected_lists`, when known, is about how many lists
+// the walk meets.
 template <typename List, typename PartsOf, typename Read>
 void WalkSharedLists(const List* root, int root_level, PartsOf parts_of,
-                     Read read) {
-  SharedListLevels entered;
+                     Read read, size_t expected_lists = 0) {
+  SharedListLevels entered(expected_lists);
   struct Frame {
     const List* list;
     size_t next;

@@ -358,6 +358,11 @@ class Target final : public Item {
   const OutputFile& dependency_output_file() const {
     return dependency_output_file_;
   }
+  // Whether Ninja escaping leaves the dependency output file as it is, so
+  // that the long lists of dependents can copy it.
+  bool dependency_output_is_plain() const {
+    return dependency_output_is_plain_;
+  }
   // The files needed at run time.
   const std::vector<OutputFile>& runtime_outputs() const {
     return runtime_outputs_;
@@ -440,6 +445,7 @@ class Target final : public Item {
   std::vector<OutputFile> computed_outputs_;
   OutputFile link_output_file_;
   OutputFile dependency_output_file_;
+  bool dependency_output_is_plain_ = false;
   std::vector<OutputFile> runtime_outputs_;
   Metadata metadata_;
   Value output_conversion_;

@@ -10,6 +10,7 @@
 #include "lang/filesystem_utils.h"
 #include "model/build_settings.h"
 #include "model/c_tool.h"
+#include "model/escape.h"
 #include "model/settings.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
@@ -253,6 +254,11 @@ bool Target::ComputeOutputFiles(Err* err) {
       return false;
     }
   }
+  const std::string& dependency_output = dependency_output_file_.value();
+  dependency_output_is_plain_ =
+      EscapeString(dependency_output, EscapeOptionsFor(EscapingMode::Ninja)) ==
+      dependency_output;
+
   if (IsLinked()) AppendToolOutputs(this, tool, &computed_outputs_);
   AppendDeclaredOutputs(this, &computed_outputs_);
   return true;

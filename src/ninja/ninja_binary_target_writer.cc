@@ -120,11 +120,20 @@ void NinjaBinaryTargetWriter::WriteSourceSetStatement(
 void NinjaBinaryTargetWriter::SortLinkDependencies(
     ObjectFiles* extra_object_files, TargetSet* linkable_deps,
     TargetSet* non_linkable_deps, TargetSet* framework_deps) const {
+  std::vector<const Target*> inherited_libs =
+      target_->inherited_libraries().GetOrdered();
+  // Nearly all of a long list is inherited libraries, which a final target
+  // links and any other target only orders after: room for them at once
+  // spares growing the class's index step by step.
+  size_t expected = inherited_libs.size() + target_->public_deps().size() +
+                    target_->private_deps().size();
+  (target_->IsFinal() ? linkable_deps : non_linkable_deps)->Reserve(expected);
+
   ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
     SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   });
-  for (const Target* inherited : target_->inherited_libraries().GetOrdered()) {
+  for (const Target* inherited : inherited_libs) {
     SortOneDependency(inherited, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   }

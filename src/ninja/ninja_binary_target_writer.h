@@ -1,6 +1,7 @@
 #ifndef NINJA_NINJA_BINARY_TARGET_WRITER_H_
 #define NINJA_NINJA_BINARY_TARGET_WRITER_H_
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/unique_vector.h"
 #include "lang/output_file.h"
 #include "lang/source_file.h"
+#include "model/shared_list_walk.h"
 #include "ninja/ninja_target_writer.h"
 
 class Target;
@@ -21,8 +23,15 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
  public:
   // Extra object files that a link takes in, refused twice by text.
   using ObjectFiles = UniqueVector<OutputFile>;
+  // Mixes a target's address, whose low bits all targets share, for the
+  // index of a TargetSet.
+  struct TargetPointerHash {
+    size_t operator()(const Target* target) const {
+      return HashPointer(target);
+    }
+  };
   // Dependencies of one class, in first-seen order, refused twice.
-  using TargetSet = UniqueVector<const Target*>;
+  using TargetSet = UniqueVector<const Target*, TargetPointerHash>;
 
   NinjaBinaryTargetWriter(const Target* target, std::ostream& out);
   ~NinjaBinaryTargetWriter() override;

@@ -427,14 +427,16 @@ void NinjaCBinaryTargetWriter::WriteLinkInputs(
     std::vector<OutputFile>* implicit_deps, std::vector<OutputFile>* solibs) {
   WriteFileList(object_files);
   WriteFileList(extra_object_files.vector());
+  // The libraries go out in one write, as a dependency list does.
+  std::vector<const Target*> linked;
+  linked.reserve(linkable_deps.size());
   for (const Target* dep : linkable_deps) {
     // Crates are linked by the Rust tools, never by a C linker.
     if (dep->output_type() == OutputType::RustLibrary ||
         dep->output_type() == OutputType::RustProcMacro)
       continue;
     if (dep->dependency_output_file() == dep->link_output_file()) {
-      out_ << " ";
-      path_writer_.WriteEscaped(out_, dep->link_output_file().value());
+      linked.push_back(dep);
     } else {
       // Linked through "solibs"; what it depends on (a table of contents,
       // say) decides when to relink.
@@ -442,6 +444,7 @@ void NinjaCBinaryTargetWriter::WriteLinkInputs(
       solibs->push_back(dep->link_output_file());
     }
   }
+  WriteDependencyOutputs(linked);
 }
 
 void NinjaCBinaryTargetWriter::AppendLinkImplicitDeps(

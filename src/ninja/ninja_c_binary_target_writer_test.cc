@@ -378,6 +378,52 @@ TEST_F(NinjaCBinaryTargetWriterTest, StaticLibraries) {
             Write(complete));
 }
 
+TEST_F(NinjaCBinaryTargetWriterTest, DependencyOutputsAreEscapedInLists) {
+  // Libraries whose file names Ninja must escape, beside a plain one, as
+  // the inputs of a link and as what a static library is ordered after.
+  Target* spaced =
+      Add("//foo/", "spaced", OutputType::StaticLibrary, {"//foo/s.cc"});
+  spaced->set_output_name("my lib");
+  Resolve(spaced);
+  Target* coloned =
+      Add("//foo/", "coloned", OutputType::StaticLibrary, {"//foo/c.cc"});
+  coloned->set_output_name("a:b$c");
+  Resolve(coloned);
+  Target* plain =
+      Add("//foo/", "plain", OutputType::StaticLibrary, {"//foo/p.cc"});
+  Resolve(plain);
+
+  Target* top = Add("//foo/", "top", OutputType::StaticLibrary, {"//foo/t.cc"});
+  for (const Target* dep : {spaced, plain, coloned}) AddDep(top, dep);
+  Resolve(top);
+  EXPECT_EQ(CxxVars("obj/foo", "libtop") +
+                "build obj/foo/libtop.t.o: cxx ../../foo/t.cc\n"
+                "\n"
+                "build obj/foo/libtop.a: alink obj/foo/libtop.t.o || "
+                "obj/foo/libmy$ lib.a obj/foo/libplain.a "
+                "obj/foo/liba$:b$$c.a\n"
+                "  arflags =\n"
+                "  output_extension = \n"
+                "  output_dir = \n",
+            Write(top));
+
+  Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/m.cc"});
+  AddDep(exe, top);
+  Resolve(exe);
+  EXPECT_EQ(CxxVars("obj/foo", "exe") +
+                "build obj/foo/exe.m.o: cxx ../../foo/m.cc\n"
+                "\n"
+                "build ./exe: link obj/foo/exe.m.o obj/foo/libtop.a "
+                "obj/foo/libmy$ lib.a obj/foo/libplain.a "
+                "obj/foo/liba$:b$$c.a\n"
+                "  ldflags =\n"
+                "  libs =\n"
+                "  frameworks =\n"
+                "  output_extension = \n"
+                "  output_dir = \n",
+            Write(exe));
+}
+
 TEST_F(NinjaCBinaryTargetWriterTest, LibsLibDirsAndFrameworks) {
   LabelConfigPair config =
       configs_.MakeConfig("libs", [](ConfigValues* values) {

@@ -290,10 +290,27 @@ void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
 
 void NinjaTargetWriter::WriteDependencyOutputs(
     const std::vector<const Target*>& targets) {
-  WriteEscapedList(out_, targets, path_writer_.options(),
-                   [](const Target* target) -> const std::string& {
-                     return target->dependency_output_file().value();
-                   });
+  const EscapeOptions& options = path_writer_.options();
+  if (options.mode != EscapingMode::Ninja) {
+    WriteEscapedList(out_, targets, options,
+                     [](const Target* target) -> const std::string& {
+                       return target->dependency_output_file().value();
+                     });
+    return;
+  }
+  // A target's list names every library below it, so most paths are
+  // written many times: those that escaping leaves alone are copied.
+  thread_local std::string list;
+  list.clear();
+  for (const Target* target : targets) {
+    list.push_back(' ');
+    const std::string& path = target->dependency_output_file().value();
+    if (target->dependency_output_is_plain())
+      list.append(path);
+    else
+      AppendEscaped(&list, path, options);
+  }
+  out_.write(list.data(), static_cast<std::streamsize>(list.size()));
 }
 
 void NinjaTargetWriter::WriteDependencyList(
