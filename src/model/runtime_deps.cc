@@ -47,47 +47,72 @@ void CollectRuntimeDeps(const Target* target, bool is_data_dep,
                         std::vector<RuntimeDep>* deps,
                         std::map<const Target*, bool>* seen,
                         std::set<OutputFile>* found_files) {
-  // A target first reached as a plain dependency is visited again when it
-  // is later reached as data, which adds its action outputs.
-  auto [entry, inserted] = seen->try_emplace(target, is_data_dep);
-  if (!inserted) {
-    if (entry->second || !is_data_dep) return;
-    entry->second = true;
+  // The walk keeps its own stack, since a chain of dependencies may be far
+  // deeper than the call stack. Work is taken from the back, so each
+  // target's pieces are pushed in reverse: its data_deps come first, then
+  // its bundle directory or its linked dependencies, as a depth-first walk
+  // reaches them.
+  struct Step {
+    const Target* target;
+    bool is_data_dep;
+    // Lists the bundle directory of `target` instead of visiting it.
+    bool bundle_dir;
+  };
+  std::vector<Step> stack = {{target, is_data_dep, false}};
+  std::vector<const Target*> linked;
+  while (!stack.empty()) {
+    const Step step = stack.back();
+    stack.pop_back();
+    const Target* current = step.target;
+
+    if (step.bundle_dir) {
+      // The bundle directory stands for everything in it. A bundle without
+      // a root directory has none to list.
+      const SourceDir& root_dir = current->bundle_data().root_dir();
+      if (!root_dir.is_null())
+        AddRuntimeDep(root_dir.value(), current, deps, found_files);
+      continue;
+    }
+
+    // A target first reached as a plain dependency is visited again when it
+    // is later reached as data, which adds its action outputs.
+    auto [entry, inserted] = seen->try_emplace(current, step.is_data_dep);
+    if (!inserted) {
+      if (entry->second || !step.is_data_dep) continue;
+      entry->second = true;
+    }
+
+    const OutputType type = current->output_type();
+    if (HasOwnRuntimeOutputs(type)) {
+      for (const OutputFile& output : current->runtime_outputs())
+        AddRuntimeDep(output, current, deps, found_files);
+    }
+
+    for (const std::string& data : current->data())
+      AddRuntimeDep(data, current, deps, found_files);
+
+    if (step.is_data_dep &&
+        (type == OutputType::Copy || IsActionOutputType(type))) {
+      std::vector<SourceFile> outputs;
+      current->action_values().GetOutputsAsSourceFiles(current, &outputs);
+      for (const SourceFile& output : outputs)
+        AddRuntimeDep(output.value(), current, deps, found_files);
+    }
+
+    if (type == OutputType::CreateBundle) {
+      stack.push_back({current, false, true});
+    } else {
+      linked.clear();
+      ForEachDep(current, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
+        if (FollowsLinkedDep(current, pair.ptr)) linked.push_back(pair.ptr);
+      });
+      for (auto it = linked.rbegin(); it != linked.rend(); ++it)
+        stack.push_back({*it, false, false});
+    }
+    const LabelTargetVector& data_deps = current->data_deps();
+    for (auto it = data_deps.rbegin(); it != data_deps.rend(); ++it)
+      stack.push_back({it->ptr, true, false});
   }
-
-  const OutputType type = target->output_type();
-  if (HasOwnRuntimeOutputs(type)) {
-    for (const OutputFile& output : target->runtime_outputs())
-      AddRuntimeDep(output, target, deps, found_files);
-  }
-
-  for (const std::string& data : target->data())
-    AddRuntimeDep(data, target, deps, found_files);
-
-  if (is_data_dep && (type == OutputType::Copy || IsActionOutputType(type))) {
-    std::vector<SourceFile> outputs;
-    target->action_values().GetOutputsAsSourceFiles(target, &outputs);
-    for (const SourceFile& output : outputs)
-      AddRuntimeDep(output.value(), target, deps, found_files);
-  }
-
-  ForEachDep(target, DepKinds::kData, [&](const LabelTargetPair& pair) {
-    CollectRuntimeDeps(pair.ptr, true, deps, seen, found_files);
-  });
-
-  if (type == OutputType::CreateBundle) {
-    // The bundle directory stands for everything in it. A bundle without a
-    // root directory has none to list.
-    const SourceDir& root_dir = target->bundle_data().root_dir();
-    if (!root_dir.is_null())
-      AddRuntimeDep(root_dir.value(), target, deps, found_files);
-    return;
-  }
-
-  ForEachDep(target, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
-    if (FollowsLinkedDep(target, pair.ptr))
-      CollectRuntimeDeps(pair.ptr, false, deps, seen, found_files);
-  });
 }
 
 std::vector<RuntimeDep> RuntimeDepsOf(const Target* target) {

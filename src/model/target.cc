@@ -1,6 +1,7 @@
 #include "model/target.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -586,45 +587,51 @@ bool IsGeneratedByDependency(const Target* target, const OutputFile& file,
                              bool is_exported, bool consider_object_files,
                              bool check_data_deps,
                              std::set<const Target*>* visited) {
-  if (!visited->insert(target).second) return false;
+  // The search keeps its own stack, since a chain of public dependencies may
+  // be far deeper than the call stack. Targets are taken from the back, so
+  // each one's dependencies are pushed in reverse to be searched in order.
+  std::vector<const Target*> stack = {target};
+  std::vector<const Target*> next;
+  while (!stack.empty()) {
+    const Target* current = stack.back();
+    stack.pop_back();
+    if (!visited->insert(current).second) continue;
 
-  for (const OutputFile& output : target->computed_outputs()) {
-    if (output == file) return true;
-  }
-  if (file == target->write_runtime_deps_output()) return true;
+    for (const OutputFile& output : current->computed_outputs()) {
+      if (output == file) return true;
+    }
+    if (file == current->write_runtime_deps_output()) return true;
 
-  if (consider_object_files && target->IsBinary()) {
-    std::vector<OutputFile> outputs;
-    for (const SourceFile& source : target->sources()) {
-      const char* tool = Tool::kToolNone;
-      if (!target->GetOutputFilesForSource(source, &tool, &outputs)) continue;
-      for (const OutputFile& output : outputs) {
-        if (output == file) return true;
+    if (consider_object_files && current->IsBinary()) {
+      std::vector<OutputFile> outputs;
+      for (const SourceFile& source : current->sources()) {
+        const char* tool = Tool::kToolNone;
+        if (!current->GetOutputFilesForSource(source, &tool, &outputs))
+          continue;
+        for (const OutputFile& output : outputs) {
+          if (output == file) return true;
+        }
       }
     }
-  }
 
-  // Below the first level only public dependencies are searched.
-  auto search = [&](const Target* dep) {
-    return IsGeneratedByDependency(dep, file, false, consider_object_files,
-                                   false, visited);
-  };
-  if (check_data_deps) {
-    for (const LabelTargetPair& dep : target->data_deps()) {
-      if (search(dep.ptr)) return true;
+    // Below the first level only public dependencies are searched.
+    const bool first = current == target;
+    next.clear();
+    if (first && check_data_deps) {
+      for (const LabelTargetPair& dep : current->data_deps())
+        next.push_back(dep.ptr);
     }
-  }
-  for (const LabelTargetPair& dep : target->public_deps()) {
-    if (search(dep.ptr)) return true;
-  }
-  if (!is_exported) return false;
-  for (const LabelTargetPair& dep : target->private_deps()) {
-    if (search(dep.ptr)) return true;
-  }
-  if (target->output_type() == OutputType::CreateBundle) {
-    for (const Target* dep : target->bundle_data().bundle_deps()) {
-      if (search(dep)) return true;
+    for (const LabelTargetPair& dep : current->public_deps())
+      next.push_back(dep.ptr);
+    if (first && is_exported) {
+      for (const LabelTargetPair& dep : current->private_deps())
+        next.push_back(dep.ptr);
+      if (current->output_type() == OutputType::CreateBundle) {
+        for (const Target* dep : current->bundle_data().bundle_deps())
+          next.push_back(dep);
+      }
     }
+    stack.insert(stack.end(), next.rbegin(), next.rend());
   }
   return false;
 }
@@ -636,26 +643,65 @@ bool FindAssertNoDepsViolation(const Target* target, bool check_this,
                                const LabelPattern** failure_pattern) {
   if (!visited->insert(target).second) return true;
 
-  if (check_this) {
+  auto matching = [&patterns](const Target* candidate) -> const LabelPattern* {
     for (const LabelPattern& pattern : patterns) {
-      if (pattern.Matches(target->label())) {
-        *failure_pattern = &pattern;
-        *failure_path = "  " + UserName(target->label());
-        return false;
-      }
+      if (pattern.Matches(candidate->label())) return &pattern;
+    }
+    return nullptr;
+  };
+  if (check_this) {
+    if (const LabelPattern* pattern = matching(target)) {
+      *failure_pattern = pattern;
+      *failure_path = "  " + UserName(target->label());
+      return false;
     }
   }
 
-  // Executables are separate programs: what they link is not part of the
-  // target.
-  return AllDepsWhile(target, [&](const Target* dep) {
-    if (dep->output_type() == OutputType::Executable) return true;
-    if (FindAssertNoDepsViolation(dep, true, patterns, visited, failure_path,
-                                  failure_pattern))
-      return true;
-    failure_path->insert(0, "  " + UserName(target->label()) + " ->\n");
-    return false;
-  });
+  // A depth-first walk with its own stack, since a chain of dependencies may
+  // be far deeper than the call stack. The stack is the path from `target`
+  // down to the target whose dependencies are being searched: the path a
+  // failure prints. Each entry's dependencies are public, private, then data
+  // ones, counted across the three lists by `next`.
+  struct Entry {
+    const Target* target;
+    size_t next = 0;
+  };
+  std::vector<Entry> path = {{target}};
+  while (!path.empty()) {
+    Entry& entry = path.back();
+    const Target* current = entry.target;
+    size_t index = entry.next++;
+    const LabelTargetVector* dep_list = nullptr;
+    for (const LabelTargetVector* list :
+         {&current->public_deps(), &current->private_deps(),
+          &current->data_deps()}) {
+      if (index < list->size()) {
+        dep_list = list;
+        break;
+      }
+      index -= list->size();
+    }
+    if (!dep_list) {
+      path.pop_back();
+      continue;
+    }
+    const Target* dep = (*dep_list)[index].ptr;
+
+    // Executables are separate programs: what they link is not part of the
+    // target.
+    if (dep->output_type() == OutputType::Executable) continue;
+    if (!visited->insert(dep).second) continue;
+    if (const LabelPattern* pattern = matching(dep)) {
+      *failure_pattern = pattern;
+      failure_path->clear();
+      for (const Entry& step : path)
+        *failure_path += "  " + UserName(step.target->label()) + " ->\n";
+      *failure_path += "  " + UserName(dep->label());
+      return false;
+    }
+    path.push_back({dep});
+  }
+  return true;
 }
 
 const CTool* GetCTool(const Target* target, const char* tool_name) {

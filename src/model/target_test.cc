@@ -789,6 +789,81 @@ TEST_F(TargetTest, AssertNoDeps) {
       err.help_text());
 }
 
+TEST_F(TargetTest, AssertNoDepsNamesThePathOfTheFirstMatchInWalkOrder) {
+  LabelPattern forbidden(LabelPatternType::Directory, SourceDir("//bad/"), "",
+                         Label());
+
+  Target* near = Add("//bad/", "near", OutputType::Group);
+  Resolve(near);
+  Target* deep = Add("//bad/", "deep", OutputType::Group);
+  Resolve(deep);
+  Target* leaf = Add("//ok/", "leaf", OutputType::Group);
+  Resolve(leaf);
+  Target* clean = Add("//ok/", "clean", OutputType::Group);
+  clean->public_deps().push_back(TestDep(leaf));
+  Resolve(clean);
+  Target* p2 = Add("//p/", "p2", OutputType::Group);
+  p2->data_deps().push_back(TestDep(deep));
+  Resolve(p2);
+  Target* p1 = Add("//p/", "p1", OutputType::Group);
+  p1->private_deps().push_back(TestDep(clean));
+  p1->private_deps().push_back(TestDep(p2));
+  Resolve(p1);
+
+  // Public dependencies are searched before private ones, each all the way
+  // down, so the deeper match is the one reported; the branch searched
+  // before it without a match is not part of the path.
+  Target* target = Add("//t/", "t", OutputType::Group);
+  target->assert_no_deps().push_back(forbidden);
+  target->public_deps().push_back(TestDep(p1));
+  target->private_deps().push_back(TestDep(near));
+  Err err = ResolveError(target);
+  EXPECT_EQ(
+      "//t:t has an assert_no_deps entry:\n  //bad:*\nwhich fails for the "
+      "dependency path:\n  //t:t ->\n  //p:p1 ->\n  //p:p2 ->\n  //bad:deep",
+      err.help_text());
+}
+
+TEST_F(TargetTest, GeneratedInputsSearchDataDepsOnlyAtTheFirstLevel) {
+  auto add_action = [this](std::string_view name, std::string output) {
+    Target* action = Add("//gen/", name, OutputType::Action);
+    action->action_values().outputs = ParseTestList({output});
+    services_.generated.insert(SourceFile(output));
+    Resolve(action);
+    return action;
+  };
+  Target* deep_gen = add_action("deep", "//out/Debug/deep.h");
+  Target* near_gen = add_action("near", "//out/Debug/near.h");
+  Target* far_gen = add_action("far", "//out/Debug/far.h");
+
+  // Public dependencies are followed at every level.
+  Target* b = Add("//c/", "b", OutputType::Group);
+  b->public_deps().push_back(TestDep(deep_gen));
+  Resolve(b);
+  Target* a = Add("//c/", "a", OutputType::Group);
+  a->public_deps().push_back(TestDep(b));
+  Resolve(a);
+  Target* holder = Add("//c/", "holder", OutputType::Group);
+  holder->data_deps().push_back(TestDep(far_gen));
+  Resolve(holder);
+
+  Target* target = Add("//t/", "t", OutputType::SourceSet);
+  target->sources() = {
+      SourceFile("//out/Debug/deep.h"),
+      SourceFile("//out/Debug/near.h"),
+      SourceFile("//out/Debug/far.h"),
+  };
+  target->private_deps().push_back(TestDep(a));
+  target->public_deps().push_back(TestDep(holder));
+  target->data_deps().push_back(TestDep(near_gen));
+  Resolve(target);
+
+  std::vector<std::string> unknown;
+  for (const auto& [file, owner] : services_.unknown_inputs)
+    unknown.push_back(file.value());
+  EXPECT_EQ(std::vector<std::string>{"//out/Debug/far.h"}, unknown);
+}
+
 TEST_F(TargetTest, GeneratedInputs) {
   // Declared outputs of a dependency's public dependency count.
   Target* gen = Add("//gen/", "gen", OutputType::Action);
