@@ -19,16 +19,27 @@ bool DescriptionBuilder::IsRequested(std::string_view key) const {
 }
 
 std::string DescriptionBuilder::FormatLabel(const Label& label) const {
-  return label.GetUserVisibleName(label.GetToolchainLabel() !=
-                                  GetToolchainLabel());
+  if (!toolchain_) toolchain_ = GetToolchainLabel();
+  // The label's toolchain compared part by part, as the labels would
+  // compare, without making a label of it.
+  const bool same_toolchain = label.toolchain_dir() == toolchain_->dir() &&
+                              label.toolchain_name() == toolchain_->name() &&
+                              toolchain_->toolchain_dir().is_null() &&
+                              toolchain_->toolchain_name().empty();
+  return label.GetUserVisibleName(!same_toolchain);
 }
 
 void DescriptionBuilder::AppendConfigLabels(
     GenericValue* list, const UniqueVector<LabelConfigPair>& configs,
     int level) const {
   const std::string indent(2 * level, ' ');
+  // The texts are moved into the list: a list of the configs of a large
+  // tree's target is long.
+  GenericValue::ListStorage& items = list->GetList();
+  items.reserve(items.size() + configs.size());
   for (const LabelConfigPair& pair : configs) {
-    list->AppendStringItem(indent + FormatLabel(pair.label));
+    items.emplace_back(level ? indent + FormatLabel(pair.label)
+                             : FormatLabel(pair.label));
     if (tree_ && pair.ptr)
       AppendConfigLabels(list, pair.ptr->configs(), level + 1);
   }

@@ -2,6 +2,7 @@
 #define DESCRIPTION_DESCRIPTION_BUILDER_H_
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ class DescriptionBuilder {
 
  private:
   std::set<std::string, std::less<>> requested_;
+  // GetToolchainLabel(), asked once: making a label interns its name, and a
+  // description formats a label for every config and dependency.
+  mutable std::optional<Label> toolchain_;
   bool all_;
   bool tree_;
   bool blame_;

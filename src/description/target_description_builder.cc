@@ -394,8 +394,9 @@ void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
         target_->ResolvedConfigs();
     if (!configs->empty()) {
       GenericValue list(GenericValueType::kList);
+      if (!tree()) list.GetList().reserve(configs->size());
       for (const LabelConfigPair* pair : *configs) {
-        list.AppendStringItem(FormatLabel(pair->label));
+        list.GetList().emplace_back(FormatLabel(pair->label));
         if (tree() && pair->ptr)
           AppendConfigLabels(&list, pair->ptr->configs(), 1);
       }

@@ -66,10 +66,11 @@ GenericValue DescribeProjectTarget(const Target* target) {
   GenericValue description = DescribeTarget(target, "", false, false, false);
   GenericValue outputs =
       DescribeTarget(target, "source_outputs", false, false, false);
-  const GenericValue* source_outputs = nullptr;
+  GenericValue* source_outputs = nullptr;
+  // Moved rather than merged: a merge would copy the whole list.
   if (outputs.FindByPath("source_outputs", &source_outputs) &&
       source_outputs->is_dict() && !source_outputs->GetDict().empty())
-    description.MergeDict(&outputs);
+    description.SetDictEntry("source_outputs", std::move(*source_outputs));
   return description;
 }
 

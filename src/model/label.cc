@@ -167,6 +167,11 @@ void AppendDirAndName(const SourceDir& dir, const std::string& name,
 std::string Label::GetUserVisibleName(bool include_toolchain) const {
   std::string result;
   if (is_null()) return result;
+  // Sized once: descriptions of a large tree make a text for every label.
+  result.reserve(dir_.value().size() + name().size() +
+                 (include_toolchain ? toolchain_dir_.value().size() +
+                                          toolchain_name().size() + 3
+                                    : 0));
   AppendDirAndName(dir_, name(), &result);
   if (include_toolchain) {
     result.push_back('(');
