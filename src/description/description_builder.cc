@@ -15,6 +15,8 @@ DescriptionBuilder::DescriptionBuilder(std::set<std::string> requested,
       blame_(blame) {}
 
 bool DescriptionBuilder::IsRequested(std::string_view key) const {
+  if (!left_out_.empty() && left_out_.find(key) != left_out_.end())
+    return false;
   return requested_.empty() || requested_.find(key) != requested_.end();
 }
 

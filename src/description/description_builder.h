@@ -35,6 +35,9 @@ class DescriptionBuilder {
   // particular was asked for, or when `key` was.
   bool IsRequested(std::string_view key) const;
 
+  // Keeps `key` out of the description even when it is asked for.
+  void LeaveOut(std::string_view key) { left_out_.emplace(key); }
+
   // Whether nothing in particular was asked for: the whole summary.
   bool RequestsEverything() const { return requested_.empty(); }
 
@@ -72,6 +75,7 @@ class DescriptionBuilder {
 
  private:
   std::set<std::string, std::less<>> requested_;
+  std::set<std::string, std::less<>> left_out_;
   // GetToolchainLabel(), asked once: making a label interns its name, and a
   // description formats a label for every config and dependency.
   mutable std::optional<Label> toolchain_;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/string_escape.h"
 #include "description/description_builder.h"
 #include "description/target_list.h"
 #include "lang/err.h"
@@ -87,6 +88,10 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   }
 
   GenericValue Build(bool* switches_ok);
+
+  // AppendGatheredListJson() for this builder's target; only for the whole
+  // summary without tree or blame.
+  bool AppendGatheredList(std::string_view key, std::string* out) const;
 
  private:
   // The steps of Build(), each adding its keys to `dict`.
@@ -513,7 +518,107 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
   }
 }
 
+// Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
+class JsonListText {
+ public:
+  explicit JsonListText(std::string* out) : out_(out) { out_->append("[ "); }
+  ~JsonListText() { out_->append(" ]"); }
+  void Add(std::string_view text) {
+    Separate();
+    AppendJsonEscaped(text, true, out_);
+  }
+  void AddNull() {
+    Separate();
+    out_->append("null");
+  }
+
+ private:
+  void Separate() {
+    if (!first_) out_->append(", ");
+    first_ = false;
+  }
+  std::string* out_;
+  bool first_ = true;
+};
+
+bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
+                                                  std::string* out) const {
+  // Each list is present exactly when Build() sets it, with the same items.
+  if (key == "configs") {
+    if (!target_->IsBinary()) return false;
+    std::shared_ptr<const Target::FlatConfigs> configs =
+        target_->ResolvedConfigs();
+    if (configs->empty()) return false;
+    JsonListText list(out);
+    for (const LabelConfigPair* pair : *configs)
+      list.Add(FormatLabel(pair->label));
+    return true;
+  }
+  if (key == "public_configs" || key == "all_dependent_configs") {
+    const Target::LabelConfigVector configs =
+        key == "public_configs" ? target_->UnkeptPublicConfigs()
+                                : target_->UnkeptAllDependentConfigs();
+    if (configs.empty()) return false;
+    JsonListText list(out);
+    for (const LabelConfigPair& pair : configs)
+      list.Add(FormatLabel(pair.label));
+    return true;
+  }
+  if (!target_->IsBinary()) return false;
+  if (key == "defines") {
+    bool any = false;
+    ForEachConfigValues(target_, [&](const ConfigValues& values) {
+      any = any || !values.defines().empty();
+    });
+    if (!any) return false;
+    JsonListText list(out);
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<std::string>(&ConfigValues::defines),
+        [&](const std::string& define) { list.Add(define); });
+    return true;
+  }
+  if (key == "include_dirs") {
+    bool any = false;
+    ForEachConfigValues(target_, [&](const ConfigValues& values) {
+      any = any || !values.include_dirs().empty();
+    });
+    if (!any) return false;
+    JsonListText list(out);
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+        [&](const SourceDir& dir) {
+          if (dir.is_null())
+            list.AddNull();
+          else
+            list.Add(dir.value());
+        });
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
+                                          "defines", "include_dirs",
+                                          "public_configs"};
+
+GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
+  bool ok = true;
+  const TargetListSwitches no_switches;
+  TargetDescriptionBuilder builder(target, {}, false, false, false,
+                                   no_switches);
+  for (const char* key : kGatheredListKeys) builder.LeaveOut(key);
+  return builder.Build(&ok);
+}
+
+bool AppendGatheredListJson(const Target* target, std::string_view key,
+                            std::string* out) {
+  const TargetListSwitches no_switches;
+  TargetDescriptionBuilder builder(target, {}, false, false, false,
+                                   no_switches);
+  return builder.AppendGatheredList(key, out);
+}
 
 GenericValue DescribeTarget(const Target* target, const std::string& what,
                             bool all, bool tree, bool blame,

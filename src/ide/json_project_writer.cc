@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "base/command_line.h"
@@ -72,6 +73,58 @@ GenericValue DescribeProjectTarget(const Target* target) {
       source_outputs->is_dict() && !source_outputs->GetDict().empty())
     description.SetDictEntry("source_outputs", std::move(*source_outputs));
   return description;
+}
+
+void AppendProjectTargetJson(const Target* target, std::string* out) {
+  GenericValue description = DescribeTargetWithoutGatheredLists(target);
+  GenericValue outputs =
+      DescribeTarget(target, "source_outputs", false, false, false);
+  GenericValue* source_outputs = nullptr;
+  if (outputs.FindByPath("source_outputs", &source_outputs) &&
+      source_outputs->is_dict() && !source_outputs->GetDict().empty())
+    description.SetDictEntry("source_outputs", std::move(*source_outputs));
+
+  // A dictionary as JsonWriter pretty-prints it at the depth of the
+  // targets' entries, the gathered lists merged in at their keys' places.
+  constexpr int kDepth = 2;
+  constexpr int kIndentBlanks = 3;
+  JsonWriter::Options options;
+  options.pretty_print = true;
+  const std::string entry_indent((kDepth + 1) * kIndentBlanks, ' ');
+  bool first = true;
+  auto start_entry = [&](std::string_view key) {
+    if (!first) out->append(",\n");
+    first = false;
+    out->append(entry_indent);
+    AppendJsonEscaped(key, true, out);
+    out->append(": ");
+  };
+  size_t next_list = 0;
+  // Writes the gathered lists whose keys sort before `key`, all that are
+  // left when it is null.
+  auto write_lists_before = [&](const std::string* key) {
+    for (; next_list < std::size(kGatheredListKeys); next_list++) {
+      const std::string_view list_key = kGatheredListKeys[next_list];
+      if (key && !(list_key < *key)) return;
+      const size_t mark = out->size();
+      const bool was_first = first;
+      start_entry(list_key);
+      if (!AppendGatheredListJson(target, list_key, out)) {
+        out->resize(mark);
+        first = was_first;
+      }
+    }
+  };
+  out->append("{\n");
+  for (const auto& [key, value] : description.GetDict()) {
+    write_lists_before(&key);
+    start_entry(key);
+    JsonWriter(options, out).WriteValue(*value, kDepth + 1);
+  }
+  write_lists_before(nullptr);
+  out->append("\n");
+  out->append(kDepth * kIndentBlanks, ' ');
+  out->push_back('}');
 }
 
 GenericValue ProjectBuildSettings(
@@ -160,11 +213,10 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   if (!take(head)) return false;
 
   auto render = [&](size_t index, std::string* text) {
-    GenericValue description = DescribeProjectTarget(entries[index].target);
     text->append(index ? ",\n      " : "\n      ");
     AppendJsonEscaped(entries[index].key, true, text);
     text->append(": ");
-    JsonWriter(options, text).WriteValue(description, 2);
+    AppendProjectTargetJson(entries[index].target, text);
   };
   if (!RenderPiecesInOrder(entries.size() < kSerialTargets ? nullptr : pool,
                            entries.size(), kTargetsInFlight, render, take))
