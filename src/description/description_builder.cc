@@ -21,14 +21,22 @@ bool DescriptionBuilder::IsRequested(std::string_view key) const {
 }
 
 std::string DescriptionBuilder::FormatLabel(const Label& label) const {
+  return label.GetUserVisibleName(ShowsToolchain(label));
+}
+
+void DescriptionBuilder::AppendFormattedLabel(const Label& label,
+                                              std::string* out) const {
+  label.AppendUserVisibleName(ShowsToolchain(label), out);
+}
+
+bool DescriptionBuilder::ShowsToolchain(const Label& label) const {
   if (!toolchain_) toolchain_ = GetToolchainLabel();
   // The label's toolchain compared part by part, as the labels would
   // compare, without making a label of it.
-  const bool same_toolchain = label.toolchain_dir() == toolchain_->dir() &&
-                              label.toolchain_name() == toolchain_->name() &&
-                              toolchain_->toolchain_dir().is_null() &&
-                              toolchain_->toolchain_name().empty();
-  return label.GetUserVisibleName(!same_toolchain);
+  return !(label.toolchain_dir() == toolchain_->dir() &&
+           label.toolchain_name() == toolchain_->name() &&
+           toolchain_->toolchain_dir().is_null() &&
+           toolchain_->toolchain_name().empty());
 }
 
 void DescriptionBuilder::AppendConfigLabels(

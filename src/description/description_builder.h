@@ -49,6 +49,8 @@ class DescriptionBuilder {
   // The label as users read it, with "(toolchain)" only when it lies in
   // another toolchain than the described item.
   std::string FormatLabel(const Label& label) const;
+  // Appends FormatLabel(label) to `out`.
+  void AppendFormattedLabel(const Label& label, std::string* out) const;
 
   // Appends the label text of each config, indented two blanks per level.
   // With tree set each config's own sub-configs follow it, one level deeper.
@@ -74,6 +76,9 @@ class DescriptionBuilder {
   ~DescriptionBuilder() = default;
 
  private:
+  // Whether FormatLabel() writes the toolchain of `label`.
+  bool ShowsToolchain(const Label& label) const;
+
   std::set<std::string, std::less<>> requested_;
   std::set<std::string, std::less<>> left_out_;
   // GetToolchainLabel(), asked once: making a label interns its name, and a

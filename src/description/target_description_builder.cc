@@ -527,6 +527,13 @@ class JsonListText {
     Separate();
     AppendJsonEscaped(text, true, out_);
   }
+  // A label as the description formats it, made in a text kept for the
+  // next one.
+  void AddLabel(const DescriptionBuilder& builder, const Label& label) {
+    label_text_.clear();
+    builder.AppendFormattedLabel(label, &label_text_);
+    Add(label_text_);
+  }
   void AddNull() {
     Separate();
     out_->append("null");
@@ -539,6 +546,7 @@ class JsonListText {
   }
   std::string* out_;
   bool first_ = true;
+  std::string label_text_;
 };
 
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
@@ -551,7 +559,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (configs->empty()) return false;
     JsonListText list(out);
     for (const LabelConfigPair* pair : *configs)
-      list.Add(FormatLabel(pair->label));
+      list.AddLabel(*this, pair->label);
     return true;
   }
   if (key == "public_configs" || key == "all_dependent_configs") {
@@ -561,7 +569,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (configs.empty()) return false;
     JsonListText list(out);
     for (const LabelConfigPair& pair : configs)
-      list.Add(FormatLabel(pair.label));
+      list.AddLabel(*this, pair.label);
     return true;
   }
   if (!target_->IsBinary()) return false;
