@@ -1,6 +1,7 @@
 #include "description/target_description_builder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -454,8 +455,19 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
 
 // The lists of the config walk, and the precompiled header.
 void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
-  for (const auto& [key, getter] : kFlagListKeys) {
-    if (!IsRequested(key)) continue;
+  // One walk finds the lists that hold anything: most are empty in every
+  // config, and a walk per list goes over every config of the target.
+  constexpr size_t kLists = std::size(kFlagListKeys);
+  bool has_values[kLists] = {};
+  ForEachConfigValues(target_, [&](const ConfigValues& values) {
+    for (size_t i = 0; i < kLists; i++) {
+      has_values[i] =
+          has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
+    }
+  });
+  for (size_t i = 0; i < kLists; i++) {
+    const auto& [key, getter] = kFlagListKeys[i];
+    if (!has_values[i] || !IsRequested(key)) continue;
     if (std::optional<GenericValue> list = RenderConfigValues(getter))
       dict->SetDictEntry(key, std::move(*list));
   }
@@ -538,6 +550,7 @@ class JsonListText {
     Separate();
     out_->append("null");
   }
+  bool empty() const { return first_; }
 
  private:
   void Separate() {
@@ -573,24 +586,17 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     return true;
   }
   if (!target_->IsBinary()) return false;
+  // A list of the config walk is there when it has an item: one that has
+  // none is taken back.
+  const size_t mark = out->size();
+  bool any = false;
   if (key == "defines") {
-    bool any = false;
-    ForEachConfigValues(target_, [&](const ConfigValues& values) {
-      any = any || !values.defines().empty();
-    });
-    if (!any) return false;
     JsonListText list(out);
     ForEachConfigValue(
         target_, ConfigValuesGetter<std::string>(&ConfigValues::defines),
         [&](const std::string& define) { list.Add(define); });
-    return true;
-  }
-  if (key == "include_dirs") {
-    bool any = false;
-    ForEachConfigValues(target_, [&](const ConfigValues& values) {
-      any = any || !values.include_dirs().empty();
-    });
-    if (!any) return false;
+    any = !list.empty();
+  } else if (key == "include_dirs") {
     JsonListText list(out);
     ForEachConfigValue(
         target_, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
@@ -600,9 +606,10 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
           else
             list.Add(dir.value());
         });
-    return true;
+    any = !list.empty();
   }
-  return false;
+  if (!any) out->resize(mark);
+  return any;
 }
 
 }  // namespace
