@@ -1,6 +1,8 @@
 #include "ide/compile_commands_writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,7 +130,22 @@ std::string ShellText(std::string_view ninja_text) {
 // string. Text without a Ninja escape, a non-ASCII byte or a byte JSON
 // escapes, nearly all of it, goes in as it is: no step would change it.
 void AppendShellJson(std::string_view ninja_text, std::string* out) {
-  for (char c : ninja_text) {
+  // The flags of a large tree's targets are long: eight bytes at a time,
+  // each test setting the high bit of a byte it matches.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  size_t i = 0;
+  for (; ninja_text.size() - i >= 8; i += 8) {
+    uint64_t word;
+    memcpy(&word, ninja_text.data() + i, sizeof(word));
+    if ((word & kHigh) | ((word - kOnes * 0x20) & ~word & kHigh) |
+        has_zero(word ^ (kOnes * 0x7F)) | has_zero(word ^ (kOnes * '"')) |
+        has_zero(word ^ (kOnes * '\\')) | has_zero(word ^ (kOnes * '$')))
+      break;
+  }
+  for (; i < ninja_text.size(); i++) {
+    char c = ninja_text[i];
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\' || c == '$') {
       AppendJsonBody(ShellText(ninja_text), out);
