@@ -14,25 +14,38 @@ the smaller tree, and its peak memory per library about level.
 A command is one row of COMMANDS: its name, a function giving its command
 line (it may write the inputs the command reads into the tree), the most it
 may take as a multiple of gen's time and of gen's peak memory (None: no
-memory goal), and the file it writes in the build directory, if any. A gen
-writing a file removes it first, so that the figures are those of a real
-write, not of an unchanged file compared and left alone.
+memory goal), and the file it writes in the build directory, if any.
+
+A gen that writes a file is compared with plain gen in the same state of the
+build directory, chosen by --state:
+  existing  both run in a build directory where everything is up to date:
+            gen compares its Ninja files, the writer its file, and neither
+            writes (the default: a gen run again);
+  fresh     both run in an empty build directory and write everything;
+  rewrite   gen runs in an up-to-date directory but the writer's file is
+            removed first: the writer writes its file while gen writes
+            nothing, so this ratio weighs a full write against none.
+What a state needs (removing the build directory or the file) is done before
+each timed run, outside the time.
 
 Usage: other_commands.py --qb PATH [--work DIR] [--libs N] [--sources M]
                          [--deps K] [--executables E] [--rounds R]
                          [--shape private|public|layered]
+                         [--state existing|fresh|rewrite]
                          [--growth F] [--growth-limit L] [--only NAME,...]
 """
 import argparse
 import json
 import os
+import shutil
+import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
 from compare import make, time_v  # noqa: E402
-from timing import goal_line, ms, spread, time_rounds  # noqa: E402
+from timing import goal_line, ms, run, spread  # noqa: E402
 
 OUT = "out_other"
 
@@ -49,48 +62,95 @@ def analyze_command(qb, root):
             os.path.join(root, "analyze_answer.json")]
 
 
-def gen_writing(extra, written):
-    """The command line of a gen with `extra` switches that writes
-    `written` anew: the file is removed first."""
+def gen_writing(extra):
+    """The command line of a gen with `extra` switches."""
     def build(qb, root):
-        gen = " ".join([qb, "gen", OUT, "-q"] + extra)
-        return ["sh", "-c", "rm -f %s && %s" % (os.path.join(OUT, written),
-                                                 gen)]
+        return [qb, "gen", OUT, "-q"] + extra
     return build
+
+
+def preparation(state, root, written, is_gen):
+    """What to do before each timed run of a step in `state`: a function,
+    or None. `written` is the file the step writes, if any."""
+    out = os.path.join(root, OUT)
+    if state == "fresh" and (is_gen or written):
+        return lambda: shutil.rmtree(out, ignore_errors=True)
+    if state == "rewrite" and written:
+        path = os.path.join(out, written)
+        return lambda: os.path.exists(path) and os.remove(path)
+    return None
+
+
+def time_prepared_rounds(steps, cwd, rounds):
+    """Times each (name, prepare, command) of `steps` as time_rounds()
+    does, each command once untimed first and then in alternating rounds,
+    with prepare() (when given) run untimed before every run."""
+    def timed(prepare, cmd):
+        if prepare:
+            prepare()
+        return run(cmd, cwd)
+    for _, prepare, cmd in steps:
+        timed(prepare, cmd)
+    times = {name: [] for name, _, _ in steps}
+    for _ in range(rounds):
+        for name, prepare, cmd in steps:
+            times[name].append(timed(prepare, cmd))
+    med = {name: statistics.median(t) for name, t in times.items()}
+    return times, med
 
 
 # (name, command line for (qb, tree root), time goal, memory goal, file
 # written), the goals as multiples of gen's.
 COMMANDS = [
     ("qb analyze", analyze_command, 1.5, None, None),
-    ("gen --ide=json", gen_writing(["--ide=json"], "project.json"), 1.5, 2.0,
+    ("gen --ide=json", gen_writing(["--ide=json"]), 1.5, 2.0,
      "project.json"),
     ("gen --export-compile-commands",
-     gen_writing(["--export-compile-commands"], "compile_commands.json"), 1.5,
-     2.0, "compile_commands.json"),
+     gen_writing(["--export-compile-commands"]), 1.5, 2.0,
+     "compile_commands.json"),
 ]
+
+
+STATES = {
+    "existing": "up to date for every command",
+    "fresh": "empty before every gen",
+    "rewrite": "up to date, the written file removed before its gen",
+}
 
 
 def measure(args, qb, libs, commands):
     """Medians and peak memory of gen and `commands` on the tree of `libs`."""
     root = make(args.work, libs, args.sources, args.deps, args.executables,
                 args.shape)
-    steps = [("qb gen", [qb, "gen", OUT, "-q"])]
-    steps += [(name, build(qb, root)) for name, build, _, _, _ in commands]
-    times, med = time_rounds(steps, root, args.rounds)
-    rss = {name: max(time_v(cmd, root)[1] for _ in range(3))
-           for name, cmd in steps}
+    steps = [("qb gen", preparation(args.state, root, None, True),
+              [qb, "gen", OUT, "-q"])]
+    steps += [(name, preparation(args.state, root, written,
+                                 name.startswith("gen ")), build(qb, root))
+              for name, build, _, _, written in commands]
+    times, med = time_prepared_rounds(steps, root, args.rounds)
+
+    def peak(prepare, cmd):
+        if prepare:
+            prepare()
+        return time_v(cmd, root)[1]
+    rss = {name: max(peak(prepare, cmd) for _ in range(3))
+           for name, prepare, cmd in steps}
     print("%s tree: %d libraries of %d sources, %d deps each, "
-          "%d executables; medians of %d alternating rounds:"
+          "%d executables; build directory %s; medians of %d alternating "
+          "rounds:"
           % (args.shape, libs, args.sources, args.deps, args.executables,
-             args.rounds))
-    for name, _ in steps:
+             STATES[args.state], args.rounds))
+    for name, _, _ in steps:
         print("  %-30s %s   peak %7.1f MB   x%.2f gen" % (
             name, spread(times[name]), rss[name] / 1024.0,
             med[name] / med["qb gen"]))
-    for *_, written in commands:
+    for _, build, _, _, written in commands:
         if written:
-            size = os.path.getsize(os.path.join(root, OUT, written))
+            path = os.path.join(root, OUT, written)
+            if not os.path.exists(path):
+                # A later fresh gen removed it.
+                run(build(qb, root), root)
+            size = os.path.getsize(path)
             print("  %-30s %9.1f MB" % (written, size / 1e6))
     return med, rss
 
@@ -104,6 +164,9 @@ def main(argv):
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--shape", default="public",
                         choices=["private", "public", "layered"])
+    parser.add_argument("--state", default="existing", choices=list(STATES),
+                        help="the state of the build directory each gen "
+                        "finds (see above)")
     parser.add_argument("--growth", type=int, default=4,
                         help="library factor of the second tree; 0 skips it")
     parser.add_argument("--growth-limit", type=float, default=5,

@@ -15,19 +15,38 @@ DescriptionBuilder::DescriptionBuilder(std::set<std::string> requested,
       blame_(blame) {}
 
 bool DescriptionBuilder::IsRequested(std::string_view key) const {
+  if (!left_out_.empty() && left_out_.find(key) != left_out_.end())
+    return false;
   return requested_.empty() || requested_.find(key) != requested_.end();
 }
 
 std::string DescriptionBuilder::FormatLabel(const Label& label) const {
-  return label.GetUserVisibleName(label.GetToolchainLabel() !=
-                                  GetToolchainLabel());
+  return label.GetUserVisibleName(ShowsToolchain(label));
+}
+
+void DescriptionBuilder::AppendFormattedLabel(const Label& label,
+                                              std::string* out) const {
+  label.AppendUserVisibleName(ShowsToolchain(label), out);
+}
+
+bool DescriptionBuilder::ShowsToolchain(const Label& label) const {
+  if (!toolchain_) toolchain_ = GetToolchainLabel();
+  // The label's toolchain compared part by part, as the labels would
+  // compare, without making a label of it.
+  return !(label.toolchain_dir() == toolchain_->dir() &&
+           label.toolchain_name() == toolchain_->name() &&
+           toolchain_->toolchain_dir().is_null() &&
+           toolchain_->toolchain_name().empty());
 }
 
 void DescriptionBuilder::AppendConfigLabels(
     GenericValue* list, const UniqueVector<LabelConfigPair>& configs,
     int level) const {
   // An explicit stack of the lists being written, not recursion: configs
-  // may nest deeper than the call stack could follow.
+  // may nest deeper than the call stack could follow. The texts are moved
+  // into the list: a list of the configs of a large tree's target is long.
+  GenericValue::ListStorage& items = list->GetList();
+  items.reserve(items.size() + configs.size());
   struct Pending {
     const UniqueVector<LabelConfigPair>* configs;
     size_t next = 0;
@@ -41,8 +60,9 @@ void DescriptionBuilder::AppendConfigLabels(
     }
     const LabelConfigPair& pair = (*pending.configs)[pending.next++];
     const size_t depth = static_cast<size_t>(level) + stack.size() - 1;
-    list->AppendStringItem(std::string(2 * depth, ' ') +
-                           FormatLabel(pair.label));
+    items.emplace_back(depth ? std::string(2 * depth, ' ') +
+                                   FormatLabel(pair.label)
+                             : FormatLabel(pair.label));
     if (tree_ && pair.ptr) stack.push_back({&pair.ptr->configs()});
   }
 }

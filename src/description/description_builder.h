@@ -2,6 +2,7 @@
 #define DESCRIPTION_DESCRIPTION_BUILDER_H_
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class DescriptionBuilder {
   // particular was asked for, or when `key` was.
   bool IsRequested(std::string_view key) const;
 
+  // Keeps `key` out of the description even when it is asked for.
+  void LeaveOut(std::string_view key) { left_out_.emplace(key); }
+
   // Whether nothing in particular was asked for: the whole summary.
   bool RequestsEverything() const { return requested_.empty(); }
 
@@ -45,6 +49,8 @@ class DescriptionBuilder {
   // The label as users read it, with "(toolchain)" only when it lies in
   // another toolchain than the described item.
   std::string FormatLabel(const Label& label) const;
+  // Appends FormatLabel(label) to `out`.
+  void AppendFormattedLabel(const Label& label, std::string* out) const;
 
   // Appends the label text of each config, indented two blanks per level.
   // With tree set each config's own sub-configs follow it, one level deeper.
@@ -70,7 +76,14 @@ class DescriptionBuilder {
   ~DescriptionBuilder() = default;
 
  private:
+  // Whether FormatLabel() writes the toolchain of `label`.
+  bool ShowsToolchain(const Label& label) const;
+
   std::set<std::string, std::less<>> requested_;
+  std::set<std::string, std::less<>> left_out_;
+  // GetToolchainLabel(), asked once: making a label interns its name, and a
+  // description formats a label for every config and dependency.
+  mutable std::optional<Label> toolchain_;
   bool all_;
   bool tree_;
   bool blame_;

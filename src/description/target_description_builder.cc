@@ -1,12 +1,14 @@
 #include "description/target_description_builder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/json/string_escape.h"
 #include "description/description_builder.h"
 #include "description/target_list.h"
 #include "lang/err.h"
@@ -87,6 +89,10 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   }
 
   GenericValue Build(bool* switches_ok);
+
+  // AppendGatheredListJson() for this builder's target; only for the whole
+  // summary without tree or blame.
+  bool AppendGatheredList(std::string_view key, std::string* out) const;
 
  private:
   // The steps of Build(), each adding its keys to `dict`.
@@ -410,8 +416,9 @@ void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
         target_->ResolvedConfigs();
     if (!configs->empty()) {
       GenericValue list(GenericValueType::kList);
+      if (!tree()) list.GetList().reserve(configs->size());
       for (const LabelConfigPair* pair : *configs) {
-        list.AppendStringItem(FormatLabel(pair->label));
+        list.GetList().emplace_back(FormatLabel(pair->label));
         if (tree() && pair->ptr)
           AppendConfigLabels(&list, pair->ptr->configs(), 1);
       }
@@ -464,8 +471,19 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
 
 // The lists of the config walk, and the precompiled header.
 void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
-  for (const auto& [key, getter] : kFlagListKeys) {
-    if (!IsRequested(key)) continue;
+  // One walk finds the lists that hold anything: most are empty in every
+  // config, and a walk per list goes over every config of the target.
+  constexpr size_t kLists = std::size(kFlagListKeys);
+  bool has_values[kLists] = {};
+  ForEachConfigValues(target_, [&](const ConfigValues& values) {
+    for (size_t i = 0; i < kLists; i++) {
+      has_values[i] =
+          has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
+    }
+  });
+  for (size_t i = 0; i < kLists; i++) {
+    const auto& [key, getter] = kFlagListKeys[i];
+    if (!has_values[i] || !IsRequested(key)) continue;
     if (std::optional<GenericValue> list = RenderConfigValues(getter))
       dict->SetDictEntry(key, std::move(*list));
   }
@@ -528,7 +546,110 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
   }
 }
 
+// Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
+class JsonListText {
+ public:
+  explicit JsonListText(std::string* out) : out_(out) { out_->append("[ "); }
+  ~JsonListText() { out_->append(" ]"); }
+  void Add(std::string_view text) {
+    Separate();
+    AppendJsonEscaped(text, true, out_);
+  }
+  // A label as the description formats it, made in a text kept for the
+  // next one.
+  void AddLabel(const DescriptionBuilder& builder, const Label& label) {
+    label_text_.clear();
+    builder.AppendFormattedLabel(label, &label_text_);
+    Add(label_text_);
+  }
+  void AddNull() {
+    Separate();
+    out_->append("null");
+  }
+  bool empty() const { return first_; }
+
+ private:
+  void Separate() {
+    if (!first_) out_->append(", ");
+    first_ = false;
+  }
+  std::string* out_;
+  bool first_ = true;
+  std::string label_text_;
+};
+
+bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
+                                                  std::string* out) const {
+  // Each list is present exactly when Build() sets it, with the same items.
+  if (key == "configs") {
+    if (!target_->IsBinary()) return false;
+    std::shared_ptr<const Target::FlatConfigs> configs =
+        target_->ResolvedConfigs();
+    if (configs->empty()) return false;
+    JsonListText list(out);
+    for (const LabelConfigPair* pair : *configs)
+      list.AddLabel(*this, pair->label);
+    return true;
+  }
+  if (key == "public_configs" || key == "all_dependent_configs") {
+    const Target::LabelConfigVector configs =
+        key == "public_configs" ? target_->UnkeptPublicConfigs()
+                                : target_->UnkeptAllDependentConfigs();
+    if (configs.empty()) return false;
+    JsonListText list(out);
+    for (const LabelConfigPair& pair : configs)
+      list.AddLabel(*this, pair.label);
+    return true;
+  }
+  if (!target_->IsBinary()) return false;
+  // A list of the config walk is there when it has an item: one that has
+  // none is taken back.
+  const size_t mark = out->size();
+  bool any = false;
+  if (key == "defines") {
+    JsonListText list(out);
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<std::string>(&ConfigValues::defines),
+        [&](const std::string& define) { list.Add(define); });
+    any = !list.empty();
+  } else if (key == "include_dirs") {
+    JsonListText list(out);
+    ForEachConfigValue(
+        target_, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+        [&](const SourceDir& dir) {
+          if (dir.is_null())
+            list.AddNull();
+          else
+            list.Add(dir.value());
+        });
+    any = !list.empty();
+  }
+  if (!any) out->resize(mark);
+  return any;
+}
+
 }  // namespace
+
+const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
+                                          "defines", "include_dirs",
+                                          "public_configs"};
+
+GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
+  bool ok = true;
+  const TargetListSwitches no_switches;
+  TargetDescriptionBuilder builder(target, {}, false, false, false,
+                                   no_switches);
+  for (const char* key : kGatheredListKeys) builder.LeaveOut(key);
+  return builder.Build(&ok);
+}
+
+bool AppendGatheredListJson(const Target* target, std::string_view key,
+                            std::string* out) {
+  const TargetListSwitches no_switches;
+  TargetDescriptionBuilder builder(target, {}, false, false, false,
+                                   no_switches);
+  return builder.AppendGatheredList(key, out);
+}
 
 GenericValue DescribeTarget(const Target* target, const std::string& what,
                             bool all, bool tree, bool blame,

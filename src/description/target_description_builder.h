@@ -2,6 +2,7 @@
 #define DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
 
 #include <string>
+#include <string_view>
 
 #include "base/values.h"
 #include "description/target_list.h"
@@ -24,5 +25,20 @@ GenericValue DescribeTarget(const Target* target, const std::string& what,
                             bool all, bool tree, bool blame,
                             bool* switches_ok = nullptr,
                             const TargetListSwitches& list_switches = {});
+
+// The keys of the whole summary whose lists gather what a target takes from
+// its dependencies, in key order: the lists that grow with the tree.
+extern const char* const kGatheredListKeys[5];
+
+// The whole summary, DescribeTarget(target, "", false, false, false),
+// without the keys of kGatheredListKeys: for a writer that writes those
+// lists straight instead of making a value of each item.
+GenericValue DescribeTargetWithoutGatheredLists(const Target* target);
+
+// Appends the list under `key` (one of kGatheredListKeys) of the whole
+// summary of `target`, as JsonWriter pretty-prints a list; false, with
+// nothing appended, when the summary has no such key.
+bool AppendGatheredListJson(const Target* target, std::string_view key,
+                            std::string* out);
 
 #endif  // DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_

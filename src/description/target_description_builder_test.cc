@@ -268,6 +268,37 @@ TEST_F(TargetDescriptionTest, OutputsThatCannotBeComputedArePrinted) {
   EXPECT_EQ("[\"//b/icon.png\"]", Json(*sources));
 }
 
+// A label carries its toolchain only when that is not the described
+// target's, in the value and in a gathered list written straight; a list
+// the description has not is not written.
+TEST_F(TargetDescriptionTest, GatheredListsAsTheDescriptionHasThem) {
+  Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
+  UseConfig(lib, AddConfig("//c/", "same"));
+  configs_.push_back(std::make_unique<Config>(
+      setup_.settings(),
+      Label(SourceDir("//c/"), "other", SourceDir("//tc/"), "other"),
+      std::set<SourceFile>()));
+  UseConfig(lib, configs_.back().get());
+  Target* group = Add("//lib/", "group", OutputType::Group);
+  Resolve(lib);
+  Resolve(group);
+
+  EXPECT_EQ("[\"//c:same\",\"//c:other(//tc:other)\"]",
+            Entry(DescribeTarget(lib, "configs", false, false, false),
+                  "configs"));
+  std::string text;
+  EXPECT_TRUE(AppendGatheredListJson(lib, "configs", &text));
+  EXPECT_EQ("[ \"//c:same\", \"//c:other(//tc:other)\" ]", text);
+
+  for (const char* key : kGatheredListKeys) {
+    SCOPED_TRACE(key);
+    std::string none;
+    EXPECT_FALSE(AppendGatheredListJson(group, key, &none));
+    EXPECT_EQ("", none);
+    EXPECT_EQ("absent", Entry(DescribeTargetWithoutGatheredLists(lib), key));
+  }
+}
+
 // //app:app depends on //lib:a and //lib:b, both on //base:base, which
 // depends on //third:zlib; //lib:b also on the leaf //leaf:leaf, which
 // //lib:a reaches too.

@@ -1,6 +1,8 @@
 #include "ide/compile_commands_writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,35 @@ std::string ShellText(std::string_view ninja_text) {
   return KeepUtf8Whole(UnescapeNinjaText(ninja_text));
 }
 
+// Appends the text the shell gets for Ninja command text, escaped for a JSON
+// string. Text without a Ninja escape, a non-ASCII byte or a byte JSON
+// escapes, nearly all of it, goes in as it is: no step would change it.
+void AppendShellJson(std::string_view ninja_text, std::string* out) {
+  // The flags of a large tree's targets are long: eight bytes at a time,
+  // each test setting the high bit of a byte it matches.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  size_t i = 0;
+  for (; ninja_text.size() - i >= 8; i += 8) {
+    uint64_t word;
+    memcpy(&word, ninja_text.data() + i, sizeof(word));
+    if ((word & kHigh) | ((word - kOnes * 0x20) & ~word & kHigh) |
+        has_zero(word ^ (kOnes * 0x7F)) | has_zero(word ^ (kOnes * '"')) |
+        has_zero(word ^ (kOnes * '\\')) | has_zero(word ^ (kOnes * '$')))
+      break;
+  }
+  for (; i < ninja_text.size(); i++) {
+    char c = ninja_text[i];
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\' || c == '$') {
+      AppendJsonBody(ShellText(ninja_text), out);
+      return;
+    }
+  }
+  out->append(ninja_text);
+}
+
 // The flags are escaped exactly as the Ninja target writer escapes them, so
 // that the database holds what Ninja runs.
 TargetFlagTexts RenderFlags(const Target* target,
@@ -135,7 +166,7 @@ TargetFlagTexts RenderFlags(const Target* target,
   TargetFlagTexts flags;
   std::ostringstream out;
   auto take = [&out](std::string* text) {
-    AppendJsonBody(ShellText(out.str()), text);
+    AppendShellJson(out.view(), text);
     out.str(std::string());
   };
 
@@ -223,7 +254,7 @@ void AppendCommand(const Target* target, const Tool* tool,
   const SourceDir& build_dir =
       target->settings()->build_settings()->build_dir();
   auto append_ninja_text = [&]() {
-    AppendJsonBody(ShellText(scratch.str()), out);
+    AppendShellJson(scratch.view(), out);
     scratch.str(std::string());
   };
   if (!tool->command_launcher().empty()) {
@@ -307,6 +338,17 @@ void AppendTargetEntries(const Target* target, const DatabaseContext& context,
   if (!target->IsBinary() || !target->toolchain()) return;
   TargetFlagTexts flags =
       RenderFlags(target, context.command_writer, context.ninja_writer);
+  // Every entry repeats the flags: the text is sized once for all of them
+  // instead of growing, and copying itself, entry by entry.
+  size_t entries = 0;
+  for (const SourceFile& source : target->sources())
+    entries += IsCFamily(source.kind());
+  const size_t flag_size =
+      flags.includes.size() + flags.defines.size() + flags.cflags.size() +
+      std::max({flags.cflags_c.size(), flags.cflags_cc.size(),
+                flags.cflags_objc.size(), flags.cflags_objcc.size()}) +
+      flags.framework_dirs.size() + flags.frameworks.size();
+  out->reserve(out->size() + entries * (flag_size + 512));
   std::vector<OutputFile> outputs;
   for (const SourceFile& source : target->sources()) {
     if (!IsCFamily(source.kind())) continue;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -111,6 +113,42 @@ TEST_F(CompileCommandsWriterTest, CommandsAreWhatTheShellRuns) {
     EXPECT_EQ(expected[i].file, entries[i].file);
     EXPECT_EQ(expected[i].directory, entries[i].directory);
     EXPECT_EQ(expected[i].command, entries[i].command);
+  }
+}
+
+// Flag text is looked at eight bytes at a time for what needs unescaping or
+// escaping: a byte that does, at any place of a long text, comes out as it
+// does at the start.
+TEST_F(CompileCommandsWriterTest, SpecialBytesAnywhereInLongFlags) {
+  const std::string specials[] = {"\\$", "\\\"", "\\\\", "\xc3\xa9", "<"};
+  std::string build;
+  for (size_t c = 0; c < std::size(specials); c++) {
+    for (size_t pad = 0; pad < 18; pad++) {
+      build += "source_set(\"s" + std::to_string(c) + "_" +
+               std::to_string(pad) + "\") {\n  sources = [ \"a.c\" ]\n" +
+               "  defines = [ \"D" + std::string(pad, 'x') + specials[c] +
+               "E\" ]\n}\n";
+    }
+  }
+  ASSERT_TRUE(Run({{"BUILD.qb", build}})) << run_.output();
+  std::map<std::string, std::string> defines;
+  for (const Target* target : All()) {
+    std::vector<Entry> entries = Parse(Render({target}));
+    ASSERT_EQ(1u, entries.size());
+    const std::string& command = entries[0].command;
+    size_t begin = command.find("-D");
+    ASSERT_NE(std::string::npos, begin) << command;
+    defines[target->label().name()] =
+        command.substr(begin, command.find(' ', begin) - begin);
+  }
+  for (size_t c = 0; c < std::size(specials); c++) {
+    const std::string at_start = defines["s" + std::to_string(c) + "_0"];
+    ASSERT_EQ("-DD", at_start.substr(0, 3));
+    for (size_t pad = 1; pad < 18; pad++) {
+      SCOPED_TRACE(specials[c] + " after " + std::to_string(pad));
+      EXPECT_EQ("-DD" + std::string(pad, 'x') + at_start.substr(3),
+                defines["s" + std::to_string(c) + "_" + std::to_string(pad)]);
+    }
   }
 }
 

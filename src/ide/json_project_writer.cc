@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "base/command_line.h"
@@ -66,11 +67,68 @@ GenericValue DescribeProjectTarget(const Target* target) {
   GenericValue description = DescribeTarget(target, "", false, false, false);
   GenericValue outputs =
       DescribeTarget(target, "source_outputs", false, false, false);
-  const GenericValue* source_outputs = nullptr;
+  GenericValue* source_outputs = nullptr;
+  // Moved rather than merged: a merge would copy the whole list.
   if (outputs.FindByPath("source_outputs", &source_outputs) &&
       source_outputs->is_dict() && !source_outputs->GetDict().empty())
-    description.MergeDict(&outputs);
+    description.SetDictEntry("source_outputs", std::move(*source_outputs));
   return description;
+}
+
+void AppendProjectTargetJson(const Target* target, std::string* out) {
+  GenericValue description = DescribeTargetWithoutGatheredLists(target);
+  GenericValue outputs =
+      DescribeTarget(target, "source_outputs", false, false, false);
+  GenericValue* source_outputs = nullptr;
+  if (outputs.FindByPath("source_outputs", &source_outputs) &&
+      source_outputs->is_dict() && !source_outputs->GetDict().empty())
+    description.SetDictEntry("source_outputs", std::move(*source_outputs));
+
+  // A dictionary as JsonWriter pretty-prints it at the depth of the
+  // targets' entries, the gathered lists merged in at their keys' places.
+  constexpr int kDepth = 2;
+  constexpr int kIndentBlanks = 3;
+  JsonWriter::Options options;
+  options.pretty_print = true;
+  const std::string entry_indent((kDepth + 1) * kIndentBlanks, ' ');
+  bool first = true;
+  auto start_entry = [&](std::string_view key) {
+    if (!first) out->append(",\n");
+    first = false;
+    out->append(entry_indent);
+    AppendJsonEscaped(key, true, out);
+    out->append(": ");
+  };
+  size_t next_list = 0;
+  // Writes the gathered lists whose keys sort before `key`, all that are
+  // left when it is null.
+  auto write_lists_before = [&](const std::string* key) {
+    for (; next_list < std::size(kGatheredListKeys); next_list++) {
+      const std::string_view list_key = kGatheredListKeys[next_list];
+      if (key && !(list_key < *key)) return;
+      const size_t mark = out->size();
+      const bool was_first = first;
+      start_entry(list_key);
+      if (!AppendGatheredListJson(target, list_key, out)) {
+        out->resize(mark);
+        first = was_first;
+      }
+    }
+  };
+  // Sized for the gathered lists, which hold about a label, a define and an
+  // include dir for each config, so that the text does not copy itself as
+  // it grows.
+  out->reserve(out->size() + 2048 + 160 * target->ResolvedConfigs()->size());
+  out->append("{\n");
+  for (const auto& [key, value] : description.GetDict()) {
+    write_lists_before(&key);
+    start_entry(key);
+    JsonWriter(options, out).WriteValue(*value, kDepth + 1);
+  }
+  write_lists_before(nullptr);
+  out->append("\n");
+  out->append(kDepth * kIndentBlanks, ' ');
+  out->push_back('}');
 }
 
 GenericValue ProjectBuildSettings(
@@ -159,11 +217,10 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   if (!take(head)) return false;
 
   auto render = [&](size_t index, std::string* text) {
-    GenericValue description = DescribeProjectTarget(entries[index].target);
     text->append(index ? ",\n      " : "\n      ");
     AppendJsonEscaped(entries[index].key, true, text);
     text->append(": ");
-    JsonWriter(options, text).WriteValue(description, 2);
+    AppendProjectTargetJson(entries[index].target, text);
   };
   if (!RenderPiecesInOrder(entries.size() < kSerialTargets ? nullptr : pool,
                            entries.size(), kTargetsInFlight, render, take))

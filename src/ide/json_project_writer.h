@@ -60,6 +60,11 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
 // outputs when it has any.
 GenericValue DescribeProjectTarget(const Target* target);
 
+// Appends the text of DescribeProjectTarget(target) as JsonWriter
+// pretty-prints it at the depth of the document's entries, without making
+// a value of each item of the lists that grow with the tree.
+void AppendProjectTargetJson(const Target* target, std::string* out);
+
 // The document's "build_settings": the root, the build directory, the
 // default toolchain and the files of `gen_input_files` under the root, in
 // path order.

@@ -186,7 +186,10 @@ std::string DocumentAsOneValue(const BuildSettings* build_settings,
 
 // Written piece by piece, on worker threads or not, the document is the
 // very text of the whole value tree: for no targets, a few, and enough of
-// them, in two toolchains, for the workers to take part.
+// them, in two toolchains, for the workers to take part. The lists gathered
+// from dependencies (configs, include_dirs, defines), written straight
+// into the text, sit between the other keys as the value tree has them,
+// with their escapes, and are left out where the tree has no such key.
 TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
   std::string many = "foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {\n"
                      "  foreach(j, [ 0, 1, 2, 3, 4 ]) {\n"
@@ -194,8 +197,29 @@ TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
                      "      sources = [ \"a_${i}${j}.cc\", \"<b>.c\" ]\n"
                      "      defines = [ \"N=\\\"${i}\\\"\" ]\n"
                      "      public_deps = [ \"//lib:a\" ]\n"
+                     "      if (j > 0) {\n"
+                     "        public_deps += [ \":s_${i}_0\" ]\n"
+                     "      }\n"
+                     "      if (j == 0) {\n"
+                     "        configs = [ \":own_${i}\" ]\n"
+                     "        public_configs = [ \":pub_${i}\" ]\n"
+                     "        all_dependent_configs = [ \":all_${i}\" ]\n"
+                     "      }\n"
                      "    }\n"
                      "  }\n"
+                     "  config(\"own_${i}\") {\n"
+                     "    include_dirs = [ \"own<${i}>/\" ]\n"
+                     "  }\n"
+                     "  config(\"pub_${i}\") {\n"
+                     "    include_dirs = [ \"inc_${i}/\", \"//\\\"q\\\"/\" ]\n"
+                     "    defines = [ \"P${i}=<\\\"x\\\">\" ]\n"
+                     "  }\n"
+                     "  config(\"all_${i}\") {\n"
+                     "    defines = [ \"ALL_${i}\" ]\n"
+                     "  }\n"
+                     "}\n"
+                     "executable(\"exe\") {\n"
+                     "  deps = [ \":s_0_1\", \":s_3_2\" ]\n"
                      "}\n";
   ASSERT_TRUE(run_.Run({{"BUILD.qb", std::string(kTree) + many},
                         {"lib/BUILD.qb", kLib}}))

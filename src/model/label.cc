@@ -167,14 +167,25 @@ void AppendDirAndName(const SourceDir& dir, const std::string& name,
 std::string Label::GetUserVisibleName(bool include_toolchain) const {
   std::string result;
   if (is_null()) return result;
-  AppendDirAndName(dir_, name(), &result);
-  if (include_toolchain) {
-    result.push_back('(');
-    if (!toolchain_dir_.is_null() && !toolchain_name().empty())
-      AppendDirAndName(toolchain_dir_, toolchain_name(), &result);
-    result.push_back(')');
-  }
+  // Sized once: descriptions of a large tree make a text for every label.
+  result.reserve(dir_.value().size() + name().size() +
+                 (include_toolchain ? toolchain_dir_.value().size() +
+                                          toolchain_name().size() + 3
+                                    : 0));
+  AppendUserVisibleName(include_toolchain, &result);
   return result;
+}
+
+void Label::AppendUserVisibleName(bool include_toolchain,
+                                  std::string* out) const {
+  if (is_null()) return;
+  AppendDirAndName(dir_, name(), out);
+  if (include_toolchain) {
+    out->push_back('(');
+    if (!toolchain_dir_.is_null() && !toolchain_name().empty())
+      AppendDirAndName(toolchain_dir_, toolchain_name(), out);
+    out->push_back(')');
+  }
 }
 
 bool Label::operator<(const Label& other) const {

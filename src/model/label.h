@@ -48,6 +48,8 @@ class Label {
   // "//dir:name", followed by "(//tc:name)" when `include_toolchain` is set;
   // empty for the null label.
   std::string GetUserVisibleName(bool include_toolchain) const;
+  // Appends GetUserVisibleName(include_toolchain) to `out`.
+  void AppendUserVisibleName(bool include_toolchain, std::string* out) const;
 
   // Combination of the hashes of the four texts.
   uint64_t hash() const { return hash_; }

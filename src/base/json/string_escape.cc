@@ -1,6 +1,7 @@
 #include "base/json/string_escape.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/logging.h"
@@ -61,6 +62,17 @@ bool IsPlainAscii(char c) {
   return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\' && c != '<';
 }
 
+// Whether any of the eight bytes of `word` is not plain ASCII: each test
+// sets the high bit of a byte it matches, and of none when none matches.
+bool WordHasSpecialByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return ((word & kHigh) | ((word - kOnes * 0x20) & ~word & kHigh) |
+          has_zero(word ^ (kOnes * '"')) | has_zero(word ^ (kOnes * '\\')) |
+          has_zero(word ^ (kOnes * '<'))) != 0;
+}
+
 }  // namespace
 
 bool IsValidJsonCharacter(uint32_t code_point) {
@@ -78,6 +90,13 @@ void AppendJsonEscaped(std::string_view str, bool put_in_quotes,
   for (int32_t i = 0; i < length; ++i) {
     // Runs of ASCII that stands for itself, most of any text, go in whole.
     int32_t end = i;
+    // Eight bytes at a time up to the word holding the first special byte.
+    while (length - end >= 8) {
+      uint64_t word;
+      memcpy(&word, str.data() + end, sizeof(word));
+      if (WordHasSpecialByte(word)) break;
+      end += 8;
+    }
     while (end < length && IsPlainAscii(str[end])) end++;
     if (end > i) {
       out->append(str.data() + i, static_cast<size_t>(end - i));

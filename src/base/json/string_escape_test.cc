@@ -39,6 +39,26 @@ TEST(StringEscapeTest, EscapesAndPassThrough) {
   }
 }
 
+// Long plain texts are scanned a word at a time: every byte value, at every
+// place of the words and of the tail, must come out as it does alone.
+TEST(StringEscapeTest, EachByteInLongPlainText) {
+  for (int byte = 0; byte < 256; byte++) {
+    const char c = static_cast<char>(byte);
+    std::string alone;
+    AppendJsonEscaped(std::string(1, c), false, &alone);
+    for (size_t place = 0; place < 19; place++) {
+      std::string input(19, 'x');
+      input[place] = c;
+      std::string out;
+      AppendJsonEscaped(input, true, &out);
+      EXPECT_EQ("\"" + std::string(place, 'x') + alone +
+                    std::string(18 - place, 'x') + "\"",
+                out)
+          << "byte " << byte << " at " << place;
+    }
+  }
+}
+
 TEST(StringEscapeTest, IllFormedInputIsReplaced) {
   const std::string kFffd = "\xef\xbf\xbd";
   struct Case {
