@@ -319,7 +319,7 @@ bool Builder::AddDeps(BuilderRecord* record, Err* err) {
     // A file already asked for learns of the earlier reference, so that its
     // errors name the same includer whichever file ran first.
     if (dep->NoteReference(origin) && dep->should_generate()) {
-      loader_->NoteRequest(BuildFileForDir(label.dir()),
+      loader_->NoteRequest(BuildFileOf(label.dir()),
                            dep->least_reference()->Range(),
                            label.GetToolchainLabel());
     }
@@ -459,10 +459,15 @@ void Builder::RequestBuildFile(const BuilderRecord* record) {
   // before it: behind the loads already queued its file would hold back the
   // whole graph, and with it the writers, until the end of loading.
   if (record->kind() == ItemType::Config) {
-    loader_->LoadAhead(BuildFileForDir(label.dir()), origin,
+    loader_->LoadAhead(BuildFileOf(label.dir()), origin,
                        label.GetToolchainLabel());
     return;
   }
-  loader_->Load(BuildFileForDir(label.dir()), origin,
-                label.GetToolchainLabel());
+  loader_->Load(BuildFileOf(label.dir()), origin, label.GetToolchainLabel());
+}
+
+const SourceFile& Builder::BuildFileOf(const SourceDir& dir) {
+  auto [found, inserted] = build_files_.try_emplace(&dir.value());
+  if (inserted) found->second = BuildFileForDir(dir);
+  return found->second;
 }
