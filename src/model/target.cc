@@ -1,12 +1,16 @@
 #include "model/target.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/hash_slot_table.h"
 #include "lang/err.h"
 #include "model/build_settings.h"
 #include "model/config.h"
@@ -433,9 +437,16 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
 }
 
 void Target::PullRecursiveHardDeps() {
-  ForEachLinkedDep(this, [this](const Target* dep) {
+  // What each dependency contributes, duplicates and all: a target with
+  // thousands of dependencies sees the same few actions thousands of times,
+  // so they are told apart by a hash table that stays in cache rather than
+  // by a tree walked for every one.
+  std::vector<const Target*> found;
+  size_t contributors = 0;
+  ForEachLinkedDep(this, [this, &found, &contributors](const Target* dep) {
     if (IsHardDependency() || dep->IsHardDependency()) {
-      recursive_hard_deps_.insert(dep);
+      found.push_back(dep);
+      ++contributors;
       return;
     }
     // Hard dependencies matter to compiling against a dependency's headers;
@@ -443,9 +454,37 @@ void Target::PullRecursiveHardDeps() {
     if (dep->IsBinary() && !dep->all_headers_public() &&
         dep->public_headers().empty())
       return;
-    recursive_hard_deps_.insert(dep->recursive_hard_deps().begin(),
-                                dep->recursive_hard_deps().end());
+    if (dep->recursive_hard_deps_.empty()) return;
+    found.insert(found.end(), dep->recursive_hard_deps_.begin(),
+                 dep->recursive_hard_deps_.end());
+    ++contributors;
   });
+  // One dependency's list is already in order, each once.
+  if (contributors > 1) {
+    HashSlotTable seen;
+    size_t kept = 0;
+    for (const Target* target : found) {
+      uint64_t address = reinterpret_cast<uintptr_t>(target);
+      // Addresses share their low bits; the table indexes by those.
+      uint64_t mixed = address * 0x9e3779b97f4a7c15u;
+      uint64_t hash = (mixed >> 32) | (mixed << 32);
+      HashSlotTable::Slot* slot = seen.Find(
+          hash, [address](uint64_t payload) { return payload == address; });
+      if (slot->payload != 0) continue;
+      seen.Insert(slot, hash, address);
+      found[kept++] = target;
+    }
+    found.resize(kept);
+    std::sort(found.begin(), found.end(), std::less<const Target*>());
+  }
+  found.shrink_to_fit();
+  recursive_hard_deps_ = std::move(found);
+}
+
+bool Target::HasRecursiveHardDep(const Target* dep) const {
+  return std::binary_search(recursive_hard_deps_.begin(),
+                            recursive_hard_deps_.end(), dep,
+                            std::less<const Target*>());
 }
 
 bool Target::ResolvePrecompiledHeaders(Err* err) {

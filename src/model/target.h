@@ -343,10 +343,13 @@ class Target final : public Item {
     return all_frameworks_;
   }
 
-  // The action-like targets that must be built before this one compiles.
-  const std::set<const Target*>& recursive_hard_deps() const {
+  // The action-like targets that must be built before this one compiles,
+  // each once, ordered by address: sort them where their order shows.
+  const std::vector<const Target*>& recursive_hard_deps() const {
     return recursive_hard_deps_;
   }
+  // Whether `dep` is among recursive_hard_deps().
+  bool HasRecursiveHardDep(const Target* dep) const;
 
   // Everything the target writes, relative to the build directory.
   const std::vector<OutputFile>& computed_outputs() const {
@@ -434,7 +437,7 @@ class Target final : public Item {
   OrderedSet<LibFile> all_libs_;
   OrderedSet<SourceDir> all_framework_dirs_;
   OrderedSet<std::string> all_frameworks_;
-  std::set<const Target*> recursive_hard_deps_;
+  std::vector<const Target*> recursive_hard_deps_;
   std::vector<LabelPattern> friends_;
   std::vector<LabelPattern> assert_no_deps_;
   ConfigValues config_values_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,6 +62,17 @@ class TargetTest : public testing::Test {
     for (const Target* target : targets)
       names.push_back(target->label().name());
     return names;
+  }
+  // The hard dependencies of `target`, checked to be listed each once and
+  // in the order HasRecursiveHardDep() relies on.
+  static std::set<const Target*> HardDeps(const Target* target) {
+    const std::vector<const Target*>& list = target->recursive_hard_deps();
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                               std::less<const Target*>()));
+    std::set<const Target*> set(list.begin(), list.end());
+    EXPECT_EQ(set.size(), list.size());
+    for (const Target* dep : list) EXPECT_TRUE(target->HasRecursiveHardDep(dep));
+    return set;
   }
 
   FakeResolutionServices services_;
@@ -282,7 +295,7 @@ TEST_F(TargetTest, ConfigsCrossToolchainsOnlyWhenPropagated) {
   // Libraries and hard dependencies still cross.
   EXPECT_EQ((std::vector<std::string>{"lib", "prop"}),
             Names(group->inherited_libraries().GetOrdered()));
-  EXPECT_EQ(std::set<const Target*>{action}, group->recursive_hard_deps());
+  EXPECT_EQ(std::set<const Target*>{action}, HardDeps(group));
   ASSERT_EQ(1u, group->all_lib_dirs().size());
   EXPECT_EQ(SourceDir("//libdir/"), group->all_lib_dirs()[0]);
 }
@@ -551,18 +564,18 @@ TEST_F(TargetTest, HardDependencies) {
   Target* group = Add("//g/", "group", OutputType::Group);
   group->public_deps().push_back(TestDep(action));
   Resolve(group);
-  EXPECT_EQ(std::set<const Target*>{action}, group->recursive_hard_deps());
+  EXPECT_EQ(std::set<const Target*>{action}, HardDeps(group));
   Target* exe = Add("//e/", "exe", OutputType::Executable);
   exe->private_deps().push_back(TestDep(group));
   Resolve(exe);
-  EXPECT_EQ(std::set<const Target*>{action}, exe->recursive_hard_deps());
+  EXPECT_EQ(std::set<const Target*>{action}, HardDeps(exe));
 
   // A library exposing no headers keeps its hard dependencies.
   Target* hidden = Add("//h/", "hidden", OutputType::StaticLibrary);
   hidden->set_all_headers_public(false);
   hidden->public_deps().push_back(TestDep(action));
   Resolve(hidden);
-  EXPECT_EQ(std::set<const Target*>{action}, hidden->recursive_hard_deps());
+  EXPECT_EQ(std::set<const Target*>{action}, HardDeps(hidden));
   Target* above_hidden = Add("//h/", "above", OutputType::Executable);
   above_hidden->public_deps().push_back(TestDep(hidden));
   Resolve(above_hidden);
@@ -575,7 +588,39 @@ TEST_F(TargetTest, HardDependencies) {
       ParseTestList({"{{source_gen_dir}}/{{source_file_part}}"});
   copy->public_deps().push_back(TestDep(group));
   Resolve(copy);
-  EXPECT_EQ(std::set<const Target*>{group}, copy->recursive_hard_deps());
+  EXPECT_EQ(std::set<const Target*>{group}, HardDeps(copy));
+  EXPECT_FALSE(copy->HasRecursiveHardDep(action));
+}
+
+TEST_F(TargetTest, HardDependenciesMergedOnce) {
+  // Many libraries, each with its own action and all sharing one more:
+  // what reaches the top comes from many lists that overlap.
+  Target* shared = Add("//s/", "shared_gen", OutputType::Action);
+  shared->action_values().outputs = ParseTestList({"//out/Debug/s.h"});
+  Resolve(shared);
+  std::set<const Target*> expected = {shared};
+  Target* top = Add("//t/", "top", OutputType::Group);
+  Target* below = nullptr;
+  for (int i = 0; i < 40; ++i) {
+    std::string dir = "//l" + std::to_string(i) + "/";
+    Target* gen = Add(dir, "gen", OutputType::Action);
+    gen->action_values().outputs =
+        ParseTestList({"//out/Debug/l" + std::to_string(i) + ".h"});
+    Resolve(gen);
+    expected.insert(gen);
+    Target* lib = Add(dir, "lib", OutputType::StaticLibrary);
+    lib->private_deps().push_back(TestDep(gen));
+    lib->private_deps().push_back(TestDep(shared));
+    if (below) lib->public_deps().push_back(TestDep(below));
+    Resolve(lib);
+    below = lib;
+    top->public_deps().push_back(TestDep(lib));
+  }
+  // The same action directly as well as through the libraries.
+  top->private_deps().push_back(TestDep(shared));
+  Resolve(top);
+  EXPECT_EQ(expected, HardDeps(top));
+  EXPECT_EQ(expected, HardDeps(below));
 }
 
 TEST_F(TargetTest, BundleDependencies) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
-#include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -162,12 +162,15 @@ void NinjaBuildWriter::WriteNinjaRules() {
 }
 
 void NinjaBuildWriter::WriteDepfile() {
-  std::set<std::string> files(dependency_files_.begin(),
-                              dependency_files_.end());
+  // Sorted and each once, without copying the paths.
+  std::vector<std::string_view> files(dependency_files_.begin(),
+                                      dependency_files_.end());
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
   std::string build_dir = BuildDirSystemPath(build_settings_);
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::Depfile);
   dep_out_ << "build.ninja:";
-  for (const std::string& file : files) {
+  for (std::string_view file : files) {
     dep_out_ << " ";
     EscapeStringToStream(dep_out_, RelativeFilePath(build_dir, file), options);
   }

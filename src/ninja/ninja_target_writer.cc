@@ -186,7 +186,7 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
       target_->recursive_hard_deps().begin(),
       target_->recursive_hard_deps().end());
   for (const Target* dep : additional_hard_deps) {
-    if (!target_->recursive_hard_deps().count(dep))
+    if (!target_->HasRecursiveHardDep(dep))
       input_targets.push_back(dep);
   }
   for (const LabelTargetPair& pair : target_->toolchain()->deps())

@@ -60,19 +60,21 @@ bool IsOfKind(const Item* item, ItemType kind) {
 bool FindCycle(const BuilderRecord* record,
                std::vector<const BuilderRecord*>* path,
                std::set<const BuilderRecord*>* cleared) {
-  // The dependency to look at next for each record on the path.
-  std::vector<BuilderRecordSet::const_iterator> next;
+  // The unresolved dependencies of each record on the path, and the one to
+  // look at next.
+  std::vector<std::pair<std::vector<const BuilderRecord*>, size_t>> next;
   path->push_back(record);
-  next.push_back(record->unresolved_deps().begin());
+  next.emplace_back(record->unresolved_deps(), 0);
   while (!next.empty()) {
     const BuilderRecord* current = path->back();
-    if (next.back() == current->unresolved_deps().end()) {
+    auto& [deps, index] = next.back();
+    if (index == deps.size()) {
       path->pop_back();
       next.pop_back();
       cleared->insert(current);
       continue;
     }
-    const BuilderRecord* dep = *next.back()++;
+    const BuilderRecord* dep = deps[index++];
     auto found = std::find(path->begin(), path->end(), dep);
     if (found != path->end()) {
       path->erase(path->begin(), found);
@@ -81,7 +83,7 @@ bool FindCycle(const BuilderRecord* record,
     }
     if (cleared->count(dep)) continue;
     path->push_back(dep);
-    next.push_back(dep->unresolved_deps().begin());
+    next.emplace_back(dep->unresolved_deps(), 0);
   }
   return false;
 }
@@ -244,24 +246,29 @@ bool Builder::ResolveItem(BuilderRecord* record, Err* err) {
   if (!ResolveOne(record, err)) return false;
 
   // Each waiter that becomes resolvable is resolved, and its own waiters
-  // followed, before the next waiter of the same record: depth first, on a
-  // stack of its own, since a chain of dependencies may be far longer than
-  // the thread's stack could follow.
-  std::vector<std::pair<BuilderRecord*, BuilderRecordSet::const_iterator>>
-      stack;
-  stack.emplace_back(record, record->waiting_on_resolution().begin());
+  // followed, before the next waiter of the same record, in label order:
+  // depth first, on a stack of its own, since a chain of dependencies may
+  // be far longer than the thread's stack could follow.
+  auto sorted_waiters = [](BuilderRecord* current) {
+    std::vector<BuilderRecord*>& waiters = current->waiting_on_resolution();
+    std::sort(waiters.begin(), waiters.end(), BuilderRecordLess());
+    return std::pair<BuilderRecord*, size_t>(current, 0);
+  };
+  std::vector<std::pair<BuilderRecord*, size_t>> stack;
+  stack.push_back(sorted_waiters(record));
   while (!stack.empty()) {
     auto& [current, next] = stack.back();
-    if (next == current->waiting_on_resolution().end()) {
-      current->waiting_on_resolution().clear();
+    std::vector<BuilderRecord*>& waiters = current->waiting_on_resolution();
+    if (next == waiters.size()) {
+      std::vector<BuilderRecord*>().swap(waiters);
       stack.pop_back();
       continue;
     }
-    BuilderRecord* waiter = *next++;
-    waiter->unresolved_deps().erase(current);
+    BuilderRecord* waiter = waiters[next++];
+    waiter->DepResolved();
     if (!waiter->can_resolve()) continue;
     if (!ResolveOne(waiter, err)) return false;
-    stack.emplace_back(waiter, waiter->waiting_on_resolution().begin());
+    stack.push_back(sorted_waiters(waiter));
   }
   return true;
 }
@@ -312,7 +319,7 @@ bool Builder::AddDeps(BuilderRecord* record, Err* err) {
     // A file already asked for learns of the earlier reference, so that its
     // errors name the same includer whichever file ran first.
     if (dep->NoteReference(origin) && dep->should_generate()) {
-      loader_->NoteRequest(BuildFileForDir(label.dir()),
+      loader_->NoteRequest(BuildFileOf(label.dir()),
                            dep->least_reference()->Range(),
                            label.GetToolchainLabel());
     }
@@ -452,10 +459,15 @@ void Builder::RequestBuildFile(const BuilderRecord* record) {
   // before it: behind the loads already queued its file would hold back the
   // whole graph, and with it the writers, until the end of loading.
   if (record->kind() == ItemType::Config) {
-    loader_->LoadAhead(BuildFileForDir(label.dir()), origin,
+    loader_->LoadAhead(BuildFileOf(label.dir()), origin,
                        label.GetToolchainLabel());
     return;
   }
-  loader_->Load(BuildFileForDir(label.dir()), origin,
-                label.GetToolchainLabel());
+  loader_->Load(BuildFileOf(label.dir()), origin, label.GetToolchainLabel());
+}
+
+const SourceFile& Builder::BuildFileOf(const SourceDir& dir) {
+  auto [found, inserted] = build_files_.try_emplace(&dir.value());
+  if (inserted) found->second = BuildFileForDir(dir);
+  return found->second;
 }

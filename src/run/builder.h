@@ -4,10 +4,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "model/item.h"
+#include "lang/source_dir.h"
+#include "lang/source_file.h"
 #include "model/label.h"
 #include "run/builder_record.h"
 
@@ -93,6 +96,9 @@ class Builder {
   bool ResolveOne(BuilderRecord* record, Err* err);
   // Asks the loader for the build file that defines `record`'s label.
   void RequestBuildFile(const BuilderRecord* record);
+  // The build file of `dir`, formed once per directory: every record of
+  // the directory asks for it, and forming it normalises and interns text.
+  const SourceFile& BuildFileOf(const SourceDir& dir);
 
   Loader* loader_;
   RecordMap records_;
@@ -100,6 +106,8 @@ class Builder {
   // twice on the main thread (filed, then resolved), and ordered lookups
   // compare the label texts all the way down.
   std::unordered_map<Label, BuilderRecord*> index_;
+  // By the interned text of the directory.
+  std::unordered_map<const std::string*, SourceFile> build_files_;
   ResolvedCallback resolved_callback_;
 };
 

@@ -51,10 +51,20 @@ bool BuilderRecord::NoteReference(const ParseNode* reference) {
   return true;
 }
 
-void BuilderRecord::AddDep(BuilderRecord* record) {
-  all_deps_.insert(record);
-  if (!record->resolved()) {
-    unresolved_deps_.insert(record);
-    record->waiting_on_resolution_.insert(this);
+std::vector<const BuilderRecord*> BuilderRecord::unresolved_deps() const {
+  std::vector<const BuilderRecord*> result;
+  for (const BuilderRecord* dep : all_deps_) {
+    if (!dep->resolved()) result.push_back(dep);
   }
+  return result;
+}
+
+void BuilderRecord::AddDep(BuilderRecord* record) {
+  // Dependency lists are mostly written in label order, which makes the
+  // hinted insertion take constant time.
+  size_t before = all_deps_.size();
+  all_deps_.insert(all_deps_.end(), record);
+  if (all_deps_.size() == before || record->resolved()) return;
+  ++unresolved_count_;
+  record->waiting_on_resolution_.push_back(this);
 }

@@ -1,8 +1,10 @@
 #ifndef RUN_BUILDER_RECORD_H_
 #define RUN_BUILDER_RECORD_H_
 
+#include <cstddef>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "model/item.h"
 #include "model/label.h"
@@ -70,18 +72,21 @@ class BuilderRecord {
   void set_resolved(bool value) { resolved_ = value; }
 
   // Defined, and nothing it depends on is unresolved.
-  bool can_resolve() const { return item_ && unresolved_deps_.empty(); }
+  bool can_resolve() const { return item_ && unresolved_count_ == 0; }
 
   const BuilderRecordSet& all_deps() const { return all_deps_; }
-  BuilderRecordSet& unresolved_deps() { return unresolved_deps_; }
-  const BuilderRecordSet& unresolved_deps() const { return unresolved_deps_; }
-  BuilderRecordSet& waiting_on_resolution() { return waiting_on_resolution_; }
-  const BuilderRecordSet& waiting_on_resolution() const {
+  // The dependencies not resolved yet, in label order.
+  std::vector<const BuilderRecord*> unresolved_deps() const;
+  // The records that wait for this one to resolve, each once, in the order
+  // they were filed: sort them where the order matters.
+  std::vector<BuilderRecord*>& waiting_on_resolution() {
     return waiting_on_resolution_;
   }
 
   // Records that this depends on `record`; an unresolved one blocks this.
   void AddDep(BuilderRecord* record);
+  // One dependency that blocked this has been resolved.
+  void DepResolved() { --unresolved_count_; }
 
  private:
   ItemType kind_;
@@ -92,8 +97,11 @@ class BuilderRecord {
   bool should_generate_ = false;
   bool resolved_ = false;
   BuilderRecordSet all_deps_;
-  BuilderRecordSet unresolved_deps_;
-  BuilderRecordSet waiting_on_resolution_;
+  // Of all_deps_, those unresolved when filed and not resolved since: the
+  // dependencies themselves are told by their resolved() flags, and a
+  // count spares a tree node per edge on the main thread.
+  size_t unresolved_count_ = 0;
+  std::vector<BuilderRecord*> waiting_on_resolution_;
 };
 
 #endif  // RUN_BUILDER_RECORD_H_

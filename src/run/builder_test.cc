@@ -257,6 +257,35 @@ TEST_F(BuilderTest, ResolvedCallbackWhicheverComesSecond) {
             target->toolchain());
 }
 
+// Waiters resolve in label order, each followed by its own waiters,
+// whatever order their files happened to be defined in.
+TEST_F(BuilderTest, WaitersResolveInLabelOrder) {
+  Label base = LabelIn(*setup_.settings(), "//base/", "base");
+  Label c = LabelIn(*setup_.settings(), "//c/", "c");
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), setup_.toolchain_label()));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//top/", "top", {c}));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//d/", "d", {base}));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//c/", "c", {base}));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//a/", "a", {base}));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//b/", "b", {base, c}));
+
+  const BuilderRecord* b =
+      builder_.GetRecord(LabelIn(*setup_.settings(), "//b/", "b"));
+  ASSERT_NE(nullptr, b);
+  std::vector<std::string> unresolved;
+  for (const BuilderRecord* dep : b->unresolved_deps())
+    unresolved.push_back(dep->label().GetUserVisibleName(false));
+  EXPECT_EQ((std::vector<std::string>{"//base:base", "//c:c"}), unresolved);
+
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//base/", "base"));
+  EXPECT_EQ((std::vector<std::string>{"//toolchain:default", "//base:base",
+                                      "//a:a", "//c:c", "//b:b", "//top:top",
+                                      "//d:d"}),
+            resolved_);
+  EXPECT_TRUE(b->unresolved_deps().empty());
+}
+
 // A wanted config wants the configs it lists, whether the target wanting it
 // or the config itself is defined first.
 TEST_F(BuilderTest, SubConfigsOfAWantedConfigAreWanted) {

@@ -1,5 +1,6 @@
 #include "run/loader.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,12 @@ bool LoadID::operator<(const LoadID& other) const {
   // Interned: the same file is the same pointer, and needs no text compare.
   if (file != other.file) return file.value() < other.file.value();
   return toolchain_name < other.toolchain_name;
+}
+
+size_t LoadIDHash::operator()(const LoadID& id) const {
+  uint64_t address = reinterpret_cast<uintptr_t>(&id.file.value());
+  return static_cast<size_t>((address * 0x9e3779b97f4a7c15u) ^
+                             id.toolchain_name.hash());
 }
 
 namespace {
@@ -252,7 +259,7 @@ void LoaderImpl::OnBuildConfigRun(const Label& label) {
     default_toolchain_label_ = label;
     record->settings.set_default_toolchain_label(label);
 
-    std::map<LoadID, LocationRange> renamed;
+    std::unordered_map<LoadID, LocationRange, LoadIDHash> renamed;
     for (const auto& [id, origin] : requested_loads_) {
       if (id.toolchain_name.is_null())
         renamed.emplace(LoadID{id.file, label}, origin);

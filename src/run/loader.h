@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,14 @@ struct LoadID {
   Label toolchain_name;
 
   bool operator<(const LoadID& other) const;
+  bool operator==(const LoadID& other) const {
+    return file == other.file && toolchain_name == other.toolchain_name;
+  }
+};
+
+// Hashes the interned file path by address: no text is read.
+struct LoadIDHash {
+  size_t operator()(const LoadID& id) const;
 };
 
 // The loader's bookkeeping of one toolchain.
@@ -149,7 +158,7 @@ class LoaderImpl : public Loader {
   std::function<void()> complete_callback_;
   // Every pair asked for, with the request first in file order (empty for
   // the root build file).
-  std::map<LoadID, LocationRange> requested_loads_;
+  std::unordered_map<LoadID, LocationRange, LoadIDHash> requested_loads_;
   // The build file error that claimed the run's failure, held until the
   // pending loads fall to 0.
   std::unique_ptr<std::pair<LoadID, Err>> failed_load_;
