@@ -30,6 +30,7 @@
 #include "model/toolchain.h"
 #include "run/builder.h"
 #include "util/ordered_pieces.h"
+#include "util/pooled_file_replace.h"
 #include "util/worker_pool.h"
 
 namespace {
@@ -403,9 +404,13 @@ std::string UnescapeNinjaText(std::string_view text) {
 
 bool StreamCompileCommandsJson(const BuildSettings* build_settings,
                                const std::vector<const Target*>& targets,
-                               WorkerPool* pool, const TakePiece& take) {
+                               WorkerPool* pool, const TakeOwnedPiece& take) {
   const DatabaseContext context(build_settings);
-  if (!take("[\n")) return false;
+  auto take_text = [&take](std::string_view text) {
+    std::string owned(text);
+    return take(&owned);
+  };
+  if (!take_text("[\n")) return false;
   // Each target's entries are rendered on their own, on worker threads for
   // a large build, and taken in the order of the list; a target without
   // entries takes no separator.
@@ -414,24 +419,25 @@ bool StreamCompileCommandsJson(const BuildSettings* build_settings,
     std::ostringstream scratch;
     AppendTargetEntries(targets[index], context, scratch, text);
   };
-  auto join = [&](std::string_view text) {
-    if (text.empty()) return true;
-    if (!first && !take(",\n")) return false;
+  auto join = [&](std::string* text) {
+    if (text->empty()) return true;
+    if (!first && !take_text(",\n")) return false;
     first = false;
     return take(text);
   };
   if (!RenderPiecesInOrder(targets.size() < kSerialTargets ? nullptr : pool,
-                           targets.size(), kTargetsInFlight, render, join))
+                           targets.size(), kTargetsInFlight, render,
+                           TakeOwnedPiece(join)))
     return false;
-  return take("\n]\n");
+  return take_text("\n]\n");
 }
 
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out) {
   StreamCompileCommandsJson(build_settings, targets, pool,
-                            [out](std::string_view text) {
-                              out->append(text);
+                            [out](std::string* text) {
+                              out->append(*text);
                               return true;
                             });
 }
@@ -463,11 +469,11 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
     targets = std::move(selected);
   }
 
-  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  PooledFileReplace file_writer(path, ReplaceMode::kIfChanged, pool);
   StreamCompileCommandsJson(build_settings, targets, pool,
-                            [&file_writer](std::string_view text) {
+                            [&file_writer](std::string* text) {
                               file_writer.Append(text);
                               return !file_writer.failed();
                             });
-  return CommitFileWithErr(&file_writer, path, err);
+  return CommitFileWithErr(file_writer.Finish(), path, err);
 }

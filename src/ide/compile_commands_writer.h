@@ -34,7 +34,7 @@ class CompileCommandsWriter {
 // at a time. False when `take` stopped it.
 bool StreamCompileCommandsJson(const BuildSettings* build_settings,
                                const std::vector<const Target*>& targets,
-                               WorkerPool* pool, const TakePiece& take);
+                               WorkerPool* pool, const TakeOwnedPiece& take);
 
 // The whole file text for `targets`, as StreamCompileCommandsJson() gives
 // it.

@@ -33,6 +33,7 @@
 #include "run/input_file_store.h"
 #include "run/scheduler.h"
 #include "util/ordered_pieces.h"
+#include "util/pooled_file_replace.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ std::string PendingScriptMarker(const std::string& json_path) {
 bool StreamJsonProject(const BuildSettings* build_settings,
                        std::vector<const Target*> targets,
                        const std::vector<std::string>& gen_input_files,
-                       WorkerPool* pool, const TakePiece& take) {
+                       WorkerPool* pool, const TakeOwnedPiece& take) {
   SortTargetsByName(&targets);
   Label default_toolchain;
   if (!targets.empty())
@@ -214,7 +215,7 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   std::string head = "{\n   \"build_settings\": ";
   JsonWriter(options, &head).WriteValue(settings, 1);
   head += ",\n   \"targets\": {";
-  if (!take(head)) return false;
+  if (!take(&head)) return false;
 
   auto render = [&](size_t index, std::string* text) {
     text->append(index ? ",\n      " : "\n      ");
@@ -227,7 +228,8 @@ bool StreamJsonProject(const BuildSettings* build_settings,
     return false;
   // An empty dictionary, too, has its line break after the brace; the
   // pretty-printed text ends in a line break, and the file in one more.
-  return take(entries.empty() ? "\n\n   }\n}\n\n" : "\n   }\n}\n\n");
+  std::string tail = entries.empty() ? "\n\n   }\n}\n\n" : "\n   }\n}\n\n";
+  return take(&tail);
 }
 
 std::string RenderJsonProject(const BuildSettings* build_settings,
@@ -236,8 +238,8 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
                               WorkerPool* pool) {
   std::string text;
   StreamJsonProject(build_settings, std::move(targets), gen_input_files, pool,
-                    [&text](std::string_view piece) {
-                      text.append(piece);
+                    [&text](std::string* piece) {
+                      text.append(*piece);
                       return true;
                     });
   return text;
@@ -269,15 +271,17 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   for (std::string& dependency : scheduler.GetGenDependencies())
     gen_input_files.push_back(std::move(dependency));
 
-  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  PooledFileReplace file_writer(path, ReplaceMode::kIfChanged,
+                                scheduler.worker_pool());
   StreamJsonProject(build_settings, std::move(targets), gen_input_files,
                     scheduler.worker_pool(),
-                    [&file_writer](std::string_view piece) {
+                    [&file_writer](std::string* piece) {
                       file_writer.Append(piece);
                       return !file_writer.failed();
                     });
   bool written = false;
-  if (!CommitFileWithErr(&file_writer, path, err, &written)) return false;
+  if (!CommitFileWithErr(file_writer.Finish(), path, err, &written))
+    return false;
 
   const std::string marker = PendingScriptMarker(path);
   if (script.empty()) {

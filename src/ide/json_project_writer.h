@@ -47,7 +47,7 @@ class JsonProjectWriter {
 bool StreamJsonProject(const BuildSettings* build_settings,
                        std::vector<const Target*> targets,
                        const std::vector<std::string>& gen_input_files,
-                       WorkerPool* pool, const TakePiece& take);
+                       WorkerPool* pool, const TakeOwnedPiece& take);
 
 // The whole text that StreamJsonProject() gives, described on `pool`
 // (optional).
