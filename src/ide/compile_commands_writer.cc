@@ -171,35 +171,33 @@ TargetFlagTexts RenderFlags(const Target* target,
     out.str(std::string());
   };
 
-  WriteConfigValuesWith(target, &ConfigValues::include_dirs,
-                        IncludeDirFlagWriter(command_writer), out);
-  take(&flags.includes);
-  WriteConfigValuesWith(target, &ConfigValues::defines,
-                        DefineFlagWriter(command, false), out);
-  take(&flags.defines);
+  // The lists the Ninja files hold, in one walk of the configs, each
+  // config's part as it was made for the Ninja files and kept.
+  thread_local CompileFlagTexts texts;
+  CollectCompileFlagTexts(target, command_writer, &texts);
+  AppendShellJson(texts.include_dirs, &flags.includes);
+  AppendShellJson(texts.defines, &flags.defines);
   if (toolchain->UsesSubstitution(&CSubstitutionCFlags))
-    WriteConfigValuesOfKind(target, &ConfigValues::cflags, command, out);
-  take(&flags.cflags);
+    AppendShellJson(texts.cflags, &flags.cflags);
 
   struct Language {
     const SubstitutionType* type;
     const char* tool_name;
-    ConfigValuesGetter<std::string> getter;
+    const std::string& values;
     std::string* text;
   };
   const Language languages[] = {
-      {&CSubstitutionCFlagsC, Tool::kToolCc, &ConfigValues::cflags_c,
-       &flags.cflags_c},
-      {&CSubstitutionCFlagsCc, Tool::kToolCxx, &ConfigValues::cflags_cc,
+      {&CSubstitutionCFlagsC, Tool::kToolCc, texts.cflags_c, &flags.cflags_c},
+      {&CSubstitutionCFlagsCc, Tool::kToolCxx, texts.cflags_cc,
        &flags.cflags_cc},
-      {&CSubstitutionCFlagsObjC, Tool::kToolObjC, &ConfigValues::cflags_objc,
+      {&CSubstitutionCFlagsObjC, Tool::kToolObjC, texts.cflags_objc,
        &flags.cflags_objc},
-      {&CSubstitutionCFlagsObjCc, Tool::kToolObjCxx,
-       &ConfigValues::cflags_objcc, &flags.cflags_objcc},
+      {&CSubstitutionCFlagsObjCc, Tool::kToolObjCxx, texts.cflags_objcc,
+       &flags.cflags_objcc},
   };
   for (const Language& language : languages) {
-    WriteFlagVariable(target, language.type, uses_pch, language.tool_name,
-                      language.getter, command, ninja_writer, out, false);
+    WriteFlagVariableText(target, language.type, uses_pch, language.tool_name,
+                          language.values, ninja_writer, out, false);
     take(language.text);
   }
 
