@@ -443,11 +443,17 @@ void WriteCompileCommandsJson(const BuildSettings* build_settings,
 bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
                                 const Builder& builder, WorkerPool* pool,
                                 const std::string& target_names, Err* err) {
+  return PendingCompileCommands(build_settings, builder, pool, target_names)
+      .Finish(err);
+}
+
+PendingCompileCommands::PendingCompileCommands(
+    const BuildSettings* build_settings, const Builder& builder,
+    WorkerPool* pool, const std::string& target_names) {
   SourceFile file = build_settings->build_dir().ResolveFile(
-      Value(nullptr, "compile_commands.json"), err, "");
-  if (file.is_null()) return false;
-  std::string path =
-      SourcePathToSystemPath(file.value(), build_settings->root_path());
+      Value(nullptr, "compile_commands.json"), &err_, "");
+  if (file.is_null()) return;
+  path_ = SourcePathToSystemPath(file.value(), build_settings->root_path());
 
   std::vector<const Target*> targets = builder.GetAllGeneratedTargets();
   std::vector<std::string> names = SplitOnChar(
@@ -467,11 +473,24 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
     targets = std::move(selected);
   }
 
-  PooledFileReplace file_writer(path, ReplaceMode::kIfChanged, pool);
+  file_ = std::make_unique<PooledFileReplace>(path_, ReplaceMode::kIfChanged,
+                                              pool);
+  PooledFileReplace& file_writer = *file_;
   StreamCompileCommandsJson(build_settings, targets, pool,
                             [&file_writer](std::string* text) {
                               file_writer.Append(text);
                               return !file_writer.failed();
                             });
-  return CommitFileWithErr(file_writer.Finish(), path, err);
+}
+
+PendingCompileCommands::~PendingCompileCommands() = default;
+
+bool PendingCompileCommands::Finish(Err* err) {
+  if (!file_) {
+    *err = std::move(err_);
+    return false;
+  }
+  bool committed = CommitFileWithErr(file_->Finish(), path_, err);
+  file_.reset();
+  return committed;
 }

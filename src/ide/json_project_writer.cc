@@ -251,16 +251,31 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
                             const std::string& script,
                             const std::string& script_args,
                             const std::string& filters, bool quiet, Err* err) {
+  return PendingJsonProject(build_settings, builder, scheduler, file_name,
+                            script, script_args, filters, quiet)
+      .Finish(err);
+}
+
+PendingJsonProject::PendingJsonProject(const BuildSettings* build_settings,
+                                       const Builder& builder,
+                                       Scheduler& scheduler,
+                                       const std::string& file_name,
+                                       const std::string& script,
+                                       const std::string& script_args,
+                                       const std::string& filters, bool quiet)
+    : build_settings_(build_settings),
+      script_(script),
+      script_args_(script_args),
+      quiet_(quiet) {
   SourceFile file = build_settings->build_dir().ResolveFile(
-      Value(nullptr, file_name), err, "");
-  if (file.is_null()) return false;
-  const std::string path =
-      SourcePathToSystemPath(file.value(), build_settings->root_path());
+      Value(nullptr, file_name), &err_, "");
+  if (file.is_null()) return;
+  path_ = SourcePathToSystemPath(file.value(), build_settings->root_path());
 
   std::vector<const Target*> targets;
   if (!SelectTargetsByFilters(*build_settings, builder.GetAllGeneratedTargets(),
-                              filters, &targets, err))
-    return false;
+                              filters, &targets, &err_))
+    return;
   if (!filters.empty()) {
     // What the matched targets depend on comes along.
     targets = DepClosure(targets, kWithLinkedDependencies);
@@ -271,17 +286,33 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   for (std::string& dependency : scheduler.GetGenDependencies())
     gen_input_files.push_back(std::move(dependency));
 
-  PooledFileReplace file_writer(path, ReplaceMode::kIfChanged,
-                                scheduler.worker_pool());
+  file_ = std::make_unique<PooledFileReplace>(path_, ReplaceMode::kIfChanged,
+                                              scheduler.worker_pool());
+  PooledFileReplace& file_writer = *file_;
   StreamJsonProject(build_settings, std::move(targets), gen_input_files,
                     scheduler.worker_pool(),
                     [&file_writer](std::string* piece) {
                       file_writer.Append(piece);
                       return !file_writer.failed();
                     });
-  bool written = false;
-  if (!CommitFileWithErr(file_writer.Finish(), path, err, &written))
+}
+
+PendingJsonProject::~PendingJsonProject() = default;
+
+bool PendingJsonProject::Finish(Err* err) {
+  if (!file_) {
+    *err = std::move(err_);
     return false;
+  }
+  const BuildSettings* build_settings = build_settings_;
+  const std::string& path = path_;
+  const std::string& script = script_;
+  const std::string& script_args = script_args_;
+  const bool quiet = quiet_;
+  bool written = false;
+  bool committed = CommitFileWithErr(file_->Finish(), path, err, &written);
+  file_.reset();
+  if (!committed) return false;
 
   const std::string marker = PendingScriptMarker(path);
   if (script.empty()) {
@@ -296,7 +327,8 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   Err mark_err;
   bool marked =
       WriteFileWithErr(marker, "", &mark_err, ReplaceMode::kIfChanged);
-  if (RunIdeScript(build_settings, script, script_args, path, quiet, err)) {
+  if (JsonProjectWriter::RunIdeScript(build_settings, script, script_args,
+                                      path, quiet, err)) {
     unlink(marker.c_str());
     return true;
   }
