@@ -1,7 +1,9 @@
 #include "commands/command_gen.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -282,11 +284,14 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
 // graph is complete and read-only by now, so the toolchain files and the two
 // texts of build.ninja are made side by side on the workers while this
-// thread waits; build.ninja is written only once the files it names are,
-// and a toolchain file's error is reported before one of build.ninja.
+// thread runs `meanwhile`; build.ninja is written only once the files it
+// names are, and a toolchain file's error is reported before one of
+// build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
-                                      GenState* state, Err* err) {
+                                      GenState* state,
+                                      const std::function<void()>& meanwhile,
+                                      Err* err) {
   ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
   const Loader& loader = *setup->loader();
   const Builder& builder = setup->builder();
@@ -309,7 +314,25 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   });
   tasks.push_back([&] { ninja_ok = build_writer->WriteNinja(&ninja_err); });
   tasks.push_back([&] { build_writer->WriteDepfile(); });
-  setup->scheduler().worker_pool()->RunTasksAndWait(std::move(tasks));
+  std::mutex mutex;
+  std::condition_variable finished;
+  size_t running = tasks.size();
+  for (Task& task : tasks) {
+    setup->scheduler().worker_pool()->PostTask(
+        [&, task = std::move(task)]() mutable {
+          task();
+          std::lock_guard<std::mutex> lock(mutex);
+          running--;
+          // Under the lock: once it is released this thread may return and
+          // take the condition variable with it.
+          finished.notify_one();
+        });
+  }
+  meanwhile();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [&running] { return running == 0; });
+  }
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);
@@ -407,9 +430,50 @@ bool CheckForInvalidGeneratedInputs(Setup* setup) {
   return false;
 }
 
+// The JSON project --ide=json asks for, made but not yet put in place.
+std::unique_ptr<PendingJsonProject> MakeJsonProject(
+    const CommandLine& command_line, Setup* setup, bool quiet) {
+  std::string file_name = command_line.GetSwitchValue(kGenSwitchJsonFileName);
+  if (file_name.empty()) file_name = "project.json";
+  return std::make_unique<PendingJsonProject>(
+      &setup->build_settings(), setup->builder(), setup->scheduler(),
+      file_name, command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
+      command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
+      command_line.GetSwitchValue(kGenSwitchFilters), quiet);
+}
+
+// The writers whose files are made ahead, while the Ninja files are
+// written, and put in place where they would have been written: after the
+// Ninja files and the checks, so that a failed run leaves them as they were.
+struct MadeAhead {
+  std::unique_ptr<PendingJsonProject> json_project;
+  int64_t json_project_ns = 0;  // Spent making it.
+  std::unique_ptr<PendingCompileCommands> compile_commands;
+  int64_t compile_commands_ns = 0;
+};
+
+void MakeAhead(const CommandLine& command_line, Setup* setup, bool quiet,
+               MadeAhead* made) {
+  if (command_line.HasSwitch(kGenSwitchIde) &&
+      command_line.GetSwitchValue(kGenSwitchIde) == "json") {
+    const int64_t start_ns = MonotonicNanoseconds();
+    made->json_project = MakeJsonProject(command_line, setup, quiet);
+    made->json_project_ns = MonotonicNanoseconds() - start_ns;
+  }
+  if (command_line.HasSwitch(kGenSwitchExportCompileCommands)) {
+    const int64_t start_ns = MonotonicNanoseconds();
+    made->compile_commands = std::make_unique<PendingCompileCommands>(
+        &setup->build_settings(), setup->builder(),
+        setup->scheduler().worker_pool(),
+        command_line.GetSwitchValue(kGenSwitchExportCompileCommands));
+    made->compile_commands_ns = MonotonicNanoseconds() - start_ns;
+  }
+}
+
 // Runs the writer that --ide names and prints its time unless quiet.
 bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
-                  const std::string& ide, bool quiet, Err* err) {
+                  const std::string& ide, bool quiet, MadeAhead* made,
+                  Err* err) {
   const IdeName* found =
       std::find_if(std::begin(kIdeNames), std::end(kIdeNames),
                    [&ide](const IdeName& entry) { return entry.name == ide; });
@@ -432,14 +496,10 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
           command_line.GetSwitchValue(kGenSwitchRootTarget), err);
       break;
     case IdeWriter::kJson: {
-      std::string file_name =
-          command_line.GetSwitchValue(kGenSwitchJsonFileName);
-      if (file_name.empty()) file_name = "project.json";
-      ok = JsonProjectWriter::Run(
-          build_settings, builder, setup->scheduler(), file_name,
-          command_line.GetSwitchValue(kGenSwitchJsonIdeScript),
-          command_line.GetSwitchValue(kGenSwitchJsonIdeScriptArgs),
-          command_line.GetSwitchValue(kGenSwitchFilters), quiet, err);
+      std::unique_ptr<PendingJsonProject> project =
+          std::move(made->json_project);
+      if (!project) project = MakeJsonProject(command_line, setup, quiet);
+      ok = project->Finish(err);
       break;
     }
     case IdeWriter::kXcode: {
@@ -467,8 +527,10 @@ bool RunIdeWriter(const CommandLine& command_line, Setup* setup,
       break;
   }
   if (ok && !quiet) {
+    int64_t elapsed_ns = MonotonicNanoseconds() - start_ns;
+    if (found->writer == IdeWriter::kJson) elapsed_ns += made->json_project_ns;
     PrintDecorated(std::string("Generating ") + found->what + " took " +
-                       std::to_string(ElapsedMilliseconds(start_ns)) + "ms\n",
+                       std::to_string(elapsed_ns / 1000000) + "ms\n",
                    TextDecoration::Plain);
   }
   return ok;
@@ -533,7 +595,10 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   }
 
   Err err;
-  if (!WriteToolchainAndBuildNinjaFiles(setup, command_line, &state, &err)) {
+  MadeAhead made;
+  if (!WriteToolchainAndBuildNinjaFiles(
+          setup, command_line, &state,
+          [&] { MakeAhead(command_line, setup, quiet, &made); }, &err)) {
     err.Print(false, true);
     return 1;
   }
@@ -549,7 +614,7 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
 
   if (command_line.HasSwitch(kGenSwitchIde)) {
     if (!RunIdeWriter(command_line, setup,
-                      command_line.GetSwitchValue(kGenSwitchIde), quiet,
+                      command_line.GetSwitchValue(kGenSwitchIde), quiet, &made,
                       &err)) {
       err.Print(false, true);
       return 1;
@@ -558,20 +623,17 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
 
   if (command_line.HasSwitch(kGenSwitchExportCompileCommands)) {
     const int64_t compile_commands_start_ns = MonotonicNanoseconds();
-    if (!CompileCommandsWriter::Run(
-            &setup->build_settings(), setup->builder(),
-            setup->scheduler().worker_pool(),
-            command_line.GetSwitchValue(kGenSwitchExportCompileCommands),
-            &err)) {
+    if (!made.compile_commands->Finish(&err)) {
       err.Print(false, true);
       return 1;
     }
     if (!quiet) {
-      PrintDecorated(
-          "Generating compile_commands took " +
-              std::to_string(ElapsedMilliseconds(compile_commands_start_ns)) +
-              "ms\n",
-          TextDecoration::Plain);
+      const int64_t elapsed_ns = MonotonicNanoseconds() -
+                                 compile_commands_start_ns +
+                                 made.compile_commands_ns;
+      PrintDecorated("Generating compile_commands took " +
+                         std::to_string(elapsed_ns / 1000000) + "ms\n",
+                     TextDecoration::Plain);
     }
   }
 

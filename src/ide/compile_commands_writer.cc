@@ -30,6 +30,7 @@
 #include "model/toolchain.h"
 #include "run/builder.h"
 #include "util/ordered_pieces.h"
+#include "util/pooled_file_replace.h"
 #include "util/worker_pool.h"
 
 namespace {
@@ -170,35 +171,33 @@ TargetFlagTexts RenderFlags(const Target* target,
     out.str(std::string());
   };
 
-  WriteConfigValuesWith(target, &ConfigValues::include_dirs,
-                        IncludeDirFlagWriter(command_writer), out);
-  take(&flags.includes);
-  WriteConfigValuesWith(target, &ConfigValues::defines,
-                        DefineFlagWriter(command, false), out);
-  take(&flags.defines);
+  // The lists the Ninja files hold, in one walk of the configs, each
+  // config's part as it was made for the Ninja files and kept.
+  thread_local CompileFlagTexts texts;
+  CollectCompileFlagTexts(target, command_writer, &texts);
+  AppendShellJson(texts.include_dirs, &flags.includes);
+  AppendShellJson(texts.defines, &flags.defines);
   if (toolchain->UsesSubstitution(&CSubstitutionCFlags))
-    WriteConfigValuesOfKind(target, &ConfigValues::cflags, command, out);
-  take(&flags.cflags);
+    AppendShellJson(texts.cflags, &flags.cflags);
 
   struct Language {
     const SubstitutionType* type;
     const char* tool_name;
-    ConfigValuesGetter<std::string> getter;
+    const std::string& values;
     std::string* text;
   };
   const Language languages[] = {
-      {&CSubstitutionCFlagsC, Tool::kToolCc, &ConfigValues::cflags_c,
-       &flags.cflags_c},
-      {&CSubstitutionCFlagsCc, Tool::kToolCxx, &ConfigValues::cflags_cc,
+      {&CSubstitutionCFlagsC, Tool::kToolCc, texts.cflags_c, &flags.cflags_c},
+      {&CSubstitutionCFlagsCc, Tool::kToolCxx, texts.cflags_cc,
        &flags.cflags_cc},
-      {&CSubstitutionCFlagsObjC, Tool::kToolObjC, &ConfigValues::cflags_objc,
+      {&CSubstitutionCFlagsObjC, Tool::kToolObjC, texts.cflags_objc,
        &flags.cflags_objc},
-      {&CSubstitutionCFlagsObjCc, Tool::kToolObjCxx,
-       &ConfigValues::cflags_objcc, &flags.cflags_objcc},
+      {&CSubstitutionCFlagsObjCc, Tool::kToolObjCxx, texts.cflags_objcc,
+       &flags.cflags_objcc},
   };
   for (const Language& language : languages) {
-    WriteFlagVariable(target, language.type, uses_pch, language.tool_name,
-                      language.getter, command, ninja_writer, out, false);
+    WriteFlagVariableText(target, language.type, uses_pch, language.tool_name,
+                          language.values, ninja_writer, out, false);
     take(language.text);
   }
 
@@ -403,9 +402,13 @@ std::string UnescapeNinjaText(std::string_view text) {
 
 bool StreamCompileCommandsJson(const BuildSettings* build_settings,
                                const std::vector<const Target*>& targets,
-                               WorkerPool* pool, const TakePiece& take) {
+                               WorkerPool* pool, const TakeOwnedPiece& take) {
   const DatabaseContext context(build_settings);
-  if (!take("[\n")) return false;
+  auto take_text = [&take](std::string_view text) {
+    std::string owned(text);
+    return take(&owned);
+  };
+  if (!take_text("[\n")) return false;
   // Each target's entries are rendered on their own, on worker threads for
   // a large build, and taken in the order of the list; a target without
   // entries takes no separator.
@@ -414,24 +417,25 @@ bool StreamCompileCommandsJson(const BuildSettings* build_settings,
     std::ostringstream scratch;
     AppendTargetEntries(targets[index], context, scratch, text);
   };
-  auto join = [&](std::string_view text) {
-    if (text.empty()) return true;
-    if (!first && !take(",\n")) return false;
+  auto join = [&](std::string* text) {
+    if (text->empty()) return true;
+    if (!first && !take_text(",\n")) return false;
     first = false;
     return take(text);
   };
   if (!RenderPiecesInOrder(targets.size() < kSerialTargets ? nullptr : pool,
-                           targets.size(), kTargetsInFlight, render, join))
+                           targets.size(), kTargetsInFlight, render,
+                           TakeOwnedPiece(join)))
     return false;
-  return take("\n]\n");
+  return take_text("\n]\n");
 }
 
 void WriteCompileCommandsJson(const BuildSettings* build_settings,
                               const std::vector<const Target*>& targets,
                               WorkerPool* pool, std::string* out) {
   StreamCompileCommandsJson(build_settings, targets, pool,
-                            [out](std::string_view text) {
-                              out->append(text);
+                            [out](std::string* text) {
+                              out->append(*text);
                               return true;
                             });
 }
@@ -439,11 +443,17 @@ void WriteCompileCommandsJson(const BuildSettings* build_settings,
 bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
                                 const Builder& builder, WorkerPool* pool,
                                 const std::string& target_names, Err* err) {
+  return PendingCompileCommands(build_settings, builder, pool, target_names)
+      .Finish(err);
+}
+
+PendingCompileCommands::PendingCompileCommands(
+    const BuildSettings* build_settings, const Builder& builder,
+    WorkerPool* pool, const std::string& target_names) {
   SourceFile file = build_settings->build_dir().ResolveFile(
-      Value(nullptr, "compile_commands.json"), err, "");
-  if (file.is_null()) return false;
-  std::string path =
-      SourcePathToSystemPath(file.value(), build_settings->root_path());
+      Value(nullptr, "compile_commands.json"), &err_, "");
+  if (file.is_null()) return;
+  path_ = SourcePathToSystemPath(file.value(), build_settings->root_path());
 
   std::vector<const Target*> targets = builder.GetAllGeneratedTargets();
   std::vector<std::string> names = SplitOnChar(
@@ -463,11 +473,24 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
     targets = std::move(selected);
   }
 
-  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  file_ = std::make_unique<PooledFileReplace>(path_, ReplaceMode::kIfChanged,
+                                              pool);
+  PooledFileReplace& file_writer = *file_;
   StreamCompileCommandsJson(build_settings, targets, pool,
-                            [&file_writer](std::string_view text) {
+                            [&file_writer](std::string* text) {
                               file_writer.Append(text);
                               return !file_writer.failed();
                             });
-  return CommitFileWithErr(&file_writer, path, err);
+}
+
+PendingCompileCommands::~PendingCompileCommands() = default;
+
+bool PendingCompileCommands::Finish(Err* err) {
+  if (!file_) {
+    *err = std::move(err_);
+    return false;
+  }
+  bool committed = CommitFileWithErr(file_->Finish(), path_, err);
+  file_.reset();
+  return committed;
 }

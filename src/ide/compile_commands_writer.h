@@ -1,15 +1,17 @@
 #ifndef IDE_COMPILE_COMMANDS_WRITER_H_
 #define IDE_COMPILE_COMMANDS_WRITER_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lang/err.h"
 #include "util/ordered_pieces.h"
 
 class Builder;
 class BuildSettings;
-class Err;
+class PooledFileReplace;
 class Target;
 class WorkerPool;
 
@@ -29,12 +31,38 @@ class CompileCommandsWriter {
                   WorkerPool* pool, const std::string& target_names, Err* err);
 };
 
+// CompileCommandsWriter::Run() in two steps, so that the text can be made
+// while other files of the run are still written: the constructor makes
+// it, comparing it with the existing file or writing it aside, and Finish()
+// puts it in place. Dropped without Finish(), the old file stays as it was.
+class PendingCompileCommands {
+ public:
+  // The arguments of CompileCommandsWriter::Run(); an error is kept for
+  // Finish().
+  PendingCompileCommands(const BuildSettings* build_settings,
+                         const Builder& builder, WorkerPool* pool,
+                         const std::string& target_names);
+  ~PendingCompileCommands();
+
+  PendingCompileCommands(const PendingCompileCommands&) = delete;
+  PendingCompileCommands& operator=(const PendingCompileCommands&) = delete;
+
+  // Puts the file in place, with the result of CompileCommandsWriter::Run().
+  // Once only.
+  bool Finish(Err* err);
+
+ private:
+  std::string path_;
+  Err err_;  // Set when making the text failed.
+  std::unique_ptr<PooledFileReplace> file_;
+};
+
 // The file text for `targets`, entries in their order, handed to `take`
 // piece by piece; a large list is rendered on `pool`, a window of targets
 // at a time. False when `take` stopped it.
 bool StreamCompileCommandsJson(const BuildSettings* build_settings,
                                const std::vector<const Target*>& targets,
-                               WorkerPool* pool, const TakePiece& take);
+                               WorkerPool* pool, const TakeOwnedPiece& take);
 
 // The whole file text for `targets`, as StreamCompileCommandsJson() gives
 // it.

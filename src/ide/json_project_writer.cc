@@ -33,6 +33,7 @@
 #include "run/input_file_store.h"
 #include "run/scheduler.h"
 #include "util/ordered_pieces.h"
+#include "util/pooled_file_replace.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ std::string PendingScriptMarker(const std::string& json_path) {
 bool StreamJsonProject(const BuildSettings* build_settings,
                        std::vector<const Target*> targets,
                        const std::vector<std::string>& gen_input_files,
-                       WorkerPool* pool, const TakePiece& take) {
+                       WorkerPool* pool, const TakeOwnedPiece& take) {
   SortTargetsByName(&targets);
   Label default_toolchain;
   if (!targets.empty())
@@ -214,7 +215,7 @@ bool StreamJsonProject(const BuildSettings* build_settings,
   std::string head = "{\n   \"build_settings\": ";
   JsonWriter(options, &head).WriteValue(settings, 1);
   head += ",\n   \"targets\": {";
-  if (!take(head)) return false;
+  if (!take(&head)) return false;
 
   auto render = [&](size_t index, std::string* text) {
     text->append(index ? ",\n      " : "\n      ");
@@ -227,7 +228,8 @@ bool StreamJsonProject(const BuildSettings* build_settings,
     return false;
   // An empty dictionary, too, has its line break after the brace; the
   // pretty-printed text ends in a line break, and the file in one more.
-  return take(entries.empty() ? "\n\n   }\n}\n\n" : "\n   }\n}\n\n");
+  std::string tail = entries.empty() ? "\n\n   }\n}\n\n" : "\n   }\n}\n\n";
+  return take(&tail);
 }
 
 std::string RenderJsonProject(const BuildSettings* build_settings,
@@ -236,8 +238,8 @@ std::string RenderJsonProject(const BuildSettings* build_settings,
                               WorkerPool* pool) {
   std::string text;
   StreamJsonProject(build_settings, std::move(targets), gen_input_files, pool,
-                    [&text](std::string_view piece) {
-                      text.append(piece);
+                    [&text](std::string* piece) {
+                      text.append(*piece);
                       return true;
                     });
   return text;
@@ -249,16 +251,31 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
                             const std::string& script,
                             const std::string& script_args,
                             const std::string& filters, bool quiet, Err* err) {
+  return PendingJsonProject(build_settings, builder, scheduler, file_name,
+                            script, script_args, filters, quiet)
+      .Finish(err);
+}
+
+PendingJsonProject::PendingJsonProject(const BuildSettings* build_settings,
+                                       const Builder& builder,
+                                       Scheduler& scheduler,
+                                       const std::string& file_name,
+                                       const std::string& script,
+                                       const std::string& script_args,
+                                       const std::string& filters, bool quiet)
+    : build_settings_(build_settings),
+      script_(script),
+      script_args_(script_args),
+      quiet_(quiet) {
   SourceFile file = build_settings->build_dir().ResolveFile(
-      Value(nullptr, file_name), err, "");
-  if (file.is_null()) return false;
-  const std::string path =
-      SourcePathToSystemPath(file.value(), build_settings->root_path());
+      Value(nullptr, file_name), &err_, "");
+  if (file.is_null()) return;
+  path_ = SourcePathToSystemPath(file.value(), build_settings->root_path());
 
   std::vector<const Target*> targets;
   if (!SelectTargetsByFilters(*build_settings, builder.GetAllGeneratedTargets(),
-                              filters, &targets, err))
-    return false;
+                              filters, &targets, &err_))
+    return;
   if (!filters.empty()) {
     // What the matched targets depend on comes along.
     targets = DepClosure(targets, kWithLinkedDependencies);
@@ -269,15 +286,33 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   for (std::string& dependency : scheduler.GetGenDependencies())
     gen_input_files.push_back(std::move(dependency));
 
-  StreamedFileReplace file_writer(path, ReplaceMode::kIfChanged);
+  file_ = std::make_unique<PooledFileReplace>(path_, ReplaceMode::kIfChanged,
+                                              scheduler.worker_pool());
+  PooledFileReplace& file_writer = *file_;
   StreamJsonProject(build_settings, std::move(targets), gen_input_files,
                     scheduler.worker_pool(),
-                    [&file_writer](std::string_view piece) {
+                    [&file_writer](std::string* piece) {
                       file_writer.Append(piece);
                       return !file_writer.failed();
                     });
+}
+
+PendingJsonProject::~PendingJsonProject() = default;
+
+bool PendingJsonProject::Finish(Err* err) {
+  if (!file_) {
+    *err = std::move(err_);
+    return false;
+  }
+  const BuildSettings* build_settings = build_settings_;
+  const std::string& path = path_;
+  const std::string& script = script_;
+  const std::string& script_args = script_args_;
+  const bool quiet = quiet_;
   bool written = false;
-  if (!CommitFileWithErr(&file_writer, path, err, &written)) return false;
+  bool committed = CommitFileWithErr(file_->Finish(), path, err, &written);
+  file_.reset();
+  if (!committed) return false;
 
   const std::string marker = PendingScriptMarker(path);
   if (script.empty()) {
@@ -292,7 +327,8 @@ bool JsonProjectWriter::Run(const BuildSettings* build_settings,
   Err mark_err;
   bool marked =
       WriteFileWithErr(marker, "", &mark_err, ReplaceMode::kIfChanged);
-  if (RunIdeScript(build_settings, script, script_args, path, quiet, err)) {
+  if (JsonProjectWriter::RunIdeScript(build_settings, script, script_args,
+                                      path, quiet, err)) {
     unlink(marker.c_str());
     return true;
   }

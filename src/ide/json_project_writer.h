@@ -1,16 +1,19 @@
 #ifndef IDE_JSON_PROJECT_WRITER_H_
 #define IDE_JSON_PROJECT_WRITER_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/values.h"
+#include "lang/err.h"
 #include "util/ordered_pieces.h"
 
 class Builder;
 class BuildSettings;
 class Err;
 class Label;
+class PooledFileReplace;
 class Scheduler;
 class Target;
 class WorkerPool;
@@ -41,13 +44,44 @@ class JsonProjectWriter {
                            const std::string& json_path, bool quiet, Err* err);
 };
 
+// JsonProjectWriter::Run() in two steps, so that the text can be made while
+// other files of the run are still written: the constructor makes it,
+// comparing it with the existing file or writing it aside, and Finish()
+// puts it in place. Dropped without Finish(), the old file stays as it was.
+class PendingJsonProject {
+ public:
+  // The arguments of JsonProjectWriter::Run(); an error is kept for
+  // Finish().
+  PendingJsonProject(const BuildSettings* build_settings,
+                     const Builder& builder, Scheduler& scheduler,
+                     const std::string& file_name, const std::string& script,
+                     const std::string& script_args,
+                     const std::string& filters, bool quiet);
+  ~PendingJsonProject();
+
+  PendingJsonProject(const PendingJsonProject&) = delete;
+  PendingJsonProject& operator=(const PendingJsonProject&) = delete;
+
+  // The rest of JsonProjectWriter::Run(), with its result. Once only.
+  bool Finish(Err* err);
+
+ private:
+  const BuildSettings* build_settings_;
+  std::string script_;
+  std::string script_args_;
+  bool quiet_;
+  std::string path_;
+  Err err_;  // Set when making the text failed.
+  std::unique_ptr<PooledFileReplace> file_;
+};
+
 // The JSON text of the document for `targets`, in any order, handed to
 // `take` piece by piece; a large list is described on `pool`, a window of
 // targets at a time. False when `take` stopped it.
 bool StreamJsonProject(const BuildSettings* build_settings,
                        std::vector<const Target*> targets,
                        const std::vector<std::string>& gen_input_files,
-                       WorkerPool* pool, const TakePiece& take);
+                       WorkerPool* pool, const TakeOwnedPiece& take);
 
 // The whole text that StreamJsonProject() gives, described on `pool`
 // (optional).

@@ -268,7 +268,7 @@ TEST_F(JsonProjectWriterTest, StoppedTakerStopsTheDocument) {
       &run_.setup().build_settings(),
       run_.setup().builder().GetAllGeneratedTargets(), {},
       run_.setup().scheduler().worker_pool(),
-      [&pieces](std::string_view) { return ++pieces < 2; }));
+      [&pieces](std::string*) { return ++pieces < 2; }));
   EXPECT_EQ(2u, pieces);
 }
 

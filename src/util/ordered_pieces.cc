@@ -17,12 +17,20 @@ struct Slot {
 
 bool RenderPiecesInOrder(WorkerPool* pool, size_t count, size_t window,
                          const RenderPiece& render, const TakePiece& take) {
+  return RenderPiecesInOrder(
+      pool, count, window, render,
+      TakeOwnedPiece([&take](std::string* text) { return take(*text); }));
+}
+
+bool RenderPiecesInOrder(WorkerPool* pool, size_t count, size_t window,
+                         const RenderPiece& render,
+                         const TakeOwnedPiece& take) {
   if (!pool || count < 2) {
     std::string text;
     for (size_t i = 0; i < count; i++) {
       text.clear();
       render(i, &text);
-      if (!take(text)) return false;
+      if (!take(&text)) return false;
     }
     return true;
   }
@@ -67,7 +75,7 @@ bool RenderPiecesInOrder(WorkerPool* pool, size_t count, size_t window,
       slot.done = false;
       text.swap(slot.text);
     }
-    ok = take(text);
+    ok = take(&text);
     text.clear();
     if (!ok) break;
     if (started < count) start(started);

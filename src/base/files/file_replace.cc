@@ -303,20 +303,9 @@ bool StreamedFileReplace::Flush() {
 
 void StreamedFileReplace::Append(std::string_view text) {
   if (state_ == State::kComparing) {
-    if (old_size_ - matched_ >= text.size()) {
-      char piece[65536];
-      size_t done = 0;
-      while (done < text.size()) {
-        size_t size = std::min(sizeof(piece), text.size() - done);
-        if (!ReadAllAt(old_fd_, matched_ + done, piece, size) ||
-            memcmp(piece, text.data() + done, size) != 0)
-          break;
-        done += size;
-      }
-      if (done == text.size()) {
-        matched_ += text.size();
-        return;
-      }
+    if (MatchesAt(matched_, text)) {
+      matched_ += text.size();
+      return;
     }
     StartWriting();
   }
@@ -332,6 +321,26 @@ void StreamedFileReplace::Append(std::string_view text) {
   }
   if (!Flush()) return;
   if (!WriteAll(fd_, text)) SetFailed(errno, path_);
+}
+
+bool StreamedFileReplace::MatchesAt(uint64_t offset,
+                                    std::string_view text) const {
+  if (state_ != State::kComparing || offset > old_size_ ||
+      old_size_ - offset < text.size())
+    return false;
+  char piece[65536];
+  for (size_t done = 0; done < text.size();) {
+    size_t size = std::min(sizeof(piece), text.size() - done);
+    if (!ReadAllAt(old_fd_, offset + done, piece, size) ||
+        memcmp(piece, text.data() + done, size) != 0)
+      return false;
+    done += size;
+  }
+  return true;
+}
+
+void StreamedFileReplace::AcceptMatched(uint64_t size) {
+  if (state_ == State::kComparing) matched_ += size;
 }
 
 bool StreamedFileReplace::Commit(bool* written, FileError* error,

@@ -59,6 +59,21 @@ class StreamedFileReplace {
   // spared then.
   bool failed() const { return state_ == State::kFailed; }
 
+  // Whether every piece so far matched the existing file, so that what
+  // comes next is still compared with it.
+  bool comparing() const { return state_ == State::kComparing; }
+
+  // True when the existing file holds exactly `text` at `offset`; false
+  // when not comparing, past its end or at a failure to read it. Thread-safe
+  // against itself and comparing(), so that pieces can be compared side by
+  // side; no other member may run meanwhile.
+  bool MatchesAt(uint64_t offset, std::string_view text) const;
+
+  // Takes the next `size` bytes as Append() would take the same bytes of
+  // the existing file, which MatchesAt() has found them to be. Only while
+  // comparing.
+  void AcceptMatched(uint64_t size);
+
   // Puts the new contents in place, with the results of ReplaceFile().
   // Once only.
   bool Commit(bool* written, FileError* error,
