@@ -1,15 +1,59 @@
 #include "model/shared_list_walk.h"
 
-SharedListLevels::SharedListLevels(size_t expected) {
+namespace {
+
+thread_local SharedListScratch t_scratch;
+thread_local bool t_scratch_lent = false;
+
+}  // namespace
+
+void SharedListLevels::Reset(size_t expected) {
   size_t capacity = 64;
   while (capacity * 3 < expected * 4) capacity *= 2;
-  slots_.resize(capacity);
+  if (slots_.size() < capacity) {
+    slots_.assign(capacity, Slot());
+    walk_ = 0;
+  }
+  mask_ = capacity - 1;
+  used_ = 0;
+  NextWalk();
+}
+
+void SharedListLevels::NextWalk() {
+  if (++walk_ != 0) return;
+  for (Slot& slot : slots_) slot.walk = 0;
+  walk_ = 1;
 }
 
 void SharedListLevels::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.list) *Find(slot.list) = slot;
+  std::vector<Slot> kept;
+  kept.reserve(used_);
+  for (size_t i = 0; i <= mask_; ++i) {
+    if (slots_[i].walk == walk_) kept.push_back(slots_[i]);
   }
+  size_t capacity = (mask_ + 1) * 2;
+  if (slots_.size() < capacity) slots_.resize(capacity);
+  mask_ = capacity - 1;
+  NextWalk();
+  for (Slot slot : kept) {
+    slot.walk = walk_;
+    *Find(slot.list) = slot;
+  }
+}
+
+ScopedSharedListScratch::ScopedSharedListScratch()
+    : scratch_(&t_scratch), owned_(false) {
+  if (t_scratch_lent) {
+    scratch_ = new SharedListScratch();
+    owned_ = true;
+  } else {
+    t_scratch_lent = true;
+  }
+}
+
+ScopedSharedListScratch::~ScopedSharedListScratch() {
+  if (owned_)
+    delete scratch_;
+  else
+    t_scratch_lent = false;
 }
