@@ -8,7 +8,11 @@ thread_local bool t_scratch_lent = false;
 }  // namespace
 
 void SharedListLevels::Reset(size_t expected) {
-  size_t capacity = 64;
+  // Without an estimate the walk starts as large as the last one ended:
+  // the walks of one kind of list on a thread tend to be alike, and growing
+  // step by step is what an unknown size costs most.
+  size_t capacity = expected ? 64 : mask_ + 1;
+  if (capacity < 64) capacity = 64;
   while (capacity * 3 < expected * 4) capacity *= 2;
   if (slots_.size() < capacity) {
     slots_.assign(capacity, Slot());

@@ -185,10 +185,12 @@ void NinjaTargetWriter::WriteCommonVariables(const SubstitutionTypes& types) {
       &SubstitutionTargetOutDir,
       &SubstitutionTargetOutputName,
   };
+  // Every binary target asks this of its toolchain's few types: comparing
+  // addresses beats a search in their order, which ranks a type by looking
+  // it up in the lists of all types.
   bool written = false;
   for (const SubstitutionType* type : kCommonTypes) {
-    if (std::binary_search(types.begin(), types.end(), type,
-                           SubstitutionTypeLess)) {
+    if (std::find(types.begin(), types.end(), type) != types.end()) {
       WriteSubstitutionVar(type);
       written = true;
     }
