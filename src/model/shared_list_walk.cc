@@ -1,12 +1,5 @@
 #include "model/shared_list_walk.h"
 
-namespace {
-
-thread_local SharedListScratch t_scratch;
-thread_local bool t_scratch_lent = false;
-
-}  // namespace
-
 void SharedListLevels::Reset(size_t expected) {
   // Without an estimate the walk starts as large as the last one ended:
   // the walks of one kind of list on a thread tend to be alike, and growing
@@ -45,13 +38,13 @@ void SharedListLevels::Grow() {
   }
 }
 
-ScopedSharedListScratch::ScopedSharedListScratch()
-    : scratch_(&t_scratch), owned_(false) {
-  if (t_scratch_lent) {
+ScopedSharedListScratch::ScopedSharedListScratch(SharedListScratch* shared)
+    : scratch_(shared), owned_(false) {
+  if (shared->lent) {
     scratch_ = new SharedListScratch();
     owned_ = true;
   } else {
-    t_scratch_lent = true;
+    shared->lent = true;
   }
 }
 
@@ -59,5 +52,5 @@ ScopedSharedListScratch::~ScopedSharedListScratch() {
   if (owned_)
     delete scratch_;
   else
-    t_scratch_lent = false;
+    scratch_->lent = false;
 }

@@ -70,8 +70,9 @@ class SharedListLevels {
   uint32_t walk_ = 0;
 };
 
-// What a walk works in: kept per thread and lent to one walk at a time, so
-// that walks, which are many and mostly short, do not allocate.
+// What a walk works in: kept per thread and per kind of list, and lent to
+// one walk at a time, so that walks, which are many and mostly short, do
+// not allocate, and each kind keeps the table size its walks need.
 struct SharedListScratch {
   struct Frame {
     const void* list;
@@ -81,13 +82,21 @@ struct SharedListScratch {
   SharedListLevels levels;
   // By hand: a chain of dependencies can be thousands deep.
   std::vector<Frame> stack;
+  bool lent = false;
 };
 
-// Lends the calling thread's scratch, or a fresh one to a walk that starts
-// inside another walk on the same thread.
+// The calling thread's scratch for walks of `List`.
+template <typename List>
+SharedListScratch* ThreadSharedListScratch() {
+  thread_local SharedListScratch scratch;
+  return &scratch;
+}
+
+// Lends `shared`, or a fresh scratch to a walk that starts inside another
+// walk that has `shared` already.
 class ScopedSharedListScratch {
  public:
-  ScopedSharedListScratch();
+  explicit ScopedSharedListScratch(SharedListScratch* shared);
   ~ScopedSharedListScratch();
   ScopedSharedListScratch(const ScopedSharedListScratch&) = delete;
   ScopedSharedListScratch& operator=(const ScopedSharedListScratch&) = delete;
@@ -108,7 +117,7 @@ class ScopedSharedListScratch {
 template <typename List, typename PartsOf, typename Read>
 void WalkSharedLists(const List* root, int root_level, PartsOf parts_of,
                      Read read, size_t expected_lists = 0) {
-  ScopedSharedListScratch scratch;
+  ScopedSharedListScratch scratch(ThreadSharedListScratch<List>());
   SharedListLevels& entered = scratch.get().levels;
   std::vector<SharedListScratch::Frame>& stack = scratch.get().stack;
   entered.Reset(expected_lists);
