@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
-#include <sstream>
+#include <streambuf>
 
 #include "base/logging.h"
 #include "lang/build_area.h"
@@ -48,6 +48,38 @@ bool EndsWithStampCaseInsensitive(const std::string& text) {
       return false;
   }
   return true;
+}
+
+// The buffer of a target's text: everything goes straight onto one string,
+// which is moved out at the end. A target's text can be megabytes (its
+// lists name every library below it), and a string stream would copy it
+// once more to hand it over; the list writers below also append to the
+// string directly instead of going through the stream. It keeps no put
+// area, so the string always holds everything written so far.
+class TargetTextBuffer : public std::streambuf {
+ public:
+  std::string& text() { return text_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+      return traits_type::not_eof(c);
+    text_.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    text_.append(data, static_cast<size_t>(size));
+    return size;
+  }
+
+ private:
+  std::string text_;
+};
+
+// The string under `out` when it writes into one, for appending directly.
+std::string* DirectText(std::ostream& out) {
+  auto* buffer = dynamic_cast<TargetTextBuffer*>(out.rdbuf());
+  return buffer ? &buffer->text() : nullptr;
 }
 
 // Writes the text of a binary target into its own .ninja file and returns
@@ -100,7 +132,8 @@ std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
   if (g_scheduler && g_scheduler->verbose_logging())
     g_scheduler->Log("Computing", target->label().GetUserVisibleName(true));
 
-  std::stringstream rules;
+  TargetTextBuffer buffer;
+  std::ostream rules(&buffer);
   std::unique_ptr<NinjaTargetWriter> writer;
   switch (target->output_type()) {
     case OutputType::Group:
@@ -130,8 +163,8 @@ std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
   CHECK(writer) << "Output type of target not handled.";
   writer->Run();
 
-  if (!target->IsBinary()) return rules.str();
-  return WriteOwnNinjaFile(target, rules.str());
+  if (!target->IsBinary()) return std::move(buffer.text());
+  return WriteOwnNinjaFile(target, buffer.text());
 }
 
 void NinjaTargetWriter::WriteSubstitutionVar(const SubstitutionType* type) {
@@ -152,10 +185,12 @@ void NinjaTargetWriter::WriteCommonVariables(const SubstitutionTypes& types) {
       &SubstitutionTargetOutDir,
       &SubstitutionTargetOutputName,
   };
+  // Every binary target asks this of its toolchain's few types: comparing
+  // addresses beats a search in their order, which ranks a type by looking
+  // it up in the lists of all types.
   bool written = false;
   for (const SubstitutionType* type : kCommonTypes) {
-    if (std::binary_search(types.begin(), types.end(), type,
-                           SubstitutionTypeLess)) {
+    if (std::find(types.begin(), types.end(), type) != types.end()) {
       WriteSubstitutionVar(type);
       written = true;
     }
@@ -270,13 +305,16 @@ namespace {
 template <typename Items, typename TextOf>
 void WriteEscapedList(std::ostream& out, const Items& items,
                       const EscapeOptions& options, TextOf text_of) {
-  thread_local std::string list;
-  list.clear();
+  thread_local std::string buffered;
+  std::string* direct = DirectText(out);
+  std::string& list = direct ? *direct : buffered;
+  if (!direct) list.clear();
   for (const auto& item : items) {
     list.push_back(' ');
     AppendEscaped(&list, text_of(item), options);
   }
-  out.write(list.data(), static_cast<std::streamsize>(list.size()));
+  if (!direct)
+    out.write(list.data(), static_cast<std::streamsize>(list.size()));
 }
 
 }  // namespace
@@ -300,8 +338,10 @@ void NinjaTargetWriter::WriteDependencyOutputs(
   }
   // A target's list names every library below it, so most paths are
   // written many times: those that escaping leaves alone are copied.
-  thread_local std::string list;
-  list.clear();
+  thread_local std::string buffered;
+  std::string* direct = DirectText(out_);
+  std::string& list = direct ? *direct : buffered;
+  if (!direct) list.clear();
   for (const Target* target : targets) {
     list.push_back(' ');
     const std::string& path = target->dependency_output_file().value();
@@ -310,7 +350,8 @@ void NinjaTargetWriter::WriteDependencyOutputs(
     else
       AppendEscaped(&list, path, options);
   }
-  out_.write(list.data(), static_cast<std::streamsize>(list.size()));
+  if (!direct)
+    out_.write(list.data(), static_cast<std::streamsize>(list.size()));
 }
 
 void NinjaTargetWriter::WriteDependencyList(
