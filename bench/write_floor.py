@@ -10,7 +10,8 @@ and at --threads=8 (wall time and peak resident memory from /usr/bin/time
 number of bytes to the same disk, with conv=fsync and without.
 
 Each output is deleted before the next run, so at most one exists at a
-time (a 16,000-library tree writes about 7 GB).
+time (a 16,000-library tree of make_tree.py's default sizes writes
+about 1.5 GB).
 
 Usage: write_floor.py --qb PATH [--qb PATH...] [--tree DIR | --work DIR
                       --libs N] [--shape public] [--rounds R]
