@@ -1,6 +1,7 @@
 #include "model/inherited_libraries.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "model/shared_list_walk.h"
 #include "model/target.h"
@@ -25,56 +26,127 @@ const void* PartPointer(uintptr_t part) {
 }  // namespace
 
 // The ordered set being worked out: the targets in first-insertion order,
-// their public flags beside them, and an open-addressing index of
-// positions + 1 (0 for an empty slot). The targets are kept apart from the
-// flags so that the ordered list can be handed over without a copy.
+// their public flags beside them, and an open-addressing index of their
+// positions. Reads are many and mostly short, so one set per thread serves
+// read after read (see ScopedFlatSet): a slot counts only for the read that
+// stamped it, so starting a read clears nothing, and the set keeps the room
+// of its largest read.
 class InheritedLibraries::FlatSet {
  public:
-  // Room for about `expected` targets, so that a long read does not grow
-  // step by step.
-  explicit FlatSet(size_t expected) {
+  FlatSet() = default;
+  FlatSet(const FlatSet&) = delete;
+  FlatSet& operator=(const FlatSet&) = delete;
+
+  // Forgets every target and makes room for about `expected` of them, so
+  // that a long read does not grow step by step.
+  void Reset(size_t expected) {
+    targets_.clear();
+    public_.clear();
     targets_.reserve(expected);
     public_.reserve(expected);
     size_t capacity = 16;
     while (capacity * 3 < expected * 4) capacity *= 2;
-    slots_.assign(capacity, 0);
+    if (slots_.size() < capacity) {
+      slots_.assign(capacity, Slot());
+      read_ = 0;
+    }
+    mask_ = capacity - 1;
+    NextRead();
   }
 
   void Add(const Target* target, bool is_public) {
-    if ((targets_.size() + 1) * 4 > slots_.size() * 3)
-      Rehash(std::max<size_t>(16, slots_.size() * 2));
-    const size_t mask = slots_.size() - 1;
-    size_t index = HashPointer(target) & mask;
-    while (slots_[index] != 0) {
-      uint32_t position = slots_[index] - 1;
-      if (targets_[position] == target) {
-        if (is_public) public_[position] = 1;
-        return;
-      }
-      index = (index + 1) & mask;
+    if ((targets_.size() + 1) * 4 > (mask_ + 1) * 3) Grow();
+    Slot* slot = Find(target);
+    if (slot->read == read_) {
+      if (is_public) public_[slot->position] = 1;
+      return;
     }
+    slot->target = target;
+    slot->position = static_cast<uint32_t>(targets_.size());
+    slot->read = read_;
     targets_.push_back(target);
     public_.push_back(is_public ? 1 : 0);
-    slots_[index] = static_cast<uint32_t>(targets_.size());
   }
 
-  std::vector<const Target*>& targets() { return targets_; }
+  const std::vector<const Target*>& targets() const { return targets_; }
   bool is_public(size_t i) const { return public_[i] != 0; }
 
  private:
-  void Rehash(size_t capacity) {
-    slots_.assign(capacity, 0);
-    const size_t mask = capacity - 1;
+  struct Slot {
+    const Target* target = nullptr;
+    uint32_t position = 0;
+    uint32_t read = 0;  // The read that stamped the slot; 0 for none.
+  };
+
+  Slot* Find(const Target* target) {
+    size_t index = HashPointer(target) & mask_;
+    while (slots_[index].read == read_ && slots_[index].target != target)
+      index = (index + 1) & mask_;
+    return &slots_[index];
+  }
+
+  // Starts a new stamp, wiping the stamps when the count wraps.
+  void NextRead() {
+    if (++read_ != 0) return;
+    for (Slot& slot : slots_) slot.read = 0;
+    read_ = 1;
+  }
+
+  // Doubles the part of the index in use; the targets give it back.
+  void Grow() {
+    size_t capacity = (mask_ + 1) * 2;
+    if (slots_.size() < capacity) slots_.resize(capacity);
+    mask_ = capacity - 1;
+    NextRead();
     for (size_t i = 0; i < targets_.size(); ++i) {
-      size_t index = HashPointer(targets_[i]) & mask;
-      while (slots_[index] != 0) index = (index + 1) & mask;
-      slots_[index] = static_cast<uint32_t>(i + 1);
+      Slot* slot = Find(targets_[i]);
+      slot->target = targets_[i];
+      slot->position = static_cast<uint32_t>(i);
+      slot->read = read_;
     }
   }
 
   std::vector<const Target*> targets_;
   std::vector<uint8_t> public_;
-  std::vector<uint32_t> slots_;
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;  // Of the part in use, from the front.
+  uint32_t read_ = 0;
+};
+
+// Lends the thread's set, or a fresh one to a read that starts while
+// another read on the thread has it (a visitor that reads a set itself).
+class InheritedLibraries::ScopedFlatSet {
+ public:
+  explicit ScopedFlatSet(size_t expected) {
+    thread_local Shared shared;
+    if (shared.lent) {
+      owned_ = std::make_unique<FlatSet>();
+      set_ = owned_.get();
+    } else {
+      shared.lent = true;
+      lent_ = &shared.lent;
+      set_ = &shared.set;
+    }
+    set_->Reset(expected);
+  }
+  ~ScopedFlatSet() {
+    if (lent_) *lent_ = false;
+  }
+  ScopedFlatSet(const ScopedFlatSet&) = delete;
+  ScopedFlatSet& operator=(const ScopedFlatSet&) = delete;
+
+  FlatSet* get() { return set_; }
+
+ private:
+  // The calling thread's set, and whether a read has it.
+  struct Shared {
+    FlatSet set;
+    bool lent = false;
+  };
+
+  FlatSet* set_ = nullptr;
+  std::unique_ptr<FlatSet> owned_;
+  bool* lent_ = nullptr;
 };
 
 InheritedLibraries::InheritedLibraries() = default;
@@ -129,24 +201,34 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
 }
 
 std::vector<const Target*> InheritedLibraries::GetOrdered() const {
-  FlatSet flat(own_targets_ + largest_set_);
-  Flatten(&flat);
-  return std::move(flat.targets());
+  ScopedFlatSet flat(own_targets_ + largest_set_);
+  Flatten(flat.get());
+  return flat.get()->targets();
 }
 
 std::vector<std::pair<const Target*, bool>>
 InheritedLibraries::GetOrderedWithFlags() const {
-  FlatSet flat(own_targets_ + largest_set_);
-  Flatten(&flat);
+  ScopedFlatSet flat(own_targets_ + largest_set_);
+  Flatten(flat.get());
+  const std::vector<const Target*>& targets = flat.get()->targets();
   std::vector<std::pair<const Target*, bool>> result;
-  result.reserve(flat.targets().size());
-  for (size_t i = 0; i < flat.targets().size(); ++i)
-    result.emplace_back(flat.targets()[i], flat.is_public(i));
+  result.reserve(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i)
+    result.emplace_back(targets[i], flat.get()->is_public(i));
   return result;
 }
 
+void InheritedLibraries::VisitOrdered(void (*visit)(void*, const Target*, bool),
+                                      void* context) const {
+  ScopedFlatSet flat(own_targets_ + largest_set_);
+  Flatten(flat.get());
+  const std::vector<const Target*>& targets = flat.get()->targets();
+  for (size_t i = 0; i < targets.size(); ++i)
+    visit(context, targets[i], flat.get()->is_public(i));
+}
+
 size_t InheritedLibraries::size() const {
-  FlatSet flat(own_targets_ + largest_set_);
-  Flatten(&flat);
-  return flat.targets().size();
+  ScopedFlatSet flat(own_targets_ + largest_set_);
+  Flatten(flat.get());
+  return flat.get()->targets().size();
 }

@@ -39,6 +39,16 @@ class InheritedLibraries {
   std::vector<const Target*> GetOrdered() const;
   // The same with their public flags.
   std::vector<std::pair<const Target*, bool>> GetOrderedWithFlags() const;
+  // Calls `visit(target, is_public)` for each entry of GetOrderedWithFlags,
+  // in its order, without building the list.
+  template <typename Visit>
+  void ForEachOrdered(Visit visit) const {
+    VisitOrdered(
+        [](void* context, const Target* target, bool is_public) {
+          (*static_cast<Visit*>(context))(target, is_public);
+        },
+        &visit);
+  }
 
   // The number of distinct targets; works the set out.
   size_t size() const;
@@ -47,9 +57,14 @@ class InheritedLibraries {
  private:
   // The ordered set being worked out by a read.
   class FlatSet;
+  // Lends a read the calling thread's FlatSet.
+  class ScopedFlatSet;
 
   // Adds each distinct target in order to `flat`.
   void Flatten(FlatSet* flat) const;
+  // ForEachOrdered without the template.
+  void VisitOrdered(void (*visit)(void*, const Target*, bool),
+                    void* context) const;
 
   // A target or a set, with the public flag and the kind in the two lowest
   // bits (both are at least pointer-aligned).

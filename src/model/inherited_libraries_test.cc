@@ -104,4 +104,38 @@ TEST_F(InheritedLibrariesTest, ManySetsReadPrivatelyThenPublicly) {
   EXPECT_EQ(expected, all.GetOrderedWithFlags());
 }
 
+// Reads on one thread share one table: a read after a larger one, and a
+// read started from inside a visit, each see only their own set.
+TEST_F(InheritedLibrariesTest, ReadsSharingAThreadForgetEachOther) {
+  std::vector<std::unique_ptr<Target>> targets;
+  InheritedLibraries large;
+  for (int i = 0; i < 100; ++i) {
+    targets.push_back(setup_.MakeTarget("//t/", "t" + std::to_string(i),
+                                        OutputType::StaticLibrary));
+    large.Append(targets.back().get(), i % 3 == 0);
+  }
+  InheritedLibraries small;
+  small.Append(b_.get(), false);
+  small.Append(targets[5].get(), true);
+  small.Append(a_.get(), true);
+  small.Append(b_.get(), true);
+
+  ASSERT_EQ(100u, large.size());
+  const Flagged small_expected = {
+      {b_.get(), true}, {targets[5].get(), true}, {a_.get(), true}};
+  EXPECT_EQ(small_expected, small.GetOrderedWithFlags());
+
+  Flagged visited;
+  std::vector<Flagged> inner;
+  large.ForEachOrdered([&](const Target* target, bool is_public) {
+    visited.emplace_back(target, is_public);
+    if (target == targets[50].get())
+      inner.push_back(small.GetOrderedWithFlags());
+  });
+  EXPECT_EQ(large.GetOrderedWithFlags(), visited);
+  EXPECT_EQ(std::vector<Flagged>{small_expected}, inner);
+  EXPECT_EQ((std::vector<const Target*>{b_.get(), targets[5].get(), a_.get()}),
+            small.GetOrdered());
+}
+
 }  // namespace

@@ -372,6 +372,13 @@ void Target::PullDependentTargetLibs() {
     InheritLibrariesFrom(dep.ptr, true);
   for (const LabelTargetPair& dep : private_deps_)
     InheritLibrariesFrom(dep.ptr, false);
+  if (output_type_ == OutputType::SharedLibrary) {
+    inherited_libraries_.ForEachOrdered(
+        [this](const Target* lib, bool lib_public) {
+          if (lib_public && lib->output_type() == OutputType::SharedLibrary)
+            passed_on_shared_libraries_.push_back(lib);
+        });
+  }
 }
 
 void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
@@ -392,11 +399,8 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
   if (type == OutputType::SharedLibrary) {
     // A shared library links everything below it itself and passes on only
     // the shared libraries its users must load along with it.
-    for (const auto& [lib, lib_public] :
-         dep->inherited_libraries().GetOrderedWithFlags()) {
-      if (lib->output_type() == OutputType::SharedLibrary && lib_public)
-        inherited_libraries_.Append(lib, is_public);
-    }
+    for (const Target* lib : dep->passed_on_shared_libraries())
+      inherited_libraries_.Append(lib, is_public);
   } else if (IsRustLibraryType(type)) {
     rust_transitive_libraries_.Append(dep, is_public);
     rust_transitive_libraries_.AppendInherited(dep->rust_transitive_libraries(),
@@ -407,20 +411,20 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
     // put in the Rust set is among the inherited libraries already, at
     // least as public, so reading the whole set again for every crate
     // (quadratic in the number of crates) would add nothing.
-    for (const auto& [lib, lib_public] :
-         dep->rust_transitive_libraries().GetOrderedWithFlags()) {
-      if (!IsRustLibraryType(lib->output_type()))
-        inherited_libraries_.Append(lib, is_public && lib_public);
-    }
+    dep->rust_transitive_libraries().ForEachOrdered(
+        [this, is_public](const Target* lib, bool lib_public) {
+          if (!IsRustLibraryType(lib->output_type()))
+            inherited_libraries_.Append(lib, is_public && lib_public);
+        });
   } else if (dep->IsFinal()) {
     // A complete static library has linked in everything that is not final
     // and passes on only what is.
     if (dep->complete_static_lib()) {
-      for (const auto& [lib, lib_public] :
-           dep->inherited_libraries().GetOrderedWithFlags()) {
-        if (lib->IsFinal())
-          inherited_libraries_.Append(lib, is_public && lib_public);
-      }
+      dep->inherited_libraries().ForEachOrdered(
+          [this, is_public](const Target* lib, bool lib_public) {
+            if (lib->IsFinal())
+              inherited_libraries_.Append(lib, is_public && lib_public);
+          });
     }
   } else {
     inherited_libraries_.AppendInherited(dep->inherited_libraries(), is_public);

@@ -327,6 +327,11 @@ class Target final : public Item {
   const InheritedLibraries& inherited_libraries() const {
     return inherited_libraries_;
   }
+  // For a shared library, the shared libraries among its inherited ones
+  // that its users must load along with it (the public ones), in order.
+  const std::vector<const Target*>& passed_on_shared_libraries() const {
+    return passed_on_shared_libraries_;
+  }
   // The libraries of Rust crates, passed on through Rust dependencies.
   const InheritedLibraries& rust_transitive_libraries() const {
     return rust_transitive_libraries_;
@@ -433,6 +438,8 @@ class Target final : public Item {
   uint64_t serial_;
   std::set<Label> allow_circular_includes_from_;
   InheritedLibraries inherited_libraries_;
+  // Worked out once at resolution: every user would read the whole set.
+  std::vector<const Target*> passed_on_shared_libraries_;
   OrderedSet<SourceDir> all_lib_dirs_;
   OrderedSet<LibFile> all_libs_;
   OrderedSet<SourceDir> all_framework_dirs_;

@@ -427,6 +427,34 @@ TEST_F(TargetTest, SharedLibrariesPassedOnThroughGroupsAndSourceSets) {
   EXPECT_EQ((std::vector<std::string>{"u-", "l-"}), names(user));
 }
 
+// A shared library's users get its public shared libraries in the order
+// they first entered its set, even when the first entry was private.
+TEST_F(TargetTest, PassedOnSharedLibrariesKeepFirstEntryOrder) {
+  Target* a = Add("//a/", "a", OutputType::SharedLibrary);
+  Resolve(a);
+  Target* b = Add("//b/", "b", OutputType::SharedLibrary);
+  Resolve(b);
+  Target* c = Add("//c/", "c", OutputType::Group);
+  c->public_deps().push_back(TestDep(a));
+  Resolve(c);
+  Target* p = Add("//p/", "p", OutputType::SourceSet);
+  p->private_deps().push_back(TestDep(c));
+  Resolve(p);
+  Target* s = Add("//s/", "s", OutputType::SharedLibrary);
+  s->public_deps().push_back(TestDep(p));
+  s->public_deps().push_back(TestDep(b));
+  s->public_deps().push_back(TestDep(c));
+  Resolve(s);
+  EXPECT_EQ((std::vector<const Target*>{a, b}),
+            s->passed_on_shared_libraries());
+
+  Target* exe = Add("//e/", "e", OutputType::Executable);
+  exe->private_deps().push_back(TestDep(s));
+  Resolve(exe);
+  EXPECT_EQ((std::vector<const Target*>{s, a, b}),
+            exe->inherited_libraries().GetOrdered());
+}
+
 // Library settings that reach a target only through configs: the lists are
 // walked for them only when some config carries one, so each kind alone
 // must be noticed.
