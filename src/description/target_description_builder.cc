@@ -562,6 +562,17 @@ class JsonListText {
     builder.AppendFormattedLabel(label, &label_text_);
     Add(label_text_);
   }
+  // A config's label: without its toolchain it is the text the config
+  // keeps, the same for every target that reaches it.
+  void AddConfigLabel(const DescriptionBuilder& builder,
+                      const LabelConfigPair& pair) {
+    if (!pair.ptr || builder.ShowsToolchain(pair.label)) {
+      AddLabel(builder, pair.label);
+      return;
+    }
+    Separate();
+    out_->append(pair.ptr->QuotedJsonLabel());
+  }
   void AddNull() {
     Separate();
     out_->append("null");
@@ -588,17 +599,32 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (configs->empty()) return false;
     JsonListText list(out);
     for (const LabelConfigPair* pair : *configs)
-      list.AddLabel(*this, pair->label);
+      list.AddConfigLabel(*this, *pair);
     return true;
   }
   if (key == "public_configs" || key == "all_dependent_configs") {
-    const Target::LabelConfigVector configs =
-        key == "public_configs" ? target_->UnkeptPublicConfigs()
-                                : target_->UnkeptAllDependentConfigs();
-    if (configs.empty()) return false;
+    const bool is_public = key == "public_configs";
+    const SharedConfigList* shared = is_public
+                                         ? target_->SharedPublicConfigs()
+                                         : target_->SharedAllDependentConfigs();
+    if (!shared) {
+      const Target::LabelConfigVector& configs =
+          is_public ? target_->public_configs()
+                    : target_->all_dependent_configs();
+      if (configs.empty()) return false;
+      JsonListText list(out);
+      for (const LabelConfigPair& pair : configs)
+        list.AddConfigLabel(*this, pair);
+      return true;
+    }
+    if (shared->empty()) return false;
+    // Pointers into the shared pieces, not copies of the pairs; the list is
+    // kept per thread so that its storage serves target after target.
+    thread_local SharedConfigList::Flat flat;
+    flat.Clear();
+    shared->FlattenInto(&flat);
     JsonListText list(out);
-    for (const LabelConfigPair& pair : configs)
-      list.AddLabel(*this, pair.label);
+    for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
     return true;
   }
   if (!target_->IsBinary()) return false;

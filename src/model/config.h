@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 
 #include "base/unique_vector.h"
 #include "lang/source_file.h"
@@ -56,6 +57,11 @@ class Config final : public Item {
   const CompileFlagTexts* CompileFlagTextsFor(
       const BuildPathWriter& dir_writer) const;
 
+  // The label without its toolchain as a quoted JSON string, made on first
+  // use and kept: the JSON project writes it for every target that reaches
+  // the config. Any thread.
+  const std::string& QuotedJsonLabel() const;
+
  private:
   struct KeptFlagTexts;
 
@@ -65,6 +71,8 @@ class Config final : public Item {
   UniqueVector<LabelConfigPair> configs_;
   // Owned; published once, read by every writer thread.
   mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
+  // Owned, like flag_texts_.
+  mutable std::atomic<const std::string*> json_label_{nullptr};
 };
 
 #endif  // MODEL_CONFIG_H_
