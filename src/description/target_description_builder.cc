@@ -475,11 +475,17 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   // config, and a walk per list goes over every config of the target.
   constexpr size_t kLists = std::size(kFlagListKeys);
   bool has_values[kLists] = {};
+  bool has_inputs = false;
+  bool has_ldflags = false;
+  bool has_externs = false;
   ForEachConfigValues(target_, [&](const ConfigValues& values) {
     for (size_t i = 0; i < kLists; i++) {
       has_values[i] =
           has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
     }
+    has_inputs = has_inputs || !values.inputs().empty();
+    has_ldflags = has_ldflags || !values.ldflags().empty();
+    has_externs = has_externs || !values.externs().empty();
   });
   for (size_t i = 0; i < kLists; i++) {
     const auto& [key, getter] = kFlagListKeys[i];
@@ -493,13 +499,13 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
       dict->SetDictEntry("include_dirs", std::move(*list));
     }
   }
-  if (IsRequested("inputs")) {
+  if (has_inputs && IsRequested("inputs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
             ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
       dict->SetDictEntry("inputs", std::move(*list));
     }
   }
-  if (IsRequested("ldflags")) {
+  if (has_ldflags && IsRequested("ldflags")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
             ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
       dict->SetDictEntry("ldflags", std::move(*list));
@@ -507,10 +513,12 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   }
   if (IsRequested("externs")) {
     GenericValue externs(GenericValueType::kDictionary);
-    ForEachConfigValues(target_, [&](const ConfigValues& values) {
-      for (const auto& [crate, lib] : values.externs())
-        externs.SetDictEntry(crate, GenericValue(lib.value()));
-    });
+    if (has_externs) {
+      ForEachConfigValues(target_, [&](const ConfigValues& values) {
+        for (const auto& [crate, lib] : values.externs())
+          externs.SetDictEntry(crate, GenericValue(lib.value()));
+      });
+    }
     dict->SetDictEntry("externs", std::move(externs));
   }
   FillInPrecompiledHeader(dict, target_->config_values());
