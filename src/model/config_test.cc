@@ -116,4 +116,26 @@ TEST_F(ConfigTest, PrecompiledHeaderFromFirstSubConfigThatHasOne) {
   EXPECT_TRUE(own->resolved_values().precompiled_source().is_null());
 }
 
+// The kept text is the JSON string of the label without its toolchain,
+// escaped, and made once: later readers get the very same text.
+TEST_F(ConfigTest, QuotedJsonLabelIsEscapedAndKept) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "\"//c:plain\""},
+      {"q\"uote", "\"//c:q\\\"uote\""},
+      {"back\\slash", "\"//c:back\\\\slash\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config* config = MakeUnresolvedConfig(c.name, {});
+    Resolve(config);
+    const std::string& text = config->QuotedJsonLabel();
+    EXPECT_EQ(c.expected, text);
+    EXPECT_EQ(&text, &config->QuotedJsonLabel());
+  }
+}
+
 }  // namespace
