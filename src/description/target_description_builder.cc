@@ -581,6 +581,13 @@ class JsonListText {
     Separate();
     out_->append(pair.ptr->QuotedJsonLabel());
   }
+  // Items already escaped and joined, as a config keeps them; none when
+  // `items` is empty.
+  void AddItems(std::string_view items) {
+    if (items.empty()) return;
+    Separate();
+    out_->append(items);
+  }
   void AddNull() {
     Separate();
     out_->append("null");
@@ -641,21 +648,32 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
   const size_t mark = out->size();
   bool any = false;
   if (key == "defines") {
+    // A config's items are the text it keeps: every target that reaches
+    // it writes the same.
     JsonListText list(out);
-    ForEachConfigValue(
-        target_, ConfigValuesGetter<std::string>(&ConfigValues::defines),
-        [&](const std::string& define) { list.Add(define); });
+    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+      if (step.config) {
+        list.AddItems(step.config->KeptJsonItemTexts().defines);
+        return;
+      }
+      for (const std::string& define : step.values->defines())
+        list.Add(define);
+    });
     any = !list.empty();
   } else if (key == "include_dirs") {
     JsonListText list(out);
-    ForEachConfigValue(
-        target_, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
-        [&](const SourceDir& dir) {
-          if (dir.is_null())
-            list.AddNull();
-          else
-            list.Add(dir.value());
-        });
+    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+      if (step.config) {
+        list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
+        return;
+      }
+      for (const SourceDir& dir : step.values->include_dirs()) {
+        if (dir.is_null())
+          list.AddNull();
+        else
+          list.Add(dir.value());
+      }
+    });
     any = !list.empty();
   }
   if (!any) out->resize(mark);

@@ -32,6 +32,7 @@ Config::Config(const Settings* settings, const Label& label,
 Config::~Config() {
   delete flag_texts_.load(std::memory_order_acquire);
   delete json_label_.load(std::memory_order_acquire);
+  delete json_items_.load(std::memory_order_acquire);
 }
 
 Config* Config::AsConfig() { return this; }
@@ -88,6 +89,31 @@ const std::string& Config::QuotedJsonLabel() const {
     auto made = std::make_unique<std::string>();
     AppendJsonEscaped(name, true, made.get());
     if (json_label_.compare_exchange_strong(kept, made.get(),
+                                            std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return *kept;
+}
+
+const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
+  const JsonItemTexts* kept = json_items_.load(std::memory_order_acquire);
+  if (!kept) {
+    auto made = std::make_unique<JsonItemTexts>();
+    const ConfigValues& values = resolved_values();
+    for (const std::string& define : values.defines()) {
+      if (!made->defines.empty()) made->defines.append(", ");
+      AppendJsonEscaped(define, true, &made->defines);
+    }
+    for (const SourceDir& dir : values.include_dirs()) {
+      if (!made->include_dirs.empty()) made->include_dirs.append(", ");
+      if (dir.is_null())
+        made->include_dirs.append("null");
+      else
+        AppendJsonEscaped(dir.value(), true, &made->include_dirs);
+    }
+    if (json_items_.compare_exchange_strong(kept, made.get(),
                                             std::memory_order_acq_rel,
                                             std::memory_order_acquire)) {
       kept = made.release();

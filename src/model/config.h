@@ -62,6 +62,15 @@ class Config final : public Item {
   // the config. Any thread.
   const std::string& QuotedJsonLabel() const;
 
+  // The defines and include dirs of resolved_values() as the items of a JSON
+  // list, each escaped (an empty dir as null) and joined by ", ", made on
+  // first use and kept like QuotedJsonLabel(). Any thread, once resolved.
+  struct JsonItemTexts {
+    std::string defines;
+    std::string include_dirs;
+  };
+  const JsonItemTexts& KeptJsonItemTexts() const;
+
  private:
   struct KeptFlagTexts;
 
@@ -73,6 +82,7 @@ class Config final : public Item {
   mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
   // Owned, like flag_texts_.
   mutable std::atomic<const std::string*> json_label_{nullptr};
+  mutable std::atomic<const JsonItemTexts*> json_items_{nullptr};
 };
 
 #endif  // MODEL_CONFIG_H_

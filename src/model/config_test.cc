@@ -138,4 +138,25 @@ TEST_F(ConfigTest, QuotedJsonLabelIsEscapedAndKept) {
   }
 }
 
+// The kept items are those of the resolved values, sub-configs included,
+// escaped and joined as a JSON list writes them; an empty dir is null.
+TEST_F(ConfigTest, KeptJsonItemTextsJoinResolvedValues) {
+  Config* sub = MakeUnresolvedConfig("sub", {});
+  sub->own_values().defines() = {"S=\"s\""};
+  sub->own_values().include_dirs() = {SourceDir("//sub/")};
+  Config* top = MakeUnresolvedConfig("top", {});
+  top->own_values().defines() = {"A", "B=<b>"};
+  top->own_values().include_dirs() = {SourceDir(), SourceDir("//a b/")};
+  Config* none = MakeUnresolvedConfig("none", {});
+  AddSubConfig(top, sub);
+  for (Config* config : {sub, top, none}) Resolve(config);
+
+  const Config::JsonItemTexts& texts = top->KeptJsonItemTexts();
+  EXPECT_EQ("\"A\", \"B=\\u003Cb>\", \"S=\\\"s\\\"\"", texts.defines);
+  EXPECT_EQ("null, \"//a b/\", \"//sub/\"", texts.include_dirs);
+  EXPECT_EQ(&texts, &top->KeptJsonItemTexts());
+  EXPECT_EQ("", none->KeptJsonItemTexts().defines);
+  EXPECT_EQ("", none->KeptJsonItemTexts().include_dirs);
+}
+
 }  // namespace
