@@ -51,6 +51,8 @@ class DescriptionBuilder {
   std::string FormatLabel(const Label& label) const;
   // Appends FormatLabel(label) to `out`.
   void AppendFormattedLabel(const Label& label, std::string* out) const;
+  // Whether FormatLabel() writes the toolchain of `label`.
+  bool ShowsToolchain(const Label& label) const;
 
   // Appends the label text of each config, indented two blanks per level.
   // With tree set each config's own sub-configs follow it, one level deeper.
@@ -76,9 +78,6 @@ class DescriptionBuilder {
   ~DescriptionBuilder() = default;
 
  private:
-  // Whether FormatLabel() writes the toolchain of `label`.
-  bool ShowsToolchain(const Label& label) const;
-
   std::set<std::string, std::less<>> requested_;
   std::set<std::string, std::less<>> left_out_;
   // GetToolchainLabel(), asked once: making a label interns its name, and a

@@ -475,11 +475,17 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   // config, and a walk per list goes over every config of the target.
   constexpr size_t kLists = std::size(kFlagListKeys);
   bool has_values[kLists] = {};
+  bool has_inputs = false;
+  bool has_ldflags = false;
+  bool has_externs = false;
   ForEachConfigValues(target_, [&](const ConfigValues& values) {
     for (size_t i = 0; i < kLists; i++) {
       has_values[i] =
           has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
     }
+    has_inputs = has_inputs || !values.inputs().empty();
+    has_ldflags = has_ldflags || !values.ldflags().empty();
+    has_externs = has_externs || !values.externs().empty();
   });
   for (size_t i = 0; i < kLists; i++) {
     const auto& [key, getter] = kFlagListKeys[i];
@@ -493,13 +499,13 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
       dict->SetDictEntry("include_dirs", std::move(*list));
     }
   }
-  if (IsRequested("inputs")) {
+  if (has_inputs && IsRequested("inputs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
             ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
       dict->SetDictEntry("inputs", std::move(*list));
     }
   }
-  if (IsRequested("ldflags")) {
+  if (has_ldflags && IsRequested("ldflags")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
             ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
       dict->SetDictEntry("ldflags", std::move(*list));
@@ -507,10 +513,12 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   }
   if (IsRequested("externs")) {
     GenericValue externs(GenericValueType::kDictionary);
-    ForEachConfigValues(target_, [&](const ConfigValues& values) {
-      for (const auto& [crate, lib] : values.externs())
-        externs.SetDictEntry(crate, GenericValue(lib.value()));
-    });
+    if (has_externs) {
+      ForEachConfigValues(target_, [&](const ConfigValues& values) {
+        for (const auto& [crate, lib] : values.externs())
+          externs.SetDictEntry(crate, GenericValue(lib.value()));
+      });
+    }
     dict->SetDictEntry("externs", std::move(externs));
   }
   FillInPrecompiledHeader(dict, target_->config_values());
@@ -562,6 +570,24 @@ class JsonListText {
     builder.AppendFormattedLabel(label, &label_text_);
     Add(label_text_);
   }
+  // A config's label: without its toolchain it is the text the config
+  // keeps, the same for every target that reaches it.
+  void AddConfigLabel(const DescriptionBuilder& builder,
+                      const LabelConfigPair& pair) {
+    if (!pair.ptr || builder.ShowsToolchain(pair.label)) {
+      AddLabel(builder, pair.label);
+      return;
+    }
+    Separate();
+    out_->append(pair.ptr->QuotedJsonLabel());
+  }
+  // Items already escaped and joined, as a config keeps them; none when
+  // `items` is empty.
+  void AddItems(std::string_view items) {
+    if (items.empty()) return;
+    Separate();
+    out_->append(items);
+  }
   void AddNull() {
     Separate();
     out_->append("null");
@@ -588,17 +614,32 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (configs->empty()) return false;
     JsonListText list(out);
     for (const LabelConfigPair* pair : *configs)
-      list.AddLabel(*this, pair->label);
+      list.AddConfigLabel(*this, *pair);
     return true;
   }
   if (key == "public_configs" || key == "all_dependent_configs") {
-    const Target::LabelConfigVector configs =
-        key == "public_configs" ? target_->UnkeptPublicConfigs()
-                                : target_->UnkeptAllDependentConfigs();
-    if (configs.empty()) return false;
+    const bool is_public = key == "public_configs";
+    const SharedConfigList* shared = is_public
+                                         ? target_->SharedPublicConfigs()
+                                         : target_->SharedAllDependentConfigs();
+    if (!shared) {
+      const Target::LabelConfigVector& configs =
+          is_public ? target_->public_configs()
+                    : target_->all_dependent_configs();
+      if (configs.empty()) return false;
+      JsonListText list(out);
+      for (const LabelConfigPair& pair : configs)
+        list.AddConfigLabel(*this, pair);
+      return true;
+    }
+    if (shared->empty()) return false;
+    // Pointers into the shared pieces, not copies of the pairs; the list is
+    // kept per thread so that its storage serves target after target.
+    thread_local SharedConfigList::Flat flat;
+    flat.Clear();
+    shared->FlattenInto(&flat);
     JsonListText list(out);
-    for (const LabelConfigPair& pair : configs)
-      list.AddLabel(*this, pair.label);
+    for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
     return true;
   }
   if (!target_->IsBinary()) return false;
@@ -607,21 +648,32 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
   const size_t mark = out->size();
   bool any = false;
   if (key == "defines") {
+    // A config's items are the text it keeps: every target that reaches
+    // it writes the same.
     JsonListText list(out);
-    ForEachConfigValue(
-        target_, ConfigValuesGetter<std::string>(&ConfigValues::defines),
-        [&](const std::string& define) { list.Add(define); });
+    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+      if (step.config) {
+        list.AddItems(step.config->KeptJsonItemTexts().defines);
+        return;
+      }
+      for (const std::string& define : step.values->defines())
+        list.Add(define);
+    });
     any = !list.empty();
   } else if (key == "include_dirs") {
     JsonListText list(out);
-    ForEachConfigValue(
-        target_, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
-        [&](const SourceDir& dir) {
-          if (dir.is_null())
-            list.AddNull();
-          else
-            list.Add(dir.value());
-        });
+    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+      if (step.config) {
+        list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
+        return;
+      }
+      for (const SourceDir& dir : step.values->include_dirs()) {
+        if (dir.is_null())
+          list.AddNull();
+        else
+          list.Add(dir.value());
+      }
+    });
     any = !list.empty();
   }
   if (!any) out->resize(mark);

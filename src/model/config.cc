@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/json/string_escape.h"
 #include "base/logging.h"
 #include "model/build_path_writer.h"
 #include "model/compiler_flags.h"
@@ -28,7 +29,11 @@ Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
 
-Config::~Config() { delete flag_texts_.load(std::memory_order_acquire); }
+Config::~Config() {
+  delete flag_texts_.load(std::memory_order_acquire);
+  delete json_label_.load(std::memory_order_acquire);
+  delete json_items_.load(std::memory_order_acquire);
+}
 
 Config* Config::AsConfig() { return this; }
 const Config* Config::AsConfig() const { return this; }
@@ -74,4 +79,45 @@ const CompileFlagTexts* Config::CompileFlagTextsFor(
     }
   }
   return kept->MadeFor(dir_writer) ? &kept->texts : nullptr;
+}
+
+const std::string& Config::QuotedJsonLabel() const {
+  const std::string* kept = json_label_.load(std::memory_order_acquire);
+  if (!kept) {
+    std::string name;
+    label().AppendUserVisibleName(false, &name);
+    auto made = std::make_unique<std::string>();
+    AppendJsonEscaped(name, true, made.get());
+    if (json_label_.compare_exchange_strong(kept, made.get(),
+                                            std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return *kept;
+}
+
+const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
+  const JsonItemTexts* kept = json_items_.load(std::memory_order_acquire);
+  if (!kept) {
+    auto made = std::make_unique<JsonItemTexts>();
+    const ConfigValues& values = resolved_values();
+    for (const std::string& define : values.defines()) {
+      if (!made->defines.empty()) made->defines.append(", ");
+      AppendJsonEscaped(define, true, &made->defines);
+    }
+    for (const SourceDir& dir : values.include_dirs()) {
+      if (!made->include_dirs.empty()) made->include_dirs.append(", ");
+      if (dir.is_null())
+        made->include_dirs.append("null");
+      else
+        AppendJsonEscaped(dir.value(), true, &made->include_dirs);
+    }
+    if (json_items_.compare_exchange_strong(kept, made.get(),
+                                            std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return *kept;
 }

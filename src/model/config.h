@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 
 #include "base/unique_vector.h"
 #include "lang/source_file.h"
@@ -56,6 +57,20 @@ class Config final : public Item {
   const CompileFlagTexts* CompileFlagTextsFor(
       const BuildPathWriter& dir_writer) const;
 
+  // The label without its toolchain as a quoted JSON string, made on first
+  // use and kept: the JSON project writes it for every target that reaches
+  // the config. Any thread.
+  const std::string& QuotedJsonLabel() const;
+
+  // The defines and include dirs of resolved_values() as the items of a JSON
+  // list, each escaped (an empty dir as null) and joined by ", ", made on
+  // first use and kept like QuotedJsonLabel(). Any thread, once resolved.
+  struct JsonItemTexts {
+    std::string defines;
+    std::string include_dirs;
+  };
+  const JsonItemTexts& KeptJsonItemTexts() const;
+
  private:
   struct KeptFlagTexts;
 
@@ -65,6 +80,9 @@ class Config final : public Item {
   UniqueVector<LabelConfigPair> configs_;
   // Owned; published once, read by every writer thread.
   mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
+  // Owned, like flag_texts_.
+  mutable std::atomic<const std::string*> json_label_{nullptr};
+  mutable std::atomic<const JsonItemTexts*> json_items_{nullptr};
 };
 
 #endif  // MODEL_CONFIG_H_

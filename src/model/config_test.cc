@@ -116,4 +116,47 @@ TEST_F(ConfigTest, PrecompiledHeaderFromFirstSubConfigThatHasOne) {
   EXPECT_TRUE(own->resolved_values().precompiled_source().is_null());
 }
 
+// The kept text is the JSON string of the label without its toolchain,
+// escaped, and made once: later readers get the very same text.
+TEST_F(ConfigTest, QuotedJsonLabelIsEscapedAndKept) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "\"//c:plain\""},
+      {"q\"uote", "\"//c:q\\\"uote\""},
+      {"back\\slash", "\"//c:back\\\\slash\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config* config = MakeUnresolvedConfig(c.name, {});
+    Resolve(config);
+    const std::string& text = config->QuotedJsonLabel();
+    EXPECT_EQ(c.expected, text);
+    EXPECT_EQ(&text, &config->QuotedJsonLabel());
+  }
+}
+
+// The kept items are those of the resolved values, sub-configs included,
+// escaped and joined as a JSON list writes them; an empty dir is null.
+TEST_F(ConfigTest, KeptJsonItemTextsJoinResolvedValues) {
+  Config* sub = MakeUnresolvedConfig("sub", {});
+  sub->own_values().defines() = {"S=\"s\""};
+  sub->own_values().include_dirs() = {SourceDir("//sub/")};
+  Config* top = MakeUnresolvedConfig("top", {});
+  top->own_values().defines() = {"A", "B=<b>"};
+  top->own_values().include_dirs() = {SourceDir(), SourceDir("//a b/")};
+  Config* none = MakeUnresolvedConfig("none", {});
+  AddSubConfig(top, sub);
+  for (Config* config : {sub, top, none}) Resolve(config);
+
+  const Config::JsonItemTexts& texts = top->KeptJsonItemTexts();
+  EXPECT_EQ("\"A\", \"B=\\u003Cb>\", \"S=\\\"s\\\"\"", texts.defines);
+  EXPECT_EQ("null, \"//a b/\", \"//sub/\"", texts.include_dirs);
+  EXPECT_EQ(&texts, &top->KeptJsonItemTexts());
+  EXPECT_EQ("", none->KeptJsonItemTexts().defines);
+  EXPECT_EQ("", none->KeptJsonItemTexts().include_dirs);
+}
+
 }  // namespace

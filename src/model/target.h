@@ -269,6 +269,15 @@ class Target final : public Item {
   LabelConfigVector UnkeptAllDependentConfigs() const {
     return CopyList(kAllDependentConfigs);
   }
+  // The shared pieces of public_configs() and all_dependent_configs(), for a
+  // reader that flattens them into pointers instead of copies; null when the
+  // target holds the lists whole (before resolution).
+  const SharedConfigList* SharedPublicConfigs() const {
+    return configs_shared_ ? &shared_configs_[kPublicConfigs] : nullptr;
+  }
+  const SharedConfigList* SharedAllDependentConfigs() const {
+    return configs_shared_ ? &shared_configs_[kAllDependentConfigs] : nullptr;
+  }
 
   // The configs() list in order, flattened for the calling thread. The last
   // list made on each thread is kept until that thread asks for another
