@@ -62,28 +62,32 @@ constexpr DepClosureOptions kWithLinkedDependencies = {
 
 }  // namespace
 
-GenericValue DescribeProjectTarget(const Target* target) {
-  // No list switches: a project's deps are the target's deps, whatever
-  // switches of other commands gen was given.
-  GenericValue description = DescribeTarget(target, "", false, false, false);
+namespace {
+
+// Adds the target's source outputs, when it has any, to its description.
+void AddSourceOutputs(const Target* target, GenericValue* description) {
   GenericValue outputs =
       DescribeTarget(target, "source_outputs", false, false, false);
   GenericValue* source_outputs = nullptr;
   // Moved rather than merged: a merge would copy the whole list.
   if (outputs.FindByPath("source_outputs", &source_outputs) &&
       source_outputs->is_dict() && !source_outputs->GetDict().empty())
-    description.SetDictEntry("source_outputs", std::move(*source_outputs));
+    description->SetDictEntry("source_outputs", std::move(*source_outputs));
+}
+
+}  // namespace
+
+GenericValue DescribeProjectTarget(const Target* target) {
+  // No list switches: a project's deps are the target's deps, whatever
+  // switches of other commands gen was given.
+  GenericValue description = DescribeTarget(target, "", false, false, false);
+  AddSourceOutputs(target, &description);
   return description;
 }
 
 void AppendProjectTargetJson(const Target* target, std::string* out) {
   GenericValue description = DescribeTargetWithoutGatheredLists(target);
-  GenericValue outputs =
-      DescribeTarget(target, "source_outputs", false, false, false);
-  GenericValue* source_outputs = nullptr;
-  if (outputs.FindByPath("source_outputs", &source_outputs) &&
-      source_outputs->is_dict() && !source_outputs->GetDict().empty())
-    description.SetDictEntry("source_outputs", std::move(*source_outputs));
+  AddSourceOutputs(target, &description);
 
   // A dictionary as JsonWriter pretty-prints it at the depth of the
   // targets' entries, the gathered lists merged in at their keys' places.
