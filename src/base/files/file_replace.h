@@ -64,9 +64,11 @@ class StreamedFileReplace {
   bool comparing() const { return state_ == State::kComparing; }
 
   // True when the existing file holds exactly `text` at `offset`; false
-  // when not comparing, past its end or at a failure to read it. Thread-safe
-  // against itself and comparing(), so that pieces can be compared side by
-  // side; no other member may run meanwhile.
+  // when not comparing, past its end or at a failure to read it. Reads only
+  // the state and the existing file's descriptor and size: thread-safe
+  // against itself, comparing(), failed() and AcceptMatched(), so that
+  // pieces can be compared side by side while matched ones are taken; no
+  // other member may run meanwhile.
   bool MatchesAt(uint64_t offset, std::string_view text) const;
 
   // Takes the next `size` bytes as Append() would take the same bytes of
@@ -97,7 +99,8 @@ class StreamedFileReplace {
 
   std::string path_;    // As given, for reports.
   std::string target_;  // With a link resolved: what gets replaced.
-  State state_ = State::kWriting;
+  // Until the constructor settles it: no temporary file is ours yet.
+  State state_ = State::kDone;
   int old_fd_ = -1;         // The existing file, while comparing.
   uint64_t old_size_ = 0;   // Its size.
   uint64_t matched_ = 0;    // Its bytes that matched the pieces so far.
