@@ -16,6 +16,7 @@
 #include "model/config.h"
 #include "model/resolution_services.h"
 #include "model/settings.h"
+#include "model/shared_list_walk.h"
 #include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
@@ -469,9 +470,7 @@ void Target::PullRecursiveHardDeps() {
     size_t kept = 0;
     for (const Target* target : found) {
       uint64_t address = reinterpret_cast<uintptr_t>(target);
-      // Addresses share their low bits; the table indexes by those.
-      uint64_t mixed = address * 0x9e3779b97f4a7c15u;
-      uint64_t hash = (mixed >> 32) | (mixed << 32);
+      uint64_t hash = HashPointer(target);
       HashSlotTable::Slot* slot = seen.Find(
           hash, [address](uint64_t payload) { return payload == address; });
       if (slot->payload != 0) continue;
