@@ -1,7 +1,6 @@
 #include "commands/command_gen.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -314,25 +313,8 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   });
   tasks.push_back([&] { ninja_ok = build_writer->WriteNinja(&ninja_err); });
   tasks.push_back([&] { build_writer->WriteDepfile(); });
-  std::mutex mutex;
-  std::condition_variable finished;
-  size_t running = tasks.size();
-  for (Task& task : tasks) {
-    setup->scheduler().worker_pool()->PostTask(
-        [&, task = std::move(task)]() mutable {
-          task();
-          std::lock_guard<std::mutex> lock(mutex);
-          running--;
-          // Under the lock: once it is released this thread may return and
-          // take the condition variable with it.
-          finished.notify_one();
-        });
-  }
-  meanwhile();
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [&running] { return running == 0; });
-  }
+  setup->scheduler().worker_pool()->RunTasksAndWait(std::move(tasks),
+                                                    meanwhile);
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);

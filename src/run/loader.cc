@@ -34,12 +34,6 @@ void Loader::LoadAhead(const SourceFile& file, const LocationRange& origin,
 void Loader::NoteRequest(const SourceFile&, const LocationRange&,
                          const Label&) {}
 
-bool LoadID::operator<(const LoadID& other) const {
-  // Interned: the same file is the same pointer, and needs no text compare.
-  if (file != other.file) return file.value() < other.file.value();
-  return toolchain_name < other.toolchain_name;
-}
-
 size_t LoadIDHash::operator()(const LoadID& id) const {
   uint64_t address = reinterpret_cast<uintptr_t>(&id.file.value());
   return static_cast<size_t>((address * 0x9e3779b97f4a7c15u) ^

@@ -68,12 +68,11 @@ class Loader : public std::enable_shared_from_this<Loader> {
   virtual const Settings* GetToolchainSettings(const Label& label) const = 0;
 };
 
-// A (file, toolchain) pair, ordered by path bytes, then by toolchain.
+// A (file, toolchain) pair.
 struct LoadID {
   SourceFile file;
   Label toolchain_name;
 
-  bool operator<(const LoadID& other) const;
   bool operator==(const LoadID& other) const {
     return file == other.file && toolchain_name == other.toolchain_name;
   }

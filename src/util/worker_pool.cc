@@ -62,8 +62,12 @@ void WorkerPool::Post(std::deque<Task>* queue, Task task) {
   cv_.notify_one();
 }
 
-void WorkerPool::RunTasksAndWait(std::vector<Task> tasks) {
-  if (tasks.empty()) return;
+void WorkerPool::RunTasksAndWait(std::vector<Task> tasks,
+                                 const std::function<void()>& meanwhile) {
+  if (tasks.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
   std::mutex done_mutex;
   std::condition_variable done_cv;
   size_t unfinished = tasks.size();
@@ -83,6 +87,7 @@ void WorkerPool::RunTasksAndWait(std::vector<Task> tasks) {
       if (--unfinished == 0) done_cv.notify_all();
     });
   }
+  if (meanwhile) meanwhile();
   std::unique_lock<std::mutex> lock(done_mutex);
   done_cv.wait(lock, [&] { return unfinished == 0; });
 }

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,11 @@ class WorkerPool {
   void PostTaskAhead(Task task);
 
   // Runs every task of `tasks` on the workers, in the ordinary queue, and
-  // returns once all of them have finished. Never from a task of this pool,
+  // returns once all of them have finished; `meanwhile`, when given, runs on
+  // the calling thread once they are posted. Never from a task of this pool,
   // which would block a worker on the others.
-  void RunTasksAndWait(std::vector<Task> tasks);
+  void RunTasksAndWait(std::vector<Task> tasks,
+                       const std::function<void()>& meanwhile = nullptr);
 
  private:
   static void* ThreadMain(void* pool);
