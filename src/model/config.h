@@ -2,12 +2,14 @@
 #define MODEL_CONFIG_H_
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 
 #include "base/unique_vector.h"
 #include "lang/source_file.h"
 #include "model/config_values.h"
+#include "model/dense_stamp_table.h"
 #include "model/item.h"
 #include "model/value_extractors.h"
 
@@ -50,6 +52,10 @@ class Config final : public Item {
 
   bool resolved() const { return resolved_; }
 
+  // Dense and unique in the process: the config's index in per-thread
+  // tables of walks (one config is one label within a run).
+  uint32_t dense_id() const { return dense_id_; }
+
   // The compile flag texts of resolved_values() for `dir_writer`, made on
   // first use and kept: every target that reaches the config writes the
   // same text. Null when they were made for a writer of other settings (the
@@ -76,6 +82,7 @@ class Config final : public Item {
 
   ConfigValues own_values_;
   bool resolved_ = false;
+  const uint32_t dense_id_ = NextDenseId<Config>();
   ConfigValues composite_values_;
   UniqueVector<LabelConfigPair> configs_;
   // Owned; published once, read by every writer thread.

@@ -14,7 +14,7 @@ constexpr uintptr_t kFlagBits = kPublicBit | kSetBit;
 static_assert(alignof(Target) > kFlagBits);
 static_assert(alignof(InheritedLibraries) > kFlagBits);
 
-uintptr_t MakePart(const void* pointer, bool is_public, bool is_set) {
+uintptr_t MakeBits(const void* pointer, bool is_public, bool is_set) {
   return reinterpret_cast<uintptr_t>(pointer) | (is_public ? kPublicBit : 0) |
          (is_set ? kSetBit : 0);
 }
@@ -26,11 +26,10 @@ const void* PartPointer(uintptr_t part) {
 }  // namespace
 
 // The ordered set being worked out: the targets in first-insertion order,
-// their public flags beside them, and an open-addressing index of their
-// positions. Reads are many and mostly short, so one set per thread serves
-// read after read (see ScopedFlatSet): a slot counts only for the read that
-// stamped it, so starting a read clears nothing, and the set keeps the room
-// of its largest read.
+// their public flags beside them, and each target's position by its dense
+// number. Reads are many and mostly short, so one set per thread serves
+// read after read (see ScopedFlatSet): the positions count only for the
+// read that stamped them, so starting a read clears nothing.
 class InheritedLibraries::FlatSet {
  public:
   FlatSet() = default;
@@ -44,117 +43,70 @@ class InheritedLibraries::FlatSet {
     public_.clear();
     targets_.reserve(expected);
     public_.reserve(expected);
-    size_t capacity = 16;
-    while (capacity * 3 < expected * 4) capacity *= 2;
-    if (slots_.size() < capacity) {
-      slots_.assign(capacity, Slot());
-      read_ = 0;
-    }
-    mask_ = capacity - 1;
-    NextRead();
+    positions_.NextWalk();
   }
 
-  void Add(const Target* target, bool is_public) {
-    if ((targets_.size() + 1) * 4 > (mask_ + 1) * 3) Grow();
-    Slot* slot = Find(target);
-    if (slot->read == read_) {
-      if (is_public) public_[slot->position] = 1;
+  void Add(const Target* target, uint32_t id, bool is_public) {
+    uint32_t& position = positions_.At(id);
+    if (position) {
+      if (is_public) public_[position - 1] = 1;
       return;
     }
-    slot->target = target;
-    slot->position = static_cast<uint32_t>(targets_.size());
-    slot->read = read_;
     targets_.push_back(target);
     public_.push_back(is_public ? 1 : 0);
+    position = static_cast<uint32_t>(targets_.size());
   }
 
   const std::vector<const Target*>& targets() const { return targets_; }
   bool is_public(size_t i) const { return public_[i] != 0; }
 
  private:
-  struct Slot {
-    const Target* target = nullptr;
-    uint32_t position = 0;
-    uint32_t read = 0;  // The read that stamped the slot; 0 for none.
-  };
-
-  Slot* Find(const Target* target) {
-    size_t index = HashPointer(target) & mask_;
-    while (slots_[index].read == read_ && slots_[index].target != target)
-      index = (index + 1) & mask_;
-    return &slots_[index];
-  }
-
-  // Starts a new stamp, wiping the stamps when the count wraps.
-  void NextRead() {
-    if (++read_ != 0) return;
-    for (Slot& slot : slots_) slot.read = 0;
-    read_ = 1;
-  }
-
-  // Doubles the part of the index in use; the targets give it back.
-  void Grow() {
-    size_t capacity = (mask_ + 1) * 2;
-    if (slots_.size() < capacity) slots_.resize(capacity);
-    mask_ = capacity - 1;
-    NextRead();
-    for (size_t i = 0; i < targets_.size(); ++i) {
-      Slot* slot = Find(targets_[i]);
-      slot->target = targets_[i];
-      slot->position = static_cast<uint32_t>(i);
-      slot->read = read_;
-    }
-  }
-
   std::vector<const Target*> targets_;
   std::vector<uint8_t> public_;
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;  // Of the part in use, from the front.
-  uint32_t read_ = 0;
+  // The position of each target in targets_ plus 1; 0 for one not there.
+  DenseStampTable<uint32_t> positions_;
 };
 
-// Lends the thread's set, or a fresh one to a read that starts while
-// another read on the thread has it (a visitor that reads a set itself).
+// Lends the thread's set, or to a read that starts while another read on
+// the thread has it (a visitor that reads a set itself) the first set
+// nested in it that is free, kept for the next such read: a fresh one
+// would grow its table to every number again.
 class InheritedLibraries::ScopedFlatSet {
  public:
   explicit ScopedFlatSet(size_t expected) {
     thread_local Shared shared;
-    if (shared.lent) {
-      owned_ = std::make_unique<FlatSet>();
-      set_ = owned_.get();
-    } else {
-      shared.lent = true;
-      lent_ = &shared.lent;
-      set_ = &shared.set;
+    shared_ = &shared;
+    while (shared_->lent) {
+      if (!shared_->nested) shared_->nested = std::make_unique<Shared>();
+      shared_ = shared_->nested.get();
     }
-    set_->Reset(expected);
+    shared_->lent = true;
+    shared_->set.Reset(expected);
   }
-  ~ScopedFlatSet() {
-    if (lent_) *lent_ = false;
-  }
+  ~ScopedFlatSet() { shared_->lent = false; }
   ScopedFlatSet(const ScopedFlatSet&) = delete;
   ScopedFlatSet& operator=(const ScopedFlatSet&) = delete;
 
-  FlatSet* get() { return set_; }
+  FlatSet* get() { return &shared_->set; }
 
  private:
-  // The calling thread's set, and whether a read has it.
+  // A set of the calling thread, and whether a read has it.
   struct Shared {
     FlatSet set;
     bool lent = false;
+    std::unique_ptr<Shared> nested;
   };
 
-  FlatSet* set_ = nullptr;
-  std::unique_ptr<FlatSet> owned_;
-  bool* lent_ = nullptr;
+  Shared* shared_ = nullptr;
 };
 
-InheritedLibraries::InheritedLibraries() = default;
+InheritedLibraries::InheritedLibraries()
+    : id_(NextDenseId<InheritedLibraries>()) {}
 
 InheritedLibraries::~InheritedLibraries() = default;
 
 void InheritedLibraries::Append(const Target* target, bool is_public) {
-  parts_.push_back(MakePart(target, is_public, false));
+  parts_.push_back({MakeBits(target, is_public, false), target->dense_id()});
   ++own_targets_;
 }
 
@@ -167,13 +119,14 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
   // A set that is only another set (a target with one dependency that
   // passes its libraries on) is skipped over, so long chains of them cost
   // nothing to read.
-  while (set->parts_.size() == 1 && (set->parts_[0] & kSetBit)) {
-    is_public = is_public && (set->parts_[0] & kPublicBit);
-    set = static_cast<const InheritedLibraries*>(PartPointer(set->parts_[0]));
+  while (set->parts_.size() == 1 && (set->parts_[0].bits & kSetBit)) {
+    is_public = is_public && (set->parts_[0].bits & kPublicBit);
+    set = static_cast<const InheritedLibraries*>(
+        PartPointer(set->parts_[0].bits));
   }
-  uintptr_t part = MakePart(set, is_public, true);
-  if (!parts_.empty() && parts_.back() == part) return;
-  parts_.push_back(part);
+  uintptr_t bits = MakeBits(set, is_public, true);
+  if (!parts_.empty() && parts_.back().bits == bits) return;
+  parts_.push_back({bits, set->id_});
   largest_set_ = std::max(largest_set_, set->own_targets_ + set->largest_set_);
 }
 
@@ -181,23 +134,22 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
   // A set is entered at level 1 through a private path and at 2 through a
   // public one. Reading a set again adds nothing new, except that a public
   // path can turn entries read through a private one public.
+  using Ref = SharedListRef<InheritedLibraries>;
   WalkSharedLists(
-      this, 2,
-      [](const InheritedLibraries* set) -> const std::vector<uintptr_t>& {
+      this, id_, 2,
+      [](const InheritedLibraries* set) -> const std::vector<Part>& {
         return set->parts_;
       },
-      [flat](uintptr_t part, int level) {
-        bool is_public = level == 2 && (part & kPublicBit);
-        if (!(part & kSetBit)) {
-          flat->Add(static_cast<const Target*>(PartPointer(part)), is_public);
-          return std::pair<const InheritedLibraries*, int>(nullptr, 0);
+      [flat](const Part& part, int level) {
+        bool is_public = level == 2 && (part.bits & kPublicBit);
+        if (!(part.bits & kSetBit)) {
+          flat->Add(static_cast<const Target*>(PartPointer(part.bits)),
+                    part.id, is_public);
+          return Ref();
         }
-        return std::pair<const InheritedLibraries*, int>(
-            static_cast<const InheritedLibraries*>(PartPointer(part)),
-            is_public ? 2 : 1);
-      },
-      // Most targets that pass libraries on bring a set of their own.
-      own_targets_ + largest_set_);
+        return Ref{static_cast<const InheritedLibraries*>(PartPointer(part.bits)),
+                   part.id, is_public ? 2 : 1};
+      });
 }
 
 std::vector<const Target*> InheritedLibraries::GetOrdered() const {

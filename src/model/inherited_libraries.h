@@ -67,11 +67,17 @@ class InheritedLibraries {
                     void* context) const;
 
   // A target or a set, with the public flag and the kind in the two lowest
-  // bits (both are at least pointer-aligned).
-  std::vector<uintptr_t> parts_;
+  // bits (both are at least pointer-aligned), and its dense number, so that
+  // a read need not go to the target or set to learn it.
+  struct Part {
+    uintptr_t bits;
+    uint32_t id;
+  };
+  std::vector<Part> parts_;
   // About the number of distinct targets, for sizing a read: the targets
   // appended plus the largest estimate of an appended set.
   size_t own_targets_ = 0;
   size_t largest_set_ = 0;
+  const uint32_t id_;
 };
 #endif  // MODEL_INHERITED_LIBRARIES_H_

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/unique_vector.h"
+#include "model/dense_stamp_table.h"
 #include "model/value_extractors.h"
 
 // One of a resolved target's config lists (configs, public or all-dependent
@@ -31,18 +32,29 @@ class SharedConfigList {
     kInputs = 1u << 2,             // inputs
   };
 
-  // By label: two pairs with one label name the same config.
-  struct PairHash {
-    size_t operator()(const LabelConfigPair* pair) const {
-      return static_cast<size_t>(pair->label.hash());
-    }
+  // The configs of a list in order, each label once, as pointers into the
+  // list's pieces.
+  class Flat {
+   public:
+    using const_iterator = std::vector<const LabelConfigPair*>::const_iterator;
+
+    // Appends `pair`, whose label the caller knows is not there yet.
+    void AppendNew(const LabelConfigPair* pair) { pairs_.push_back(pair); }
+    void Clear() { pairs_.clear(); }
+
+    // The position of the pair with the label of `pair`, or -1; a scan,
+    // for the odd question (the writers only read the list in order).
+    ptrdiff_t IndexOf(const LabelConfigPair* pair) const;
+
+    size_t size() const { return pairs_.size(); }
+    bool empty() const { return pairs_.empty(); }
+    const LabelConfigPair* operator[](size_t i) const { return pairs_[i]; }
+    const_iterator begin() const { return pairs_.begin(); }
+    const_iterator end() const { return pairs_.end(); }
+
+   private:
+    std::vector<const LabelConfigPair*> pairs_;
   };
-  struct PairEqual {
-    bool operator()(const LabelConfigPair* a, const LabelConfigPair* b) const {
-      return a->label == b->label;
-    }
-  };
-  using Flat = UniqueVector<const LabelConfigPair*, PairHash, PairEqual>;
 
   SharedConfigList() = default;
   SharedConfigList(const SharedConfigList&) = delete;
@@ -56,7 +68,8 @@ class SharedConfigList {
   bool empty() const { return parts_.empty(); }
   uint32_t flags() const { return flags_; }
 
-  // Appends the configs in order to `out`, skipping labels already there.
+  // Appends the configs in order to `out`, which holds none of them yet,
+  // each label once.
   void FlattenInto(Flat* out) const;
   void FlattenInto(UniqueVector<LabelConfigPair>* out) const;
 
@@ -64,6 +77,19 @@ class SharedConfigList {
   struct Part {
     const UniqueVector<LabelConfigPair>* own = nullptr;
     const SharedConfigList* shared = nullptr;
+    uint32_t shared_id = 0;  // The dense number of `shared`.
+  };
+
+  // By label, for lists with a pair whose config is not set.
+  struct PairHash {
+    size_t operator()(const LabelConfigPair* pair) const {
+      return static_cast<size_t>(pair->label.hash());
+    }
+  };
+  struct PairEqual {
+    bool operator()(const LabelConfigPair* a, const LabelConfigPair* b) const {
+      return a->label == b->label;
+    }
   };
 
   // Calls `visit` with every pair of every piece in order, entering a shared
@@ -73,6 +99,10 @@ class SharedConfigList {
 
   std::vector<Part> parts_;
   uint32_t flags_ = 0;
+  // Whether some pair has no config set: such a pair can be told from
+  // another only by label, so the list is flattened by label.
+  bool unresolved_ = false;
+  const uint32_t id_ = NextDenseId<SharedConfigList>();
 };
 
 #endif  // MODEL_SHARED_CONFIG_LIST_H_

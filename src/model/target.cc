@@ -153,10 +153,8 @@ bool IsHardDependencyOutputType(OutputType type) {
 
 Target::Target(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
-    : Item(settings, label, build_dependency_files) {
-  static std::atomic<uint64_t> next_serial{1};
-  serial_ = next_serial.fetch_add(1, std::memory_order_relaxed);
-}
+    : Item(settings, label, build_dependency_files),
+      serial_(NextDenseId<Target>()) {}
 
 Target::~Target() = default;
 
@@ -284,7 +282,7 @@ void Target::AddDepList(SharedConfigList* list, const Target* dep,
 std::shared_ptr<const Target::FlatConfigs> Target::ResolvedConfigs() const {
   if (!configs_shared_) {
     auto flat = std::make_shared<FlatConfigs>();
-    for (const LabelConfigPair& pair : configs_) flat->PushBack(&pair);
+    for (const LabelConfigPair& pair : configs_) flat->AppendNew(&pair);
     return flat;
   }
   struct Memo {

@@ -332,6 +332,10 @@ class Target final : public Item {
   // Null until SetToolchain().
   const Toolchain* toolchain() const { return toolchain_; }
 
+  // Dense and unique in the process: the target's index in per-thread
+  // tables of walks.
+  uint32_t dense_id() const { return serial_; }
+
   // The libraries and source sets to link or pass on.
   const InheritedLibraries& inherited_libraries() const {
     return inherited_libraries_;
@@ -443,8 +447,9 @@ class Target final : public Item {
   mutable std::once_flag flat_once_[3];
   mutable std::unique_ptr<LabelConfigVector> flat_lists_[3];
   // Tells this target's entry in a thread's ResolvedConfigs() memo from
-  // that of a target since destroyed at the same address.
-  uint64_t serial_;
+  // that of a target since destroyed at the same address; dense, so it is
+  // also dense_id().
+  const uint32_t serial_;
   std::set<Label> allow_circular_includes_from_;
   InheritedLibraries inherited_libraries_;
   // Worked out once at resolution: every user would read the whole set.
