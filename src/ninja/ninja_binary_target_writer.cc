@@ -73,6 +73,7 @@ void NinjaBinaryTargetWriter::AddSourceSetInputs(
 }
 
 OutputFile NinjaBinaryTargetWriter::WriteConfigInputsStamp() {
+  if (!(config_kinds_ & kConfigInputs)) return OutputFile();
   // The same entry is never taken twice, but a path listed twice is.
   UniqueVector<const SourceFile*> inputs;
   ForEachConfigValues(target_, [&inputs](const ConfigValues& values) {
@@ -129,12 +130,16 @@ void NinjaBinaryTargetWriter::SortLinkDependencies(
                     target_->private_deps().size();
   (target_->IsFinal() ? linkable_deps : non_linkable_deps)->Reserve(expected);
 
+  SortTraits traits;
+  traits.is_final = target_->IsFinal();
+  traits.complete_static_lib = IsCompleteStaticLib(target_);
+  traits.rust_library = target_->output_type() == OutputType::RustLibrary;
   ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
-    SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
+    SortOneDependency(pair.ptr, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   });
   for (const Target* inherited : inherited_libs) {
-    SortOneDependency(inherited, extra_object_files, linkable_deps,
+    SortOneDependency(inherited, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   }
   ForEachDep(target_, DepKinds::kData, [&](const LabelTargetPair& pair) {
@@ -143,24 +148,23 @@ void NinjaBinaryTargetWriter::SortLinkDependencies(
 }
 
 void NinjaBinaryTargetWriter::SortOneDependency(
-    const Target* dep, ObjectFiles* extra_object_files,
-    TargetSet* linkable_deps, TargetSet* non_linkable_deps,
-    TargetSet* framework_deps) const {
-  bool complete_static_lib = IsCompleteStaticLib(target_);
-  if (dep->output_type() == OutputType::SourceSet ||
-      (complete_static_lib && dep->output_type() == OutputType::StaticLibrary &&
+    const Target* dep, const SortTraits& traits,
+    ObjectFiles* extra_object_files, TargetSet* linkable_deps,
+    TargetSet* non_linkable_deps, TargetSet* framework_deps) const {
+  OutputType type = dep->output_type();
+  if (type == OutputType::SourceSet ||
+      (traits.complete_static_lib && type == OutputType::StaticLibrary &&
        !dep->complete_static_lib())) {
     // Its objects go straight into whatever final target takes them.
-    if (target_->IsFinal()) AddSourceSetInputs(dep, extra_object_files);
+    if (traits.is_final) AddSourceSetInputs(dep, extra_object_files);
     non_linkable_deps->PushBack(dep);
-  } else if (target_->output_type() == OutputType::RustLibrary &&
-             IsLinkable(dep)) {
+  } else if (traits.rust_library && IsLinkable(dep)) {
     linkable_deps->PushBack(dep);
-  } else if (complete_static_lib && dep->IsFinal()) {
+  } else if (traits.complete_static_lib && dep->IsFinal()) {
     non_linkable_deps->PushBack(dep);
-  } else if (target_->IsFinal() && IsLinkable(dep)) {
+  } else if (traits.is_final && IsLinkable(dep)) {
     linkable_deps->PushBack(dep);
-  } else if (dep->output_type() == OutputType::CreateBundle &&
+  } else if (type == OutputType::CreateBundle &&
              dep->bundle_data().product_type() == kFrameworkProductType) {
     framework_deps->PushBack(dep);
   } else {
@@ -185,7 +189,7 @@ void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
                                                 const Tool* tool,
                                                 const SourceFile* def_file) {
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
-  if (tool->AsC())
+  if (tool->AsC() && (config_kinds_ & kConfigLdflags))
     WriteConfigValuesOfKind(target_, &ConfigValues::ldflags, command, out);
 
   BuildPathWriter command_writer(path_writer_.current_dir(),

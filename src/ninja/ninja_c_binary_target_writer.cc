@@ -11,7 +11,9 @@
 #include "model/build_settings.h"
 #include "model/c_tool.h"
 #include "model/compiler_flags.h"
+#include "model/config.h"
 #include "model/config_values.h"
+#include "model/config_values_walk.h"
 #include "model/escape.h"
 #include "model/lib_file.h"
 #include "model/settings.h"
@@ -189,7 +191,7 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   BuildPathWriter command_writer(path_writer_.current_dir(), root,
                                  EscapingMode::NinjaCommand);
   thread_local CompileFlagTexts flags;
-  CollectCompileFlagTexts(target_, command_writer, &flags);
+  CollectCompilerTexts(command_writer, &flags);
   auto write_list = [this](const SubstitutionType& type,
                            const std::string& text) {
     out_ << type.ninja_name << " =";
@@ -206,9 +208,12 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     const Tool* link = toolchain->GetTool(Tool::kToolLink);
     std::string tool_switch = link ? link->framework_dir_switch() : "-F";
     out_ << CSubstitutionFrameworkDirs.ninja_name << " =";
-    WriteConfigValuesWith(
-        target_, &ConfigValues::framework_dirs,
-        FrameworkDirFlagWriter(command_writer, std::move(tool_switch)), out_);
+    if (config_kinds_ & kConfigFrameworkDirs) {
+      WriteConfigValuesWith(
+          target_, &ConfigValues::framework_dirs,
+          FrameworkDirFlagWriter(command_writer, std::move(tool_switch)),
+          out_);
+    }
     out_ << "\n";
   }
 
@@ -238,6 +243,32 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   }
 
   WriteCommonVariables(toolchain->required_types());
+}
+
+void NinjaCBinaryTargetWriter::CollectCompilerTexts(
+    const BuildPathWriter& dir_writer, CompileFlagTexts* texts) {
+  // The one walk of the configs every target makes: it also notes which
+  // of the kinds written elsewhere any step carries, sparing the walk of
+  // each kind that none does (nearly all of them, in most trees).
+  texts->Clear();
+  unsigned kinds = 0;
+  const Config::FlagTextsKey* key = Config::FlagTextsKeyFor(dir_writer);
+  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+    const ConfigValues& values = *step.values;
+    if (!values.inputs().empty()) kinds |= kConfigInputs;
+    if (!values.arflags().empty()) kinds |= kConfigArflags;
+    if (!values.ldflags().empty()) kinds |= kConfigLdflags;
+    if (!values.framework_dirs().empty()) kinds |= kConfigFrameworkDirs;
+    const CompileFlagTexts* kept =
+        step.config ? step.config->CompileFlagTextsFor(dir_writer, key)
+                    : nullptr;
+    if (kept) {
+      texts->Append(*kept);
+    } else {
+      AppendCompileFlagTexts(values, dir_writer, texts);
+    }
+  });
+  config_kinds_ = kinds;
 }
 
 void NinjaCBinaryTargetWriter::WritePchCommands(
@@ -483,7 +514,8 @@ void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
-    WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
+    if (config_kinds_ & kConfigArflags)
+      WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
     out_ << "\n";
     return;
   }

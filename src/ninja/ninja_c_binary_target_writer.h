@@ -9,7 +9,9 @@
 #include "model/substitution_type.h"
 #include "ninja/ninja_binary_target_writer.h"
 
+class BuildPathWriter;
 class Target;
+struct CompileFlagTexts;
 
 // Writes a binary target without Rust sources: the flag variables its
 // toolchain uses, one compile statement per precompiled header and per
@@ -30,6 +32,11 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
  private:
   // The file-level flag variables and the common variables.
   void WriteCompilerVars();
+
+  // Sets `texts` as CollectCompileFlagTexts() does, in the same walk
+  // setting config_kinds_.
+  void CollectCompilerTexts(const BuildPathWriter& dir_writer,
+                            CompileFlagTexts* texts);
 
   // The precompiled-header statements of every language the target
   // compiles.
