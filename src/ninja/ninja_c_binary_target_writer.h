@@ -1,17 +1,19 @@
 #ifndef NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 #define NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 
+#include <deque>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "lang/output_file.h"
 #include "lang/source_file.h"
+#include "model/compiler_flags.h"
 #include "model/substitution_type.h"
 #include "ninja/ninja_binary_target_writer.h"
 
 class BuildPathWriter;
 class Target;
-struct CompileFlagTexts;
 
 // Writes a binary target without Rust sources: the flag variables its
 // toolchain uses, one compile statement per precompiled header and per
@@ -33,10 +35,22 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   // The file-level flag variables and the common variables.
   void WriteCompilerVars();
 
-  // Sets `texts` as CollectCompileFlagTexts() does, in the same walk
-  // setting config_kinds_.
+  // The compile flag texts of each step of the config walk, in its order:
+  // those a config keeps, or ones made here (for the target's own values)
+  // in `made`, whose storage is used again for the next target.
+  struct CompilerTextParts {
+    std::vector<const CompileFlagTexts*> parts;
+    std::deque<CompileFlagTexts> made;
+  };
+
+  // Sets `parts` for the target's config walk, in the same walk setting
+  // config_kinds_.
   void CollectCompilerTexts(const BuildPathWriter& dir_writer,
-                            CompileFlagTexts* texts);
+                            CompilerTextParts* parts);
+
+  // Writes one list of every part in order.
+  void WriteTextParts(const std::vector<const CompileFlagTexts*>& parts,
+                      std::string CompileFlagTexts::*list);
 
   // The precompiled-header statements of every language the target
   // compiles.
