@@ -125,25 +125,39 @@ void NinjaBinaryTargetWriter::SortLinkDependencies(
       target_->inherited_libraries().GetOrdered();
   // Nearly all of a long list is inherited libraries, which a final target
   // links and any other target only orders after: room for them at once
-  // spares growing the class's index step by step.
+  // spares growing the class step by step.
   size_t expected = inherited_libs.size() + target_->public_deps().size() +
                     target_->private_deps().size();
-  (target_->IsFinal() ? linkable_deps : non_linkable_deps)->Reserve(expected);
+  (target_->IsFinal() ? linkable_deps : non_linkable_deps)->reserve(expected);
 
   SortTraits traits;
   traits.is_final = target_->IsFinal();
   traits.complete_static_lib = IsCompleteStaticLib(target_);
   traits.rust_library = target_->output_type() == OutputType::RustLibrary;
+  // A dependency's class depends on nothing but the dependency, and the
+  // inherited libraries are distinct among themselves: only the few direct
+  // ones can come again, so only those need an index, and the many
+  // inherited ones go into their class without one.
+  UniqueVector<const Target*, TargetPointerHash> direct;
   ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
+    if (!direct.PushBack(pair.ptr)) return;
     SortOneDependency(pair.ptr, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   });
   for (const Target* inherited : inherited_libs) {
+    if (direct.IndexOf(inherited) >= 0) continue;
     SortOneDependency(inherited, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   }
+
+  // A data dependency is only ordered after, whatever class it has as a
+  // linked one; rare enough to index the ordered ones only for it.
+  if (target_->data_deps().empty()) return;
+  UniqueVector<const Target*, TargetPointerHash> ordered;
+  ordered.Reserve(non_linkable_deps->size());
+  for (const Target* dep : *non_linkable_deps) ordered.PushBack(dep);
   ForEachDep(target_, DepKinds::kData, [&](const LabelTargetPair& pair) {
-    non_linkable_deps->PushBack(pair.ptr);
+    if (ordered.PushBack(pair.ptr)) non_linkable_deps->push_back(pair.ptr);
   });
 }
 
@@ -157,18 +171,18 @@ void NinjaBinaryTargetWriter::SortOneDependency(
        !dep->complete_static_lib())) {
     // Its objects go straight into whatever final target takes them.
     if (traits.is_final) AddSourceSetInputs(dep, extra_object_files);
-    non_linkable_deps->PushBack(dep);
+    non_linkable_deps->push_back(dep);
   } else if (traits.rust_library && IsLinkable(dep)) {
-    linkable_deps->PushBack(dep);
+    linkable_deps->push_back(dep);
   } else if (traits.complete_static_lib && dep->IsFinal()) {
-    non_linkable_deps->PushBack(dep);
+    non_linkable_deps->push_back(dep);
   } else if (traits.is_final && IsLinkable(dep)) {
-    linkable_deps->PushBack(dep);
+    linkable_deps->push_back(dep);
   } else if (type == OutputType::CreateBundle &&
              dep->bundle_data().product_type() == kFrameworkProductType) {
-    framework_deps->PushBack(dep);
+    framework_deps->push_back(dep);
   } else {
-    non_linkable_deps->PushBack(dep);
+    non_linkable_deps->push_back(dep);
   }
 }
 

@@ -23,15 +23,15 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
  public:
   // Extra object files that a link takes in, refused twice by text.
   using ObjectFiles = UniqueVector<OutputFile>;
-  // Mixes a target's address, whose low bits all targets share, for the
-  // index of a TargetSet.
+  // Mixes a target's address, whose low bits all targets share, for an
+  // index of targets.
   struct TargetPointerHash {
     size_t operator()(const Target* target) const {
       return HashPointer(target);
     }
   };
-  // Dependencies of one class, in first-seen order, refused twice.
-  using TargetSet = UniqueVector<const Target*, TargetPointerHash>;
+  // Dependencies of one class, in first-seen order, each once.
+  using TargetSet = std::vector<const Target*>;
 
   NinjaBinaryTargetWriter(const Target* target, std::ostream& out);
   ~NinjaBinaryTargetWriter() override;
@@ -55,7 +55,7 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
   void WriteSourceSetStatement(const std::vector<OutputFile>& files);
 
   // Sorts the dependencies of the target into the four classes a link
-  // needs.
+  // needs, each dependency once.
   void SortLinkDependencies(ObjectFiles* extra_object_files,
                             TargetSet* linkable_deps,
                             TargetSet* non_linkable_deps,
@@ -69,7 +69,7 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
     bool rust_library = false;
   };
 
-  // Puts one dependency into its class.
+  // Puts one dependency, not seen before, into its class.
   void SortOneDependency(const Target* dep, const SortTraits& traits,
                          ObjectFiles* extra_object_files,
                          TargetSet* linkable_deps, TargetSet* non_linkable_deps,

@@ -539,7 +539,7 @@ void NinjaCBinaryTargetWriter::WriteLinkOrderOnlyDeps(
     const TargetSet& non_linkable_deps) {
   if (non_linkable_deps.empty()) return;
   out_ << " ||";
-  WriteDependencyOutputs(non_linkable_deps.vector());
+  WriteDependencyOutputs(non_linkable_deps);
 }
 
 void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
