@@ -228,9 +228,11 @@ void CollectCompileFlagTexts(const Target* target,
                              const BuildPathWriter& dir_writer,
                              CompileFlagTexts* texts) {
   texts->Clear();
+  const Config::FlagTextsKey* key = Config::FlagTextsKeyFor(dir_writer);
   ForEachConfigValuesOrigin(target, [&](const ConfigValuesOrigin& step) {
     const CompileFlagTexts* kept =
-        step.config ? step.config->CompileFlagTextsFor(dir_writer) : nullptr;
+        step.config ? step.config->CompileFlagTextsFor(dir_writer, key)
+                    : nullptr;
     if (kept) {
       texts->Append(*kept);
     } else {

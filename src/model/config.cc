@@ -1,22 +1,22 @@
 #include "model/config.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/json/string_escape.h"
 #include "base/logging.h"
 #include "model/build_path_writer.h"
 #include "model/compiler_flags.h"
 
-// The texts with the writer settings they were made for.
-struct Config::KeptFlagTexts {
+struct Config::FlagTextsKey {
   // Interned: the directories compare as pointers.
   SourceDir current_dir;
   std::string inverse_current_dir;
   EscapeOptions options;
-  CompileFlagTexts texts;
 
-  bool MadeFor(const BuildPathWriter& writer) const {
+  bool Matches(const BuildPathWriter& writer) const {
     const EscapeOptions& other = writer.options();
     return options.mode == other.mode && options.platform == other.platform &&
            options.inhibit_quoting == other.inhibit_quoting &&
@@ -24,6 +24,38 @@ struct Config::KeptFlagTexts {
            inverse_current_dir == writer.inverse_current_dir();
   }
 };
+
+// The texts with the writer settings they were made for.
+struct Config::KeptFlagTexts {
+  const FlagTextsKey* key = nullptr;
+  CompileFlagTexts texts;
+};
+
+const Config::FlagTextsKey* Config::FlagTextsKeyFor(
+    const BuildPathWriter& writer) {
+  // A run writes nearly everything with one settings, the first ones seen:
+  // those are found without the lock. The keys are never freed, as kept
+  // texts of any config may point at them until the end of the process;
+  // there are only ever a few.
+  static std::atomic<const FlagTextsKey*> first{nullptr};
+  const FlagTextsKey* known = first.load(std::memory_order_acquire);
+  if (known && known->Matches(writer)) return known;
+
+  static std::mutex mutex;
+  static auto* keys = new std::vector<std::unique_ptr<FlagTextsKey>>();
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const std::unique_ptr<FlagTextsKey>& key : *keys) {
+    if (key->Matches(writer)) return key.get();
+  }
+  auto made = std::make_unique<FlagTextsKey>();
+  made->current_dir = writer.current_dir();
+  made->inverse_current_dir = writer.inverse_current_dir();
+  made->options = writer.options();
+  keys->push_back(std::move(made));
+  const FlagTextsKey* key = keys->back().get();
+  if (!known) first.store(key, std::memory_order_release);
+  return key;
+}
 
 Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
@@ -63,14 +95,17 @@ bool Config::OnResolved(Err* /*err*/) {
 
 const CompileFlagTexts* Config::CompileFlagTextsFor(
     const BuildPathWriter& dir_writer) const {
+  return CompileFlagTextsFor(dir_writer, FlagTextsKeyFor(dir_writer));
+}
+
+const CompileFlagTexts* Config::CompileFlagTextsFor(
+    const BuildPathWriter& dir_writer, const FlagTextsKey* key) const {
   // Read for every config of every target: one load once published. Two
   // threads may both make the texts; one copy wins and the other goes.
   const KeptFlagTexts* kept = flag_texts_.load(std::memory_order_acquire);
   if (!kept) {
     auto made = std::make_unique<KeptFlagTexts>();
-    made->current_dir = dir_writer.current_dir();
-    made->inverse_current_dir = dir_writer.inverse_current_dir();
-    made->options = dir_writer.options();
+    made->key = key;
     AppendCompileFlagTexts(resolved_values(), dir_writer, &made->texts);
     if (flag_texts_.compare_exchange_strong(kept, made.get(),
                                             std::memory_order_acq_rel,
@@ -78,7 +113,7 @@ const CompileFlagTexts* Config::CompileFlagTextsFor(
       kept = made.release();
     }
   }
-  return kept->MadeFor(dir_writer) ? &kept->texts : nullptr;
+  return kept->key == key ? &kept->texts : nullptr;
 }
 
 const std::string& Config::QuotedJsonLabel() const {

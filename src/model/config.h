@@ -63,6 +63,16 @@ class Config final : public Item {
   const CompileFlagTexts* CompileFlagTextsFor(
       const BuildPathWriter& dir_writer) const;
 
+  // The writer settings of a BuildPathWriter, one object for each distinct
+  // settings over the whole run: equal settings give the same pointer.
+  struct FlagTextsKey;
+  static const FlagTextsKey* FlagTextsKeyFor(const BuildPathWriter& writer);
+  // As above with `key`, FlagTextsKeyFor(dir_writer), worked out once by a
+  // caller that looks up many configs for the same writer: the check is
+  // then one comparison of pointers.
+  const CompileFlagTexts* CompileFlagTextsFor(const BuildPathWriter& dir_writer,
+                                              const FlagTextsKey* key) const;
+
   // The label without its toolchain as a quoted JSON string, made on first
   // use and kept: the JSON project writes it for every target that reaches
   // the config. Any thread.

@@ -73,6 +73,7 @@ void NinjaBinaryTargetWriter::AddSourceSetInputs(
 }
 
 OutputFile NinjaBinaryTargetWriter::WriteConfigInputsStamp() {
+  if (!(config_kinds_ & kConfigInputs)) return OutputFile();
   // The same entry is never taken twice, but a path listed twice is.
   UniqueVector<const SourceFile*> inputs;
   ForEachConfigValues(target_, [&inputs](const ConfigValues& values) {
@@ -124,47 +125,64 @@ void NinjaBinaryTargetWriter::SortLinkDependencies(
       target_->inherited_libraries().GetOrdered();
   // Nearly all of a long list is inherited libraries, which a final target
   // links and any other target only orders after: room for them at once
-  // spares growing the class's index step by step.
+  // spares growing the class step by step.
   size_t expected = inherited_libs.size() + target_->public_deps().size() +
                     target_->private_deps().size();
-  (target_->IsFinal() ? linkable_deps : non_linkable_deps)->Reserve(expected);
+  (target_->IsFinal() ? linkable_deps : non_linkable_deps)->reserve(expected);
 
+  SortTraits traits;
+  traits.is_final = target_->IsFinal();
+  traits.complete_static_lib = IsCompleteStaticLib(target_);
+  traits.rust_library = target_->output_type() == OutputType::RustLibrary;
+  // A dependency's class depends on nothing but the dependency, and the
+  // inherited libraries are distinct among themselves: only the few direct
+  // ones can come again, so only those need an index, and the many
+  // inherited ones go into their class without one.
+  UniqueVector<const Target*, TargetPointerHash> direct;
   ForEachDep(target_, DepKinds::kLinked, [&](const LabelTargetPair& pair) {
-    SortOneDependency(pair.ptr, extra_object_files, linkable_deps,
+    if (!direct.PushBack(pair.ptr)) return;
+    SortOneDependency(pair.ptr, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   });
   for (const Target* inherited : inherited_libs) {
-    SortOneDependency(inherited, extra_object_files, linkable_deps,
+    if (direct.IndexOf(inherited) >= 0) continue;
+    SortOneDependency(inherited, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   }
+
+  // A data dependency is only ordered after, whatever class it has as a
+  // linked one; rare enough to index the ordered ones only for it.
+  if (target_->data_deps().empty()) return;
+  UniqueVector<const Target*, TargetPointerHash> ordered;
+  ordered.Reserve(non_linkable_deps->size());
+  for (const Target* dep : *non_linkable_deps) ordered.PushBack(dep);
   ForEachDep(target_, DepKinds::kData, [&](const LabelTargetPair& pair) {
-    non_linkable_deps->PushBack(pair.ptr);
+    if (ordered.PushBack(pair.ptr)) non_linkable_deps->push_back(pair.ptr);
   });
 }
 
 void NinjaBinaryTargetWriter::SortOneDependency(
-    const Target* dep, ObjectFiles* extra_object_files,
-    TargetSet* linkable_deps, TargetSet* non_linkable_deps,
-    TargetSet* framework_deps) const {
-  bool complete_static_lib = IsCompleteStaticLib(target_);
-  if (dep->output_type() == OutputType::SourceSet ||
-      (complete_static_lib && dep->output_type() == OutputType::StaticLibrary &&
+    const Target* dep, const SortTraits& traits,
+    ObjectFiles* extra_object_files, TargetSet* linkable_deps,
+    TargetSet* non_linkable_deps, TargetSet* framework_deps) const {
+  OutputType type = dep->output_type();
+  if (type == OutputType::SourceSet ||
+      (traits.complete_static_lib && type == OutputType::StaticLibrary &&
        !dep->complete_static_lib())) {
     // Its objects go straight into whatever final target takes them.
-    if (target_->IsFinal()) AddSourceSetInputs(dep, extra_object_files);
-    non_linkable_deps->PushBack(dep);
-  } else if (target_->output_type() == OutputType::RustLibrary &&
-             IsLinkable(dep)) {
-    linkable_deps->PushBack(dep);
-  } else if (complete_static_lib && dep->IsFinal()) {
-    non_linkable_deps->PushBack(dep);
-  } else if (target_->IsFinal() && IsLinkable(dep)) {
-    linkable_deps->PushBack(dep);
-  } else if (dep->output_type() == OutputType::CreateBundle &&
+    if (traits.is_final) AddSourceSetInputs(dep, extra_object_files);
+    non_linkable_deps->push_back(dep);
+  } else if (traits.rust_library && IsLinkable(dep)) {
+    linkable_deps->push_back(dep);
+  } else if (traits.complete_static_lib && dep->IsFinal()) {
+    non_linkable_deps->push_back(dep);
+  } else if (traits.is_final && IsLinkable(dep)) {
+    linkable_deps->push_back(dep);
+  } else if (type == OutputType::CreateBundle &&
              dep->bundle_data().product_type() == kFrameworkProductType) {
-    framework_deps->PushBack(dep);
+    framework_deps->push_back(dep);
   } else {
-    non_linkable_deps->PushBack(dep);
+    non_linkable_deps->push_back(dep);
   }
 }
 
@@ -185,7 +203,7 @@ void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
                                                 const Tool* tool,
                                                 const SourceFile* def_file) {
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
-  if (tool->AsC())
+  if (tool->AsC() && (config_kinds_ & kConfigLdflags))
     WriteConfigValuesOfKind(target_, &ConfigValues::ldflags, command, out);
 
   BuildPathWriter command_writer(path_writer_.current_dir(),

@@ -23,15 +23,15 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
  public:
   // Extra object files that a link takes in, refused twice by text.
   using ObjectFiles = UniqueVector<OutputFile>;
-  // Mixes a target's address, whose low bits all targets share, for the
-  // index of a TargetSet.
+  // Mixes a target's address, whose low bits all targets share, for an
+  // index of targets.
   struct TargetPointerHash {
     size_t operator()(const Target* target) const {
       return HashPointer(target);
     }
   };
-  // Dependencies of one class, in first-seen order, refused twice.
-  using TargetSet = UniqueVector<const Target*, TargetPointerHash>;
+  // Dependencies of one class, in first-seen order, each once.
+  using TargetSet = std::vector<const Target*>;
 
   NinjaBinaryTargetWriter(const Target* target, std::ostream& out);
   ~NinjaBinaryTargetWriter() override;
@@ -55,14 +55,23 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
   void WriteSourceSetStatement(const std::vector<OutputFile>& files);
 
   // Sorts the dependencies of the target into the four classes a link
-  // needs.
+  // needs, each dependency once.
   void SortLinkDependencies(ObjectFiles* extra_object_files,
                             TargetSet* linkable_deps,
                             TargetSet* non_linkable_deps,
                             TargetSet* framework_deps) const;
 
-  // Puts one dependency into its class.
-  void SortOneDependency(const Target* dep, ObjectFiles* extra_object_files,
+  // What of the target itself decides the class of a dependency, worked
+  // out once for all of them.
+  struct SortTraits {
+    bool is_final = false;
+    bool complete_static_lib = false;
+    bool rust_library = false;
+  };
+
+  // Puts one dependency, not seen before, into its class.
+  void SortOneDependency(const Target* dep, const SortTraits& traits,
+                         ObjectFiles* extra_object_files,
                          TargetSet* linkable_deps, TargetSet* non_linkable_deps,
                          TargetSet* framework_deps) const;
 
@@ -81,6 +90,18 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
   // The value of "libs": every library of the target with the tool's
   // switches.
   void WriteLibsValue(std::ostream& out, const Tool* tool);
+
+  // Kinds of config values, for config_kinds_.
+  enum ConfigKind : unsigned {
+    kConfigInputs = 1u << 0,
+    kConfigArflags = 1u << 1,
+    kConfigLdflags = 1u << 2,
+    kConfigFrameworkDirs = 1u << 3,
+  };
+  // The kinds that some step of the target's config walk carries, once a
+  // walk of the variant has found out: the steps that write one kind skip
+  // their own walk when no step has it. Every kind until then.
+  unsigned config_kinds_ = ~0u;
 
   // The toolchain's rule prefix, put before every tool name.
   std::string rule_prefix_;

@@ -140,6 +140,61 @@ TEST_F(NinjaBinaryTargetWriterTest, SortsDependenciesIntoClasses) {
   }
 }
 
+// A library reached directly and again through another, or named in two
+// lists, goes into its class once, at its first place; a data dependency
+// is ordered after even when it is also linked.
+TEST_F(NinjaBinaryTargetWriterTest, SortsEachDependencyOnce) {
+  Target* source_set = Add("ss", OutputType::SourceSet, {"//foo/s.cc"});
+  Target* static_lib = Add("st", OutputType::StaticLibrary, {"//foo/t.cc"});
+  Target* group = Add("data", OutputType::Group);
+  for (Target* dep : {source_set, static_lib, group}) Resolve(dep);
+  Target* mid = Add("mid", OutputType::StaticLibrary, {"//foo/m.cc"});
+  mid->public_deps().push_back(TestDep(static_lib));
+  mid->public_deps().push_back(TestDep(source_set));
+  Resolve(mid);
+
+  struct Case {
+    OutputType type;
+    const char* linkable;
+    const char* non_linkable;
+    const char* extra_objects;
+  };
+  const Case kCases[] = {
+      {OutputType::Executable, "st mid", "ss data st", "../../foo/s.cc"},
+      {OutputType::StaticLibrary, "", "st mid ss data", ""},
+  };
+  for (const Case& c : kCases) {
+    Target* target = Add("target", c.type, {"//foo/target.cc"});
+    target->public_deps().push_back(TestDep(static_lib));
+    target->private_deps().push_back(TestDep(mid));
+    target->private_deps().push_back(TestDep(static_lib));
+    target->data_deps().push_back(TestDep(group));
+    target->data_deps().push_back(TestDep(static_lib));
+    target->data_deps().push_back(TestDep(group));
+    Resolve(target);
+
+    std::ostringstream out;
+    TestBinaryWriter writer(target, out);
+    NinjaBinaryTargetWriter::ObjectFiles extra;
+    NinjaBinaryTargetWriter::TargetSet linkable;
+    NinjaBinaryTargetWriter::TargetSet non_linkable;
+    NinjaBinaryTargetWriter::TargetSet frameworks;
+    writer.SortLinkDependencies(&extra, &linkable, &non_linkable, &frameworks);
+
+    std::string objects;
+    for (const OutputFile& file : extra) {
+      if (!objects.empty()) objects += " ";
+      objects += file.value();
+    }
+    std::string what = OutputTypeName(c.type);
+    EXPECT_EQ(c.linkable, Names(linkable)) << what;
+    EXPECT_EQ(c.non_linkable, Names(non_linkable)) << what;
+    EXPECT_EQ("", Names(frameworks)) << what;
+    EXPECT_EQ(c.extra_objects, objects) << what;
+    targets_.pop_back();
+  }
+}
+
 TEST_F(NinjaBinaryTargetWriterTest, CompileStatementEscapesPaths) {
   Target* target = Add("bar", OutputType::SourceSet, {"//foo/a b.cc"});
   Resolve(target);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/logging.h"
 #include "lang/err.h"
@@ -11,7 +12,9 @@
 #include "model/build_settings.h"
 #include "model/c_tool.h"
 #include "model/compiler_flags.h"
+#include "model/config.h"
 #include "model/config_values.h"
+#include "model/config_values_walk.h"
 #include "model/escape.h"
 #include "model/lib_file.h"
 #include "model/settings.h"
@@ -185,20 +188,28 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   const std::string& root = settings_->build_settings()->root_path();
 
   // Every list in one walk of the configs, each config's text made once
-  // for all the targets that reach it; the buffers stay with the thread.
+  // for all the targets that reach it. The long lists go from those texts
+  // straight into the target's text, the others through a buffer of the
+  // thread, made only for the variables written.
   BuildPathWriter command_writer(path_writer_.current_dir(), root,
                                  EscapingMode::NinjaCommand);
-  thread_local CompileFlagTexts flags;
-  CollectCompileFlagTexts(target_, command_writer, &flags);
+  thread_local CompilerTextParts parts;
+  CollectCompilerTexts(command_writer, &parts);
   auto write_list = [this](const SubstitutionType& type,
-                           const std::string& text) {
+                           std::string CompileFlagTexts::*list) {
     out_ << type.ninja_name << " =";
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    WriteTextParts(parts.parts, list);
     out_ << "\n";
+  };
+  thread_local std::string joined;
+  auto join = [](std::string CompileFlagTexts::*list) -> std::string_view {
+    joined.clear();
+    for (const CompileFlagTexts* part : parts.parts) joined.append(part->*list);
+    return joined;
   };
 
   if (toolchain->UsesSubstitution(&CSubstitutionDefines))
-    write_list(CSubstitutionDefines, flags.defines);
+    write_list(CSubstitutionDefines, &CompileFlagTexts::defines);
 
   if (toolchain->UsesSubstitution(&CSubstitutionFrameworkDirs)) {
     // Compilers share the linker's switch; a toolchain without a linker
@@ -206,14 +217,17 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     const Tool* link = toolchain->GetTool(Tool::kToolLink);
     std::string tool_switch = link ? link->framework_dir_switch() : "-F";
     out_ << CSubstitutionFrameworkDirs.ninja_name << " =";
-    WriteConfigValuesWith(
-        target_, &ConfigValues::framework_dirs,
-        FrameworkDirFlagWriter(command_writer, std::move(tool_switch)), out_);
+    if (config_kinds_ & kConfigFrameworkDirs) {
+      WriteConfigValuesWith(
+          target_, &ConfigValues::framework_dirs,
+          FrameworkDirFlagWriter(command_writer, std::move(tool_switch)),
+          out_);
+    }
     out_ << "\n";
   }
 
   if (toolchain->UsesSubstitution(&CSubstitutionIncludeDirs))
-    write_list(CSubstitutionIncludeDirs, flags.include_dirs);
+    write_list(CSubstitutionIncludeDirs, &CompileFlagTexts::include_dirs);
 
   bool uses_pch = target_->config_values().uses_precompiled_headers();
   const SourceFileTypeSet& used = target_->source_types_used();
@@ -223,21 +237,71 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
 
   if (used.Get(SourceFileKind::Asm)) {
     WriteFlagVariableText(target_, &CSubstitutionAsmFlags, false,
-                          Tool::kToolNone, flags.asmflags, path_writer_, out_,
-                          true);
+                          Tool::kToolNone, join(&CompileFlagTexts::asmflags),
+                          path_writer_, out_, true);
   }
   if (has_c_family) {
     WriteFlagVariableText(target_, &CSubstitutionCFlags, false, Tool::kToolNone,
-                          flags.cflags, path_writer_, out_, true);
+                          join(&CompileFlagTexts::cflags), path_writer_, out_,
+                          true);
   }
   for (const PchLanguage& language : kPchLanguages) {
     if (!used.Get(language.kind)) continue;
     WriteFlagVariableText(target_, language.flag_type, uses_pch,
-                          language.tool_name, flags.*language.text,
+                          language.tool_name, join(language.text),
                           path_writer_, out_, true);
   }
 
   WriteCommonVariables(toolchain->required_types());
+}
+
+void NinjaCBinaryTargetWriter::CollectCompilerTexts(
+    const BuildPathWriter& dir_writer, CompilerTextParts* parts) {
+  // The one walk of the configs every target makes: it also notes which
+  // of the kinds written elsewhere any step carries, sparing the walk of
+  // each kind that none does (nearly all of them, in most trees).
+  parts->parts.clear();
+  size_t made = 0;
+  unsigned kinds = 0;
+  const Config::FlagTextsKey* key = Config::FlagTextsKeyFor(dir_writer);
+  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+    const ConfigValues& values = *step.values;
+    if (!values.inputs().empty()) kinds |= kConfigInputs;
+    if (!values.arflags().empty()) kinds |= kConfigArflags;
+    if (!values.ldflags().empty()) kinds |= kConfigLdflags;
+    if (!values.framework_dirs().empty()) kinds |= kConfigFrameworkDirs;
+    const CompileFlagTexts* kept =
+        step.config ? step.config->CompileFlagTextsFor(dir_writer, key)
+                    : nullptr;
+    if (!kept) {
+      if (made == parts->made.size()) parts->made.emplace_back();
+      CompileFlagTexts* texts = &parts->made[made++];
+      texts->Clear();
+      AppendCompileFlagTexts(values, dir_writer, texts);
+      kept = texts;
+    }
+    parts->parts.push_back(kept);
+  });
+  config_kinds_ = kinds;
+}
+
+void NinjaCBinaryTargetWriter::WriteTextParts(
+    const std::vector<const CompileFlagTexts*>& parts,
+    std::string CompileFlagTexts::*list) {
+  std::string* direct = DirectOut();
+  if (!direct) {
+    for (const CompileFlagTexts* part : parts) {
+      const std::string& text = part->*list;
+      out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    return;
+  }
+  // Sized once, so a long list moves the text written so far at most
+  // once.
+  size_t size = direct->size();
+  for (const CompileFlagTexts* part : parts) size += (part->*list).size();
+  direct->reserve(size);
+  for (const CompileFlagTexts* part : parts) direct->append(part->*list);
 }
 
 void NinjaCBinaryTargetWriter::WritePchCommands(
@@ -475,7 +539,7 @@ void NinjaCBinaryTargetWriter::WriteLinkOrderOnlyDeps(
     const TargetSet& non_linkable_deps) {
   if (non_linkable_deps.empty()) return;
   out_ << " ||";
-  WriteDependencyOutputs(non_linkable_deps.vector());
+  WriteDependencyOutputs(non_linkable_deps);
 }
 
 void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
@@ -483,7 +547,8 @@ void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
-    WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
+    if (config_kinds_ & kConfigArflags)
+      WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
     out_ << "\n";
     return;
   }

@@ -1,14 +1,18 @@
 #ifndef NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 #define NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 
+#include <deque>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "lang/output_file.h"
 #include "lang/source_file.h"
+#include "model/compiler_flags.h"
 #include "model/substitution_type.h"
 #include "ninja/ninja_binary_target_writer.h"
 
+class BuildPathWriter;
 class Target;
 
 // Writes a binary target without Rust sources: the flag variables its
@@ -30,6 +34,23 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
  private:
   // The file-level flag variables and the common variables.
   void WriteCompilerVars();
+
+  // The compile flag texts of each step of the config walk, in its order:
+  // those a config keeps, or ones made here (for the target's own values)
+  // in `made`, whose storage is used again for the next target.
+  struct CompilerTextParts {
+    std::vector<const CompileFlagTexts*> parts;
+    std::deque<CompileFlagTexts> made;
+  };
+
+  // Sets `parts` for the target's config walk, in the same walk setting
+  // config_kinds_.
+  void CollectCompilerTexts(const BuildPathWriter& dir_writer,
+                            CompilerTextParts* parts);
+
+  // Writes one list of every part in order.
+  void WriteTextParts(const std::vector<const CompileFlagTexts*>& parts,
+                      std::string CompileFlagTexts::*list);
 
   // The precompiled-header statements of every language the target
   // compiles.

@@ -455,6 +455,68 @@ TEST_F(NinjaCBinaryTargetWriterTest, LibsLibDirsAndFrameworks) {
             Write(exe));
 }
 
+// Each list a link or compile writes outside the compile flags is found
+// wherever the config walk has it: on the target, on a config, or only on a
+// sub-config of one, and in the walk's order.
+TEST_F(NinjaCBinaryTargetWriterTest, ListsOfEveryStepOfTheConfigWalk) {
+  Toolchain* toolchain = MakeToolchain([](Toolchain* t) {
+    SetCompiler(t, Tool::kToolCxx,
+                "cxx {{source}} {{framework_dirs}} -o {{output}}");
+  });
+  struct Case {
+    const char* name;
+    OutputType type;
+    // Sets one list of the target's own values, of its config and of that
+    // config's sub-config; any of them may be null.
+    void (*own)(ConfigValues*);
+    void (*config)(ConfigValues*);
+    void (*sub)(ConfigValues*);
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"ldflags_sub", OutputType::Executable, nullptr, nullptr,
+       [](ConfigValues* v) { v->ldflags() = {"-Wl,-z"}; },
+       "  ldflags = -Wl,-z\n"},
+      {"ldflags_order", OutputType::SharedLibrary,
+       [](ConfigValues* v) { v->ldflags() = {"-a"}; },
+       [](ConfigValues* v) { v->ldflags() = {"-b"}; },
+       [](ConfigValues* v) { v->ldflags() = {"-c"}; },
+       "  ldflags = -a -b -c\n"},
+      {"arflags_sub", OutputType::StaticLibrary, nullptr, nullptr,
+       [](ConfigValues* v) { v->arflags() = {"-T"}; }, "  arflags = -T\n"},
+      {"arflags_order", OutputType::StaticLibrary,
+       [](ConfigValues* v) { v->arflags() = {"-a"}; }, nullptr,
+       [](ConfigValues* v) { v->arflags() = {"-b"}; },
+       "  arflags = -a -b\n"},
+      {"framework_dirs_sub", OutputType::Executable, nullptr, nullptr,
+       [](ConfigValues* v) { v->framework_dirs() = {SourceDir("//fw/")}; },
+       "framework_dirs = -F../../fw\n"},
+      {"framework_dirs_order", OutputType::SourceSet,
+       [](ConfigValues* v) { v->framework_dirs() = {SourceDir("//a/")}; },
+       [](ConfigValues* v) { v->framework_dirs() = {SourceDir("//b/")}; },
+       nullptr, "framework_dirs = -F../../a -F../../b\n"},
+      {"frameworks_sub", OutputType::Executable, nullptr, nullptr,
+       [](ConfigValues* v) { v->frameworks() = {"Foo.framework"}; },
+       "  frameworks = -framework Foo\n"},
+      {"inputs_sub", OutputType::Executable, nullptr, nullptr,
+       [](ConfigValues* v) { v->inputs() = {SourceFile("//in/data.txt")}; },
+       ": cxx ../../foo/a.cc | ../../in/data.txt\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string name = c.name;
+    LabelConfigPair sub = configs_.MakeConfig(name + "_sub", c.sub);
+    LabelConfigPair config =
+        configs_.MakeConfig(name, c.config, {sub.ptr});
+    Target* target = Add("//foo/", name, c.type, {"//foo/a.cc"});
+    if (c.own) c.own(&target->config_values());
+    target->configs().PushBack(config);
+    Resolve(target, toolchain);
+    std::string text = Write(target);
+    EXPECT_NE(std::string::npos, text.find(c.expected)) << text;
+  }
+}
+
 // Both come from the build file and are pasted into the link command.
 TEST_F(NinjaCBinaryTargetWriterTest, OutputExtensionAndDirAreShellWords) {
   Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/main.cc"});

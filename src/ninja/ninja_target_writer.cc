@@ -326,6 +326,8 @@ void NinjaTargetWriter::WriteFileList(const std::vector<OutputFile>& files) {
                    });
 }
 
+std::string* NinjaTargetWriter::DirectOut() { return DirectText(out_); }
+
 void NinjaTargetWriter::WriteDependencyOutputs(
     const std::vector<const Target*>& targets) {
   const EscapeOptions& options = path_writer_.options();

@@ -61,6 +61,10 @@ class NinjaTargetWriter {
   // The dependency output file of each target after a blank, escaped.
   void WriteDependencyOutputs(const std::vector<const Target*>& targets);
 
+  // The string the target's text is written into, for appending to it
+  // directly; null when out_ writes elsewhere.
+  std::string* DirectOut();
+
   // `separator` (" |" or " ||") and each file after a blank, escaped; nothing
   // for an empty list.
   void WriteDependencyList(std::string_view separator,
