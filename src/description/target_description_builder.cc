@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -75,6 +76,8 @@ constexpr InheritedListKey kInheritedListKeys[] = {
      [](const Target* t) { return InheritedList(t->all_framework_dirs()); }},
 };
 
+}  // namespace
+
 class TargetDescriptionBuilder : public DescriptionBuilder {
  public:
   TargetDescriptionBuilder(const Target* target, std::set<std::string> what,
@@ -89,6 +92,10 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   }
 
   GenericValue Build(bool* switches_ok);
+
+  // Adds the per-source outputs, when there are any, to the whole summary,
+  // which otherwise has them only when asked for by name.
+  void WithSourceOutputs() { with_source_outputs_ = true; }
 
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
@@ -127,6 +134,7 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
 
   const Target* target_;
   const TargetListSwitches& list_switches_;
+  bool with_source_outputs_ = false;
 };
 
 template <typename T>
@@ -458,11 +466,15 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
   const OutputType type = target_->output_type();
   if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(dict);
 
-  // Only by name: the per-source outputs are long and rarely wanted.
-  if (IsRequestedByName("source_outputs") &&
+  // Only by name: the per-source outputs are long and rarely wanted. The
+  // JSON project's summary takes them too, but only when there are any.
+  const bool by_name = IsRequestedByName("source_outputs");
+  if ((by_name || with_source_outputs_) &&
       (type == OutputType::ActionForeach || target_->IsBinary() ||
        (type == OutputType::Copy && HasOutputPlaceholders(target_)))) {
-    dict->SetDictEntry("source_outputs", RenderSourceOutputs());
+    GenericValue outputs = RenderSourceOutputs();
+    if (by_name || !outputs.GetDict().empty())
+      dict->SetDictEntry("source_outputs", std::move(outputs));
   }
 
   if (type == OutputType::CreateBundle && IsRequested("bundle_data"))
@@ -554,6 +566,8 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
   }
 }
 
+namespace {
+
 // Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
 class JsonListText {
  public:
@@ -603,6 +617,8 @@ class JsonListText {
   bool first_ = true;
   std::string label_text_;
 };
+
+}  // namespace
 
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
@@ -680,8 +696,6 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
   return any;
 }
 
-}  // namespace
-
 const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
                                           "defines", "include_dirs",
                                           "public_configs"};
@@ -693,6 +707,30 @@ GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
                                    no_switches);
   for (const char* key : kGatheredListKeys) builder.LeaveOut(key);
   return builder.Build(&ok);
+}
+
+namespace {
+const TargetListSwitches kNoListSwitches;
+}  // namespace
+
+ProjectTargetDescriber::ProjectTargetDescriber(const Target* target)
+    : builder_(std::make_unique<TargetDescriptionBuilder>(
+          target, std::set<std::string>(), false, false, false,
+          kNoListSwitches)) {
+  for (const char* key : kGatheredListKeys) builder_->LeaveOut(key);
+  builder_->WithSourceOutputs();
+}
+
+ProjectTargetDescriber::~ProjectTargetDescriber() = default;
+
+GenericValue ProjectTargetDescriber::DescribeWithoutGatheredLists() {
+  bool ok = true;
+  return builder_->Build(&ok);
+}
+
+bool ProjectTargetDescriber::AppendGatheredList(std::string_view key,
+                                                std::string* out) const {
+  return builder_->AppendGatheredList(key, out);
 }
 
 bool AppendGatheredListJson(const Target* target, std::string_view key,
