@@ -82,15 +82,15 @@ void DescriptionBuilder::FillInPrecompiledHeader(
 }
 
 const FlagListKey kFlagListKeys[9] = {
-    {"arflags", &ConfigValues::arflags},
-    {"asmflags", &ConfigValues::asmflags},
-    {"cflags", &ConfigValues::cflags},
-    {"cflags_c", &ConfigValues::cflags_c},
-    {"cflags_cc", &ConfigValues::cflags_cc},
-    {"cflags_objc", &ConfigValues::cflags_objc},
-    {"cflags_objcc", &ConfigValues::cflags_objcc},
-    {"rustflags", &ConfigValues::rustflags},
-    {"defines", &ConfigValues::defines},
+    {"arflags", &ConfigValues::arflags, kArflagsBit},
+    {"asmflags", &ConfigValues::asmflags, kAsmflagsBit},
+    {"cflags", &ConfigValues::cflags, kCflagsBit},
+    {"cflags_c", &ConfigValues::cflags_c, kCflagsCBit},
+    {"cflags_cc", &ConfigValues::cflags_cc, kCflagsCcBit},
+    {"cflags_objc", &ConfigValues::cflags_objc, kCflagsObjcBit},
+    {"cflags_objcc", &ConfigValues::cflags_objcc, kCflagsObjccBit},
+    {"rustflags", &ConfigValues::rustflags, kRustflagsBit},
+    {"defines", &ConfigValues::defines, kDefinesBit},
 };
 
 GenericValue RenderFileList(const std::vector<SourceFile>& files) {

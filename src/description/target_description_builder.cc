@@ -118,9 +118,11 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   // The flag list chosen by `getter` over the config-values sequence; with
   // blame, each run of values is headed by where it comes from. Nothing
   // when no element of the sequence sets the list.
+  // A config whose mask lacks `bit` (the list's ConfigValuesListBit) is
+  // passed over without reading its list.
   template <typename T>
-  std::optional<GenericValue> RenderConfigValues(
-      ConfigValuesGetter<T> getter) const;
+  std::optional<GenericValue> RenderConfigValues(ConfigValuesGetter<T> getter,
+                                                 uint32_t bit) const;
 
   GenericValue RenderDeps(bool* switches_ok) const;
   void AppendDepsTree(GenericValue* list, const Target* target,
@@ -139,9 +141,10 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
 
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
-    ConfigValuesGetter<T> getter) const {
+    ConfigValuesGetter<T> getter, uint32_t bit) const {
   GenericValue list(GenericValueType::kList);
   ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& source) {
+    if (source.config && !(source.config->KeptListsWithItems() & bit)) return;
     const std::vector<T>& values = (source.values->*getter)();
     if (values.empty()) return;
     if (blame()) {
@@ -484,48 +487,42 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
 // The lists of the config walk, and the precompiled header.
 void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   // One walk finds the lists that hold anything: most are empty in every
-  // config, and a walk per list goes over every config of the target.
-  constexpr size_t kLists = std::size(kFlagListKeys);
-  bool has_values[kLists] = {};
-  bool has_inputs = false;
-  bool has_ldflags = false;
-  bool has_externs = false;
-  ForEachConfigValues(target_, [&](const ConfigValues& values) {
-    for (size_t i = 0; i < kLists; i++) {
-      has_values[i] =
-          has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
-    }
-    has_inputs = has_inputs || !values.inputs().empty();
-    has_ldflags = has_ldflags || !values.ldflags().empty();
-    has_externs = has_externs || !values.externs().empty();
+  // config, and a walk per list goes over every config of the target. A
+  // config's mask is made once for all the targets that reach it.
+  uint32_t lists = 0;
+  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+    lists |= step.config ? step.config->KeptListsWithItems()
+                         : ListsWithItems(*step.values);
   });
-  for (size_t i = 0; i < kLists; i++) {
-    const auto& [key, getter] = kFlagListKeys[i];
-    if (!has_values[i] || !IsRequested(key)) continue;
-    if (std::optional<GenericValue> list = RenderConfigValues(getter))
+  for (const auto& [key, getter, bit] : kFlagListKeys) {
+    if (!(lists & bit) || !IsRequested(key)) continue;
+    if (std::optional<GenericValue> list = RenderConfigValues(getter, bit))
       dict->SetDictEntry(key, std::move(*list));
   }
   if (IsRequested("include_dirs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs))) {
+            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+            kIncludeDirsBit)) {
       dict->SetDictEntry("include_dirs", std::move(*list));
     }
   }
-  if (has_inputs && IsRequested("inputs")) {
+  if ((lists & kInputsBit) && IsRequested("inputs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
+            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+            kInputsBit)) {
       dict->SetDictEntry("inputs", std::move(*list));
     }
   }
-  if (has_ldflags && IsRequested("ldflags")) {
+  if ((lists & kLdflagsBit) && IsRequested("ldflags")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
+            ConfigValuesGetter<std::string>(&ConfigValues::ldflags),
+            kLdflagsBit)) {
       dict->SetDictEntry("ldflags", std::move(*list));
     }
   }
   if (IsRequested("externs")) {
     GenericValue externs(GenericValueType::kDictionary);
-    if (has_externs) {
+    if (lists & kExternsBit) {
       ForEachConfigValues(target_, [&](const ConfigValues& values) {
         for (const auto& [crate, lib] : values.externs())
           externs.SetDictEntry(crate, GenericValue(lib.value()));

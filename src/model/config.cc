@@ -25,6 +25,32 @@ struct Config::KeptFlagTexts {
   }
 };
 
+uint32_t ListsWithItems(const ConfigValues& values) {
+  uint32_t bits = 0;
+  auto add = [&bits](const auto& list, uint32_t bit) {
+    if (!list.empty()) bits |= bit;
+  };
+  add(values.arflags(), kArflagsBit);
+  add(values.asmflags(), kAsmflagsBit);
+  add(values.cflags(), kCflagsBit);
+  add(values.cflags_c(), kCflagsCBit);
+  add(values.cflags_cc(), kCflagsCcBit);
+  add(values.cflags_objc(), kCflagsObjcBit);
+  add(values.cflags_objcc(), kCflagsObjccBit);
+  add(values.defines(), kDefinesBit);
+  add(values.include_dirs(), kIncludeDirsBit);
+  add(values.framework_dirs(), kFrameworkDirsBit);
+  add(values.frameworks(), kFrameworksBit);
+  add(values.inputs(), kInputsBit);
+  add(values.ldflags(), kLdflagsBit);
+  add(values.lib_dirs(), kLibDirsBit);
+  add(values.libs(), kLibsBit);
+  add(values.rustflags(), kRustflagsBit);
+  add(values.rustenv(), kRustenvBit);
+  add(values.externs(), kExternsBit);
+  return bits;
+}
+
 Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
@@ -120,4 +146,15 @@ const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
     }
   }
   return *kept;
+}
+
+uint32_t Config::KeptListsWithItems() const {
+  uint32_t kept = lists_with_items_.load(std::memory_order_relaxed);
+  if (!(kept & kListsMade)) {
+    // Read-only values give every thread the same mask: a race only makes
+    // it twice.
+    kept = ListsWithItems(resolved_values()) | kListsMade;
+    lists_with_items_.store(kept, std::memory_order_relaxed);
+  }
+  return kept & ~kListsMade;
 }
