@@ -260,15 +260,13 @@ GenericValue TargetDescriptionBuilder::RenderRuntimeDeps() const {
 
 GenericValue TargetDescriptionBuilder::RenderSourceOutputs() const {
   GenericValue dict(GenericValueType::kDictionary);
-  for (const SourceFile& source : target_->sources()) {
-    const char* tool = nullptr;
-    std::vector<OutputFile> outputs;
-    if (!target_->GetOutputFilesForSource(source, &tool, &outputs)) continue;
-    GenericValue list(GenericValueType::kList);
-    for (const OutputFile& output : outputs)
-      list.AppendStringItem(output.value());
-    dict.SetDictEntry(source.value(), std::move(list));
-  }
+  target_->ForEachSourceOutputs(
+      [&dict](const SourceFile& source, const std::vector<OutputFile>& outputs) {
+        GenericValue list(GenericValueType::kList);
+        for (const OutputFile& output : outputs)
+          list.AppendStringItem(output.value());
+        dict.SetDictEntry(source.value(), std::move(list));
+      });
   return dict;
 }
 
