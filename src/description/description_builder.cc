@@ -32,9 +32,12 @@ void DescriptionBuilder::AppendFormattedLabel(const Label& label,
 bool DescriptionBuilder::ShowsToolchain(const Label& label) const {
   if (!toolchain_) toolchain_ = GetToolchainLabel();
   // The label's toolchain compared part by part, as the labels would
-  // compare, without making a label of it.
+  // compare, without making a label of it. Names are interned, so the same
+  // text is mostly the same string: asked for every config of every target.
+  const std::string& name = label.toolchain_name();
+  const std::string& own_name = toolchain_->name();
   return !(label.toolchain_dir() == toolchain_->dir() &&
-           label.toolchain_name() == toolchain_->name() &&
+           (&name == &own_name || name == own_name) &&
            toolchain_->toolchain_dir().is_null() &&
            toolchain_->toolchain_name().empty());
 }

@@ -664,7 +664,8 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     JsonListText list(out);
     ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
       if (step.config) {
-        list.AddItems(step.config->KeptJsonItemTexts().defines);
+        if (step.config->KeptListsWithItems() & kDefinesBit)
+          list.AddItems(step.config->KeptJsonItemTexts().defines);
         return;
       }
       for (const std::string& define : step.values->defines())
@@ -675,7 +676,8 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     JsonListText list(out);
     ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
       if (step.config) {
-        list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
+        if (step.config->KeptListsWithItems() & kIncludeDirsBit)
+          list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
         return;
       }
       for (const SourceDir& dir : step.values->include_dirs()) {

@@ -148,13 +148,10 @@ const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
   return *kept;
 }
 
-uint32_t Config::KeptListsWithItems() const {
-  uint32_t kept = lists_with_items_.load(std::memory_order_relaxed);
-  if (!(kept & kListsMade)) {
-    // Read-only values give every thread the same mask: a race only makes
-    // it twice.
-    kept = ListsWithItems(resolved_values()) | kListsMade;
-    lists_with_items_.store(kept, std::memory_order_relaxed);
-  }
-  return kept & ~kListsMade;
+uint32_t Config::MakeListsWithItems() const {
+  // Read-only values give every thread the same mask: a race only makes it
+  // twice.
+  const uint32_t made = ListsWithItems(resolved_values());
+  lists_with_items_.store(made | kListsMade, std::memory_order_relaxed);
+  return made;
 }

@@ -100,10 +100,16 @@ class Config final : public Item {
 
   // ListsWithItems(resolved_values()), made on first use and kept. Any
   // thread, once resolved.
-  uint32_t KeptListsWithItems() const;
+  uint32_t KeptListsWithItems() const {
+    const uint32_t kept = lists_with_items_.load(std::memory_order_relaxed);
+    return kept & kListsMade ? kept & ~kListsMade : MakeListsWithItems();
+  }
 
  private:
   struct KeptFlagTexts;
+
+  // Makes and keeps the mask of KeptListsWithItems().
+  uint32_t MakeListsWithItems() const;
 
   ConfigValues own_values_;
   bool resolved_ = false;
