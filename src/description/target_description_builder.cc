@@ -78,7 +78,7 @@ constexpr InheritedListKey kInheritedListKeys[] = {
 
 }  // namespace
 
-class TargetDescriptionBuilder : public DescriptionBuilder {
+class TargetDescriptionBuilder final : public DescriptionBuilder {
  public:
   TargetDescriptionBuilder(const Target* target, std::set<std::string> what,
                            bool all, bool tree, bool blame,
