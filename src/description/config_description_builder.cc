@@ -61,7 +61,7 @@ GenericValue ConfigDescriptionBuilder::Build() const {
   }
 
   // Rust flags, externs and frameworks are not shown for configs.
-  for (const auto& [key, getter] : kFlagListKeys) {
+  for (const auto& [key, getter, bit] : kFlagListKeys) {
     if (getter == ConfigValuesGetter<std::string>(&ConfigValues::rustflags))
       continue;
     const std::vector<std::string>& list = (values.*getter)();

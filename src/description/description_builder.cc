@@ -32,9 +32,12 @@ void DescriptionBuilder::AppendFormattedLabel(const Label& label,
 bool DescriptionBuilder::ShowsToolchain(const Label& label) const {
   if (!toolchain_) toolchain_ = GetToolchainLabel();
   // The label's toolchain compared part by part, as the labels would
-  // compare, without making a label of it.
+  // compare, without making a label of it. Names are interned, so the same
+  // text is mostly the same string: asked for every config of every target.
+  const std::string& name = label.toolchain_name();
+  const std::string& own_name = toolchain_->name();
   return !(label.toolchain_dir() == toolchain_->dir() &&
-           label.toolchain_name() == toolchain_->name() &&
+           (&name == &own_name || name == own_name) &&
            toolchain_->toolchain_dir().is_null() &&
            toolchain_->toolchain_name().empty());
 }
@@ -82,15 +85,15 @@ void DescriptionBuilder::FillInPrecompiledHeader(
 }
 
 const FlagListKey kFlagListKeys[9] = {
-    {"arflags", &ConfigValues::arflags},
-    {"asmflags", &ConfigValues::asmflags},
-    {"cflags", &ConfigValues::cflags},
-    {"cflags_c", &ConfigValues::cflags_c},
-    {"cflags_cc", &ConfigValues::cflags_cc},
-    {"cflags_objc", &ConfigValues::cflags_objc},
-    {"cflags_objcc", &ConfigValues::cflags_objcc},
-    {"rustflags", &ConfigValues::rustflags},
-    {"defines", &ConfigValues::defines},
+    {"arflags", &ConfigValues::arflags, kArflagsBit},
+    {"asmflags", &ConfigValues::asmflags, kAsmflagsBit},
+    {"cflags", &ConfigValues::cflags, kCflagsBit},
+    {"cflags_c", &ConfigValues::cflags_c, kCflagsCBit},
+    {"cflags_cc", &ConfigValues::cflags_cc, kCflagsCcBit},
+    {"cflags_objc", &ConfigValues::cflags_objc, kCflagsObjcBit},
+    {"cflags_objcc", &ConfigValues::cflags_objcc, kCflagsObjccBit},
+    {"rustflags", &ConfigValues::rustflags, kRustflagsBit},
+    {"defines", &ConfigValues::defines, kDefinesBit},
 };
 
 GenericValue RenderFileList(const std::vector<SourceFile>& files) {

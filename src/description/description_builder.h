@@ -1,6 +1,7 @@
 #ifndef DESCRIPTION_DESCRIPTION_BUILDER_H_
 #define DESCRIPTION_DESCRIPTION_BUILDER_H_
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -92,6 +93,7 @@ class DescriptionBuilder {
 struct FlagListKey {
   const char* key;
   ConfigValuesGetter<std::string> getter;
+  uint32_t bit;  // The list's ConfigValuesListBit.
 };
 
 // The lists of strings that descriptions show under keys of their own, in

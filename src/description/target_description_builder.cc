@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -75,7 +76,9 @@ constexpr InheritedListKey kInheritedListKeys[] = {
      [](const Target* t) { return InheritedList(t->all_framework_dirs()); }},
 };
 
-class TargetDescriptionBuilder : public DescriptionBuilder {
+}  // namespace
+
+class TargetDescriptionBuilder final : public DescriptionBuilder {
  public:
   TargetDescriptionBuilder(const Target* target, std::set<std::string> what,
                            bool all, bool tree, bool blame,
@@ -89,6 +92,10 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   }
 
   GenericValue Build(bool* switches_ok);
+
+  // Adds the per-source outputs, when there are any, to the whole summary,
+  // which otherwise has them only when asked for by name.
+  void WithSourceOutputs() { with_source_outputs_ = true; }
 
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
@@ -111,9 +118,11 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
   // The flag list chosen by `getter` over the config-values sequence; with
   // blame, each run of values is headed by where it comes from. Nothing
   // when no element of the sequence sets the list.
+  // A config whose mask lacks `bit` (the list's ConfigValuesListBit) is
+  // passed over without reading its list.
   template <typename T>
-  std::optional<GenericValue> RenderConfigValues(
-      ConfigValuesGetter<T> getter) const;
+  std::optional<GenericValue> RenderConfigValues(ConfigValuesGetter<T> getter,
+                                                 uint32_t bit) const;
 
   GenericValue RenderDeps(bool* switches_ok) const;
   void AppendDepsTree(GenericValue* list, const Target* target,
@@ -127,13 +136,15 @@ class TargetDescriptionBuilder : public DescriptionBuilder {
 
   const Target* target_;
   const TargetListSwitches& list_switches_;
+  bool with_source_outputs_ = false;
 };
 
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
-    ConfigValuesGetter<T> getter) const {
+    ConfigValuesGetter<T> getter, uint32_t bit) const {
   GenericValue list(GenericValueType::kList);
   ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& source) {
+    if (source.config && !(source.config->KeptListsWithItems() & bit)) return;
     const std::vector<T>& values = (source.values->*getter)();
     if (values.empty()) return;
     if (blame()) {
@@ -249,15 +260,13 @@ GenericValue TargetDescriptionBuilder::RenderRuntimeDeps() const {
 
 GenericValue TargetDescriptionBuilder::RenderSourceOutputs() const {
   GenericValue dict(GenericValueType::kDictionary);
-  for (const SourceFile& source : target_->sources()) {
-    const char* tool = nullptr;
-    std::vector<OutputFile> outputs;
-    if (!target_->GetOutputFilesForSource(source, &tool, &outputs)) continue;
-    GenericValue list(GenericValueType::kList);
-    for (const OutputFile& output : outputs)
-      list.AppendStringItem(output.value());
-    dict.SetDictEntry(source.value(), std::move(list));
-  }
+  target_->ForEachSourceOutputs(
+      [&dict](const SourceFile& source, const std::vector<OutputFile>& outputs) {
+        GenericValue list(GenericValueType::kList);
+        for (const OutputFile& output : outputs)
+          list.AppendStringItem(output.value());
+        dict.SetDictEntry(source.value(), std::move(list));
+      });
   return dict;
 }
 
@@ -458,11 +467,15 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
   const OutputType type = target_->output_type();
   if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(dict);
 
-  // Only by name: the per-source outputs are long and rarely wanted.
-  if (IsRequestedByName("source_outputs") &&
+  // Only by name: the per-source outputs are long and rarely wanted. The
+  // JSON project's summary takes them too, but only when there are any.
+  const bool by_name = IsRequestedByName("source_outputs");
+  if ((by_name || with_source_outputs_) &&
       (type == OutputType::ActionForeach || target_->IsBinary() ||
        (type == OutputType::Copy && HasOutputPlaceholders(target_)))) {
-    dict->SetDictEntry("source_outputs", RenderSourceOutputs());
+    GenericValue outputs = RenderSourceOutputs();
+    if (by_name || !outputs.GetDict().empty())
+      dict->SetDictEntry("source_outputs", std::move(outputs));
   }
 
   if (type == OutputType::CreateBundle && IsRequested("bundle_data"))
@@ -472,48 +485,42 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
 // The lists of the config walk, and the precompiled header.
 void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   // One walk finds the lists that hold anything: most are empty in every
-  // config, and a walk per list goes over every config of the target.
-  constexpr size_t kLists = std::size(kFlagListKeys);
-  bool has_values[kLists] = {};
-  bool has_inputs = false;
-  bool has_ldflags = false;
-  bool has_externs = false;
-  ForEachConfigValues(target_, [&](const ConfigValues& values) {
-    for (size_t i = 0; i < kLists; i++) {
-      has_values[i] =
-          has_values[i] || !(values.*kFlagListKeys[i].getter)().empty();
-    }
-    has_inputs = has_inputs || !values.inputs().empty();
-    has_ldflags = has_ldflags || !values.ldflags().empty();
-    has_externs = has_externs || !values.externs().empty();
+  // config, and a walk per list goes over every config of the target. A
+  // config's mask is made once for all the targets that reach it.
+  uint32_t lists = 0;
+  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+    lists |= step.config ? step.config->KeptListsWithItems()
+                         : ListsWithItems(*step.values);
   });
-  for (size_t i = 0; i < kLists; i++) {
-    const auto& [key, getter] = kFlagListKeys[i];
-    if (!has_values[i] || !IsRequested(key)) continue;
-    if (std::optional<GenericValue> list = RenderConfigValues(getter))
+  for (const auto& [key, getter, bit] : kFlagListKeys) {
+    if (!(lists & bit) || !IsRequested(key)) continue;
+    if (std::optional<GenericValue> list = RenderConfigValues(getter, bit))
       dict->SetDictEntry(key, std::move(*list));
   }
   if (IsRequested("include_dirs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs))) {
+            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+            kIncludeDirsBit)) {
       dict->SetDictEntry("include_dirs", std::move(*list));
     }
   }
-  if (has_inputs && IsRequested("inputs")) {
+  if ((lists & kInputsBit) && IsRequested("inputs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs))) {
+            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+            kInputsBit)) {
       dict->SetDictEntry("inputs", std::move(*list));
     }
   }
-  if (has_ldflags && IsRequested("ldflags")) {
+  if ((lists & kLdflagsBit) && IsRequested("ldflags")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<std::string>(&ConfigValues::ldflags))) {
+            ConfigValuesGetter<std::string>(&ConfigValues::ldflags),
+            kLdflagsBit)) {
       dict->SetDictEntry("ldflags", std::move(*list));
     }
   }
   if (IsRequested("externs")) {
     GenericValue externs(GenericValueType::kDictionary);
-    if (has_externs) {
+    if (lists & kExternsBit) {
       ForEachConfigValues(target_, [&](const ConfigValues& values) {
         for (const auto& [crate, lib] : values.externs())
           externs.SetDictEntry(crate, GenericValue(lib.value()));
@@ -553,6 +560,8 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
       dict->SetDictEntry(entry.key, std::move(*list));
   }
 }
+
+namespace {
 
 // Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
 class JsonListText {
@@ -604,6 +613,8 @@ class JsonListText {
   std::string label_text_;
 };
 
+}  // namespace
+
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
   // Each list is present exactly when Build() sets it, with the same items.
@@ -653,7 +664,8 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     JsonListText list(out);
     ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
       if (step.config) {
-        list.AddItems(step.config->KeptJsonItemTexts().defines);
+        if (step.config->KeptListsWithItems() & kDefinesBit)
+          list.AddItems(step.config->KeptJsonItemTexts().defines);
         return;
       }
       for (const std::string& define : step.values->defines())
@@ -664,7 +676,8 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     JsonListText list(out);
     ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
       if (step.config) {
-        list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
+        if (step.config->KeptListsWithItems() & kIncludeDirsBit)
+          list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
         return;
       }
       for (const SourceDir& dir : step.values->include_dirs()) {
@@ -680,8 +693,6 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
   return any;
 }
 
-}  // namespace
-
 const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
                                           "defines", "include_dirs",
                                           "public_configs"};
@@ -693,6 +704,30 @@ GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
                                    no_switches);
   for (const char* key : kGatheredListKeys) builder.LeaveOut(key);
   return builder.Build(&ok);
+}
+
+namespace {
+const TargetListSwitches kNoListSwitches;
+}  // namespace
+
+ProjectTargetDescriber::ProjectTargetDescriber(const Target* target)
+    : builder_(std::make_unique<TargetDescriptionBuilder>(
+          target, std::set<std::string>(), false, false, false,
+          kNoListSwitches)) {
+  for (const char* key : kGatheredListKeys) builder_->LeaveOut(key);
+  builder_->WithSourceOutputs();
+}
+
+ProjectTargetDescriber::~ProjectTargetDescriber() = default;
+
+GenericValue ProjectTargetDescriber::DescribeWithoutGatheredLists() {
+  bool ok = true;
+  return builder_->Build(&ok);
+}
+
+bool ProjectTargetDescriber::AppendGatheredList(std::string_view key,
+                                                std::string* out) const {
+  return builder_->AppendGatheredList(key, out);
 }
 
 bool AppendGatheredListJson(const Target* target, std::string_view key,

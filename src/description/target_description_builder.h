@@ -1,6 +1,7 @@
 #ifndef DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
 #define DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "description/target_list.h"
 
 class Target;
+class TargetDescriptionBuilder;
 
 // The description of the resolved `target`: a dictionary of its settings and
 // computed values under fixed keys, the form desc prints and the JSON
@@ -40,5 +42,28 @@ GenericValue DescribeTargetWithoutGatheredLists(const Target* target);
 // nothing appended, when the summary has no such key.
 bool AppendGatheredListJson(const Target* target, std::string_view key,
                             std::string* out);
+
+// The parts of one target's entry in the JSON project, made by one builder
+// so that the walks over the target's configs are not repeated part by
+// part.
+class ProjectTargetDescriber {
+ public:
+  explicit ProjectTargetDescriber(const Target* target);
+  ~ProjectTargetDescriber();
+
+  ProjectTargetDescriber(const ProjectTargetDescriber&) = delete;
+  ProjectTargetDescriber& operator=(const ProjectTargetDescriber&) = delete;
+
+  // DescribeTargetWithoutGatheredLists(target), with the "source_outputs"
+  // of DescribeTarget(target, "source_outputs", ...) when that is not
+  // empty.
+  GenericValue DescribeWithoutGatheredLists();
+
+  // AppendGatheredListJson(target, key, out).
+  bool AppendGatheredList(std::string_view key, std::string* out) const;
+
+ private:
+  std::unique_ptr<TargetDescriptionBuilder> builder_;
+};
 
 #endif  // DESCRIPTION_TARGET_DESCRIPTION_BUILDER_H_

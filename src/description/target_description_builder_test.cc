@@ -181,6 +181,56 @@ TEST_F(TargetDescriptionTest, FlagListsWithBlame) {
   EXPECT_EQ("[\"FOO\",\"FOO\"]", Entry(plain, "defines"));
 }
 
+// A config whose lists are filled only by its sub-configs still shows them:
+// what counts is the resolved values, not the config's own.
+TEST_F(TargetDescriptionTest, FlagListsFilledOnlyBySubConfigs) {
+  Config* inner = AddConfig("//build/", "inner");
+  inner->own_values().asmflags().push_back("-g");
+  inner->own_values().cflags_cc().push_back("-fno-rtti");
+  inner->own_values().ldflags().push_back("-pie");
+  inner->own_values().inputs().push_back(SourceFile("//build/in.txt"));
+  inner->own_values().externs().emplace_back("krate", LibFile("libk.rlib"));
+  Config* outer = AddConfig("//build/", "outer");
+  LabelConfigPair sub(inner->label());
+  sub.ptr = inner;
+  outer->configs().PushBack(sub);
+  Config* empty = AddConfig("//build/", "empty");
+  for (Config* config : {inner, outer, empty}) {
+    Err err;
+    ASSERT_TRUE(config->OnResolved(&err));
+  }
+
+  Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
+  UseConfig(lib, empty);
+  UseConfig(lib, outer);
+  Resolve(lib);
+
+  struct Case {
+    const char* key;
+    const char* plain;
+    const char* blamed;
+  };
+  const Case kCases[] = {
+      {"asmflags", "[\"-g\"]", "[\"From //build:outer\",\"  -g\"]"},
+      {"cflags_cc", "[\"-fno-rtti\"]",
+       "[\"From //build:outer\",\"  -fno-rtti\"]"},
+      {"ldflags", "[\"-pie\"]", "[\"From //build:outer\",\"  -pie\"]"},
+      {"inputs", "[\"//build/in.txt\"]",
+       "[\"From //build:outer\",\"  //build/in.txt\"]"},
+      {"externs", "{\"krate\":\"libk.rlib\"}", "{\"krate\":\"libk.rlib\"}"},
+      {"cflags", "absent", "absent"},
+  };
+  GenericValue plain = DescribeTarget(lib, "", false, false, false);
+  GenericValue blamed = DescribeTarget(lib, "", false, false, true);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.plain, Entry(plain, c.key));
+    EXPECT_EQ(c.blamed, Entry(blamed, c.key));
+    EXPECT_EQ(c.plain,
+              Entry(DescribeTarget(lib, c.key, false, false, false), c.key));
+  }
+}
+
 TEST_F(TargetDescriptionTest, InputsOfBinariesAndActions) {
   Config* config = AddConfig("//build/", "in");
   config->own_values().inputs().push_back(SourceFile("//build/b.txt"));

@@ -86,8 +86,8 @@ GenericValue DescribeProjectTarget(const Target* target) {
 }
 
 void AppendProjectTargetJson(const Target* target, std::string* out) {
-  GenericValue description = DescribeTargetWithoutGatheredLists(target);
-  AddSourceOutputs(target, &description);
+  ProjectTargetDescriber describer(target);
+  GenericValue description = describer.DescribeWithoutGatheredLists();
 
   // A dictionary as JsonWriter pretty-prints it at the depth of the
   // targets' entries, the gathered lists merged in at their keys' places.
@@ -114,7 +114,7 @@ void AppendProjectTargetJson(const Target* target, std::string* out) {
       const size_t mark = out->size();
       const bool was_first = first;
       start_entry(list_key);
-      if (!AppendGatheredListJson(target, list_key, out)) {
+      if (!describer.AppendGatheredList(list_key, out)) {
         out->resize(mark);
         first = was_first;
       }

@@ -57,6 +57,32 @@ const Config::FlagTextsKey* Config::FlagTextsKeyFor(
   return key;
 }
 
+uint32_t ListsWithItems(const ConfigValues& values) {
+  uint32_t bits = 0;
+  auto add = [&bits](const auto& list, uint32_t bit) {
+    if (!list.empty()) bits |= bit;
+  };
+  add(values.arflags(), kArflagsBit);
+  add(values.asmflags(), kAsmflagsBit);
+  add(values.cflags(), kCflagsBit);
+  add(values.cflags_c(), kCflagsCBit);
+  add(values.cflags_cc(), kCflagsCcBit);
+  add(values.cflags_objc(), kCflagsObjcBit);
+  add(values.cflags_objcc(), kCflagsObjccBit);
+  add(values.defines(), kDefinesBit);
+  add(values.include_dirs(), kIncludeDirsBit);
+  add(values.framework_dirs(), kFrameworkDirsBit);
+  add(values.frameworks(), kFrameworksBit);
+  add(values.inputs(), kInputsBit);
+  add(values.ldflags(), kLdflagsBit);
+  add(values.lib_dirs(), kLibDirsBit);
+  add(values.libs(), kLibsBit);
+  add(values.rustflags(), kRustflagsBit);
+  add(values.rustenv(), kRustenvBit);
+  add(values.externs(), kExternsBit);
+  return bits;
+}
+
 Config::Config(const Settings* settings, const Label& label,
                const std::set<SourceFile>& build_dependency_files)
     : Item(settings, label, build_dependency_files) {}
@@ -155,4 +181,12 @@ const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
     }
   }
   return *kept;
+}
+
+uint32_t Config::MakeListsWithItems() const {
+  // Read-only values give every thread the same mask: a race only makes it
+  // twice.
+  const uint32_t made = ListsWithItems(resolved_values());
+  lists_with_items_.store(made | kListsMade, std::memory_order_relaxed);
+  return made;
 }

@@ -19,6 +19,32 @@ class Label;
 class Settings;
 struct CompileFlagTexts;
 
+// One bit per list of ConfigValues, for a mask of the lists that hold an
+// item: a walk over many configs for a few lists tests each config once.
+enum ConfigValuesListBit : uint32_t {
+  kArflagsBit = 1u << 0,
+  kAsmflagsBit = 1u << 1,
+  kCflagsBit = 1u << 2,
+  kCflagsCBit = 1u << 3,
+  kCflagsCcBit = 1u << 4,
+  kCflagsObjcBit = 1u << 5,
+  kCflagsObjccBit = 1u << 6,
+  kDefinesBit = 1u << 7,
+  kIncludeDirsBit = 1u << 8,
+  kFrameworkDirsBit = 1u << 9,
+  kFrameworksBit = 1u << 10,
+  kInputsBit = 1u << 11,
+  kLdflagsBit = 1u << 12,
+  kLibDirsBit = 1u << 13,
+  kLibsBit = 1u << 14,
+  kRustflagsBit = 1u << 15,
+  kRustenvBit = 1u << 16,
+  kExternsBit = 1u << 17,
+};
+
+// The ConfigValuesListBit of every list of `values` that is not empty.
+uint32_t ListsWithItems(const ConfigValues& values);
+
 // A named set of compiler and linker settings, defined by config(), that
 // includes the settings of its sub-configs. Filled on a worker thread,
 // resolved on the main thread after its sub-configs, read-only after that.
@@ -87,8 +113,18 @@ class Config final : public Item {
   };
   const JsonItemTexts& KeptJsonItemTexts() const;
 
+  // ListsWithItems(resolved_values()), made on first use and kept. Any
+  // thread, once resolved.
+  uint32_t KeptListsWithItems() const {
+    const uint32_t kept = lists_with_items_.load(std::memory_order_relaxed);
+    return kept & kListsMade ? kept & ~kListsMade : MakeListsWithItems();
+  }
+
  private:
   struct KeptFlagTexts;
+
+  // Makes and keeps the mask of KeptListsWithItems().
+  uint32_t MakeListsWithItems() const;
 
   ConfigValues own_values_;
   bool resolved_ = false;
@@ -100,6 +136,9 @@ class Config final : public Item {
   // Owned, like flag_texts_.
   mutable std::atomic<const std::string*> json_label_{nullptr};
   mutable std::atomic<const JsonItemTexts*> json_items_{nullptr};
+  // The mask with kListsMade set once made; every thread makes the same.
+  static constexpr uint32_t kListsMade = 1u << 31;
+  mutable std::atomic<uint32_t> lists_with_items_{0};
 };
 
 #endif  // MODEL_CONFIG_H_

@@ -2,6 +2,7 @@
 #define MODEL_TARGET_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -150,6 +151,15 @@ class Target final : public Item {
   bool GetOutputFilesForSource(const SourceFile& source,
                                const char** computed_tool_type,
                                std::vector<OutputFile>* outputs) const;
+
+  // Calls `visit` with each source of sources() in order that
+  // GetOutputFilesForSource() gives outputs for, and those outputs. The
+  // parts of a compiler's output patterns that do not depend on the source
+  // are expanded once for all sources, not once for each.
+  void ForEachSourceOutputs(
+      const std::function<void(const SourceFile& source,
+                               const std::vector<OutputFile>& outputs)>&
+          visit) const;
 
   // Collects metadata from this target and the dependencies its walk keys
   // choose; see WalkTargetMetadata().

@@ -1,6 +1,8 @@
 #include "model/target_outputs.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -348,6 +350,142 @@ bool Target::GetOutputFilesForSource(const SourceFile& source,
                                   build_settings->root_path(), file));
   }
   return !outputs->empty();
+}
+
+namespace {
+
+// A compiler output pattern with the target's placeholders filled in: runs
+// of text, each followed by the source placeholder that comes next (none
+// after the last run).
+struct PatternPiece {
+  std::string text;
+  const SubstitutionType* source_type = nullptr;
+};
+using PartlyExpandedPattern = std::vector<PatternPiece>;
+
+PartlyExpandedPattern ExpandTargetParts(const Target* target,
+                                        const SubstitutionPattern& pattern) {
+  PartlyExpandedPattern pieces(1);
+  for (const SubstitutionRange& range : pattern.ranges()) {
+    if (range.type == &SubstitutionLiteral) {
+      pieces.back().text.append(range.literal);
+      continue;
+    }
+    std::string value;
+    if (TargetSubstitutionValue(target, range.type, &value)) {
+      pieces.back().text.append(value);
+      continue;
+    }
+    pieces.back().source_type = range.type;
+    pieces.emplace_back();
+  }
+  return pieces;
+}
+
+// Whether the value of a source placeholder follows from the source's
+// directory alone, so that sources in one directory share it.
+bool DependsOnSourceDirOnly(const SubstitutionType* type) {
+  return type == &SubstitutionSourceDir ||
+         type == &SubstitutionSourceRootRelativeDir ||
+         type == &SubstitutionSourceGenDir ||
+         type == &SubstitutionSourceOutDir;
+}
+
+}  // namespace
+
+void Target::ForEachSourceOutputs(
+    const std::function<void(const SourceFile& source,
+                             const std::vector<OutputFile>& outputs)>& visit)
+    const {
+  std::vector<OutputFile> outputs;
+  if (!IsBinary()) {
+    const char* tool = nullptr;
+    for (const SourceFile& source : sources_) {
+      if (GetOutputFilesForSource(source, &tool, &outputs))
+        visit(source, outputs);
+    }
+    return;
+  }
+
+  // What GetOutputFilesForSource() does for a binary, with each tool's
+  // patterns expanded for the target once.
+  const BuildSettings* build_settings = settings()->build_settings();
+  const SourceDir& build_dir = build_settings->build_dir();
+  struct ToolPatterns {
+    const Tool* tool;
+    std::vector<PartlyExpandedPattern> patterns;
+  };
+  std::vector<ToolPatterns> tools;  // A few at most: one per source kind.
+  // The last value of each directory placeholder, for the directory it was
+  // made for: sources of one directory tend to come together.
+  struct DirValue {
+    const SubstitutionType* type;
+    std::string dir;
+    std::string value;
+  };
+  std::vector<DirValue> dir_values;
+  auto append_source_value = [&](const SourceFile& source,
+                                 const SubstitutionType* type,
+                                 std::string* text) {
+    if (!DependsOnSourceDirOnly(type)) {
+      text->append(SourceSubstitutionValue(this, settings(), source, type,
+                                           OutputStyle::Relative, build_dir));
+      return;
+    }
+    const std::string& path = source.value();
+    const std::string_view dir(path.data(), path.rfind('/') + 1);
+    auto found = std::find_if(
+        dir_values.begin(), dir_values.end(),
+        [type](const DirValue& entry) { return entry.type == type; });
+    if (found == dir_values.end()) {
+      dir_values.push_back({type, std::string(), std::string()});
+      found = dir_values.end() - 1;
+    } else if (found->dir == dir) {
+      text->append(found->value);
+      return;
+    }
+    found->dir.assign(dir);
+    found->value = SourceSubstitutionValue(this, settings(), source, type,
+                                           OutputStyle::Relative, build_dir);
+    text->append(found->value);
+  };
+
+  for (const SourceFile& source : sources_) {
+    outputs.clear();
+    const SourceFileKind kind = source.kind();
+    if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
+      continue;
+    if (kind == SourceFileKind::Object) {
+      outputs.push_back(
+          OutputFile(build_dir, build_settings->root_path(), source));
+      visit(source, outputs);
+      continue;
+    }
+    const char* tool_name = CompilerToolName(kind);
+    if (tool_name == Tool::kToolNone) continue;
+    const Tool* tool = toolchain() ? toolchain()->GetTool(tool_name) : nullptr;
+    if (!tool) continue;
+    auto patterns = std::find_if(
+        tools.begin(), tools.end(),
+        [tool](const ToolPatterns& entry) { return entry.tool == tool; });
+    if (patterns == tools.end()) {
+      ToolPatterns made{tool, {}};
+      for (const SubstitutionPattern& pattern : tool->outputs().list())
+        made.patterns.push_back(ExpandTargetParts(this, pattern));
+      tools.push_back(std::move(made));
+      patterns = tools.end() - 1;
+    }
+    for (const PartlyExpandedPattern& pattern : patterns->patterns) {
+      std::string text;
+      for (const PatternPiece& piece : pattern) {
+        text.append(piece.text);
+        if (piece.source_type)
+          append_source_value(source, piece.source_type, &text);
+      }
+      outputs.push_back(OutputFile(std::move(text)));
+    }
+    if (!outputs.empty()) visit(source, outputs);
+  }
 }
 
 void ActionValues::GetOutputsAsSourceFiles(

@@ -582,4 +582,67 @@ TEST_F(TargetOutputsTest, GetOutputFilesForSource) {
   EXPECT_TRUE(outputs.empty());
 }
 
+// The outputs of all sources at once are those of each source on its own,
+// also where a pattern mixes target and source placeholders and where
+// sources of several directories, generated ones too, alternate.
+TEST_F(TargetOutputsTest, ForEachSourceOutputsMatchesEachSource) {
+  auto cxx = std::make_unique<CTool>(Tool::kToolCxx);
+  TestWithScope::SetCommandForTool("c++ {{source}} -o {{output}}", cxx.get());
+  cxx->set_outputs(ParseTestList(
+      {"{{source_out_dir}}/{{target_output_name}}.{{source_name_part}}.o",
+       "{{target_gen_dir}}/{{source_root_relative_dir}}/"
+       "{{source_file_part}}.{{label_name}}.d",
+       "{{source_gen_dir}}/{{source_dir}}.txt"}));
+  std::unique_ptr<Toolchain> toolchain = MakeToolchainWith(std::move(cxx));
+
+  std::unique_ptr<Target> lib =
+      MakeTarget("//foo/", "bar", OutputType::SourceSet);
+  for (const char* source :
+       {"//foo/a.cc", "//foo/b.cc", "//out/Debug/gen/foo/g.cc", "//foo/c.cc",
+        "//foo/sub/d.cc", "//foo/a.h", "//foo/e.c", "//foo/notes.txt",
+        "//foo/prebuilt.o", "//out/Debug/gen/foo/h.cc", "/abs/x.cc"}) {
+    AddSource(lib.get(), source);
+  }
+  ResolveWith(lib.get(), toolchain.get());
+
+  std::vector<std::pair<std::string, std::vector<std::string>>> each;
+  for (const SourceFile& source : lib->sources()) {
+    const char* tool = nullptr;
+    std::vector<OutputFile> outputs;
+    if (lib->GetOutputFilesForSource(source, &tool, &outputs))
+      each.emplace_back(source.value(), Texts(outputs));
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> all;
+  lib->ForEachSourceOutputs(
+      [&all](const SourceFile& source, const std::vector<OutputFile>& outputs) {
+        all.emplace_back(source.value(), Texts(outputs));
+      });
+  EXPECT_EQ(each, all);
+  ASSERT_EQ(9u, all.size());  // Not the header or the text.
+  EXPECT_EQ((std::vector<std::string>{"obj/foo/bar.a.o",
+                                      "gen/foo/foo/a.cc.bar.d",
+                                      "gen/foo/../../foo.txt"}),
+            all[0].second);
+  EXPECT_EQ((std::vector<std::string>{"obj/out/Debug/gen/foo/bar.g.o",
+                                      "gen/foo/out/Debug/gen/foo/g.cc.bar.d",
+                                      "gen/out/Debug/gen/foo/gen/foo.txt"}),
+            all[2].second);
+
+  // Copies and actions give what each source gives too.
+  std::unique_ptr<Target> copy = MakeTarget("//foo/", "cp", OutputType::Copy);
+  copy->action_values().outputs =
+      ParseTestList({"{{source_gen_dir}}/{{source_file_part}}"});
+  AddSource(copy.get(), "//foo/x.txt");
+  AddSource(copy.get(), "//foo/sub/y.txt");
+  Resolve(copy.get());
+  std::vector<std::string> copied;
+  copy->ForEachSourceOutputs(
+      [&copied](const SourceFile&, const std::vector<OutputFile>& outputs) {
+        for (const OutputFile& output : outputs)
+          copied.push_back(output.value());
+      });
+  EXPECT_EQ((std::vector<std::string>{"gen/foo/x.txt", "gen/foo/sub/y.txt"}),
+            copied);
+}
+
 }  // namespace
