@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -84,10 +83,12 @@ bool IsTopLevelDirTarget(const Target* target) {
          dir.ends_with("/") && dir.compare(2, name.size(), name) == 0;
 }
 
-std::string TrimSlashes(std::string_view text) {
-  std::string result;
-  TrimAnyOf(text, "/", &result);
-  return result;
+// A view of `text` without its leading and trailing slashes.
+std::string_view TrimSlashes(std::string_view text) {
+  size_t begin = text.find_first_not_of('/');
+  if (begin == std::string_view::npos) return std::string_view();
+  size_t end = text.find_last_not_of('/');
+  return text.substr(begin, end - begin + 1);
 }
 
 Err DuplicateOutputError(const std::vector<const Target*>& targets,
@@ -319,11 +320,10 @@ bool NinjaBuildWriter::WriteSubninjas(std::ostream& out, Err* err) const {
 // The default-toolchain targets sorted by the short names they may get, and
 // every name taken so far.
 struct NinjaBuildWriter::PhonyNames {
-  // Views of the targets' own texts, or of `owned` where a name is made:
-  // thousands of names are looked up, and copying each would cost more
-  // than the lookups.
+  // Views of the targets' own texts, or of the writer's name storage where
+  // a name is made: thousands of names are looked up, and copying each
+  // would cost more than the lookups.
   std::unordered_set<std::string_view> written;
-  std::deque<std::string> owned;
   std::map<std::string_view, NameCounter> short_names;
   std::map<std::string_view, NameCounter> exes;
   std::vector<const Target*> toplevel_targets;
@@ -339,6 +339,7 @@ bool NinjaBuildWriter::PlanPhonyAndAllRules(Err* err) {
   // and unique names, and last each target's full label and directory name.
   PhonyNames names;
   phony_rules_.clear();
+  phony_name_storage_.clear();
   if (!CollectPhonyNames(&names, err)) return false;
   ClaimShortPhonyNames(&names);
   ClaimLongPhonyNames(&names);
@@ -377,7 +378,8 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
       normalized = output.value();
       NormalizePathInPlace(&normalized);
       std::string_view name = output.value();
-      if (normalized != name) name = names->owned.emplace_back(normalized);
+      if (normalized != name)
+        name = phony_name_storage_.emplace_back(normalized);
       if (!names->written.insert(name).second) {
         *err = DuplicateOutputError(default_toolchain_targets_, output.value());
         return false;
@@ -409,10 +411,12 @@ void NinjaBuildWriter::ClaimShortPhonyNames(PhonyNames* names) {
 void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
-    std::string long_name = TrimSlashes(label.GetUserVisibleName(false));
+    std::string visible_name = label.GetUserVisibleName(false);
+    std::string_view long_name = TrimSlashes(visible_name);
     if (!names->written.count(long_name)) {
-      names->written.insert(names->owned.emplace_back(long_name));
-      phony_rules_.emplace_back(target, std::move(long_name));
+      long_name = phony_name_storage_.emplace_back(long_name);
+      names->written.insert(long_name);
+      phony_rules_.emplace_back(target, long_name);
     }
 
     const std::string& dir = label.dir().value();
@@ -422,12 +426,11 @@ void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
     std::string_view last_component(dir.data() + previous_slash + 1,
                                     last_slash - previous_slash - 1);
     if (last_component != label.name()) continue;
-    std::string dir_name =
+    // A view of the label's own directory: nothing to keep.
+    std::string_view dir_name =
         TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
-    if (dir_name != label.name() && !names->written.count(dir_name)) {
-      names->written.insert(names->owned.emplace_back(dir_name));
-      phony_rules_.emplace_back(target, std::move(dir_name));
-    }
+    if (dir_name != label.name() && names->written.insert(dir_name).second)
+      phony_rules_.emplace_back(target, dir_name);
   }
 }
 

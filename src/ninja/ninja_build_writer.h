@@ -1,6 +1,7 @@
 #ifndef NINJA_NINJA_BUILD_WRITER_H_
 #define NINJA_NINJA_BUILD_WRITER_H_
 
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -108,9 +109,11 @@ class NinjaBuildWriter {
   std::ostream& dep_out_;
 
   // Made by PlanNinja: the text before the phony rules, each phony rule's
-  // target and name in order, and the text after the "build all" list.
+  // target and name in order (a view of the target's own text or of the
+  // storage), and the text after the "build all" list.
   std::string ninja_head_;
-  std::vector<std::pair<const Target*, std::string>> phony_rules_;
+  std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
+  std::deque<std::string> phony_name_storage_;
   std::string ninja_tail_;
   // Made by PlanDepfile: the files in order, each once, and the build
   // directory they are written relative to.
