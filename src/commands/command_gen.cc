@@ -280,6 +280,7 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
   return true;
 }
 
+// The pieces of a text, in order, as one text.
 std::string JoinPieces(const std::vector<std::string>& pieces) {
   size_t size = 0;
   for (const std::string& piece : pieces) size += piece.size();
@@ -291,9 +292,9 @@ std::string JoinPieces(const std::vector<std::string>& pieces) {
 
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
 // graph is complete and read-only by now, so the toolchain files are written
-// on a worker while this thread plans the two texts of build.ninja, whose
-// pieces are then made side by side on the workers while this thread runs
-// `meanwhile`; build.ninja is written only once the files it names are, and
+// on one worker while another plans the two texts of build.ninja and this
+// thread runs `meanwhile`; the texts' pieces are then made side by side on
+// the workers. build.ninja is written only once the files it names are, and
 // a toolchain file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
@@ -307,50 +308,49 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
 
   bool toolchains_ok = false;
   Err toolchains_err;
-  std::vector<Task> toolchain_tasks;
-  toolchain_tasks.push_back([&] {
-    for (auto& [toolchain, rules] : state->rules)
-      SortTargetRulesByLabel(&rules);
-    toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
-                                             &toolchains_err);
-  });
-
   // The pieces go into strings of their own; the writer's streams stay
   // unused.
   std::ostringstream unused_out;
   std::unique_ptr<NinjaBuildWriter> build_writer;
   bool ninja_ok = false;
   Err ninja_err;
-  std::vector<std::string> ninja_pieces;
-  std::vector<std::string> depfile_pieces;
-  pool->RunTasksAndWait(std::move(toolchain_tasks), [&] {
+  std::vector<Task> tasks;
+  tasks.push_back([&] {
+    for (auto& [toolchain, rules] : state->rules)
+      SortTargetRulesByLabel(&rules);
+    toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
+                                             &toolchains_err);
+  });
+  tasks.push_back([&] {
     build_writer =
         MakeBuildNinjaWriter(&setup->build_settings(), builder, loader,
                              command_line, unused_out, unused_out);
     ninja_ok = build_writer->PlanNinja(&ninja_err);
     build_writer->PlanDepfile();
-    if (ninja_ok) ninja_pieces.resize(build_writer->ninja_piece_count());
-    depfile_pieces.resize(build_writer->depfile_piece_count());
-
-    // Each piece has a slot of its own, so the tasks share nothing.
-    std::vector<Task> piece_tasks;
-    const NinjaBuildWriter* writer = build_writer.get();
-    for (size_t i = 0; i < ninja_pieces.size(); ++i) {
-      piece_tasks.push_back([writer, i, &ninja_pieces] {
-        std::ostringstream out;
-        writer->WriteNinjaPiece(i, out);
-        ninja_pieces[i] = std::move(out).str();
-      });
-    }
-    for (size_t i = 0; i < depfile_pieces.size(); ++i) {
-      piece_tasks.push_back([writer, i, &depfile_pieces] {
-        std::ostringstream out;
-        writer->WriteDepfilePiece(i, out);
-        depfile_pieces[i] = std::move(out).str();
-      });
-    }
-    pool->RunTasksAndWait(std::move(piece_tasks), meanwhile);
   });
+  pool->RunTasksAndWait(std::move(tasks), meanwhile);
+
+  // Each piece has a slot of its own, so the tasks share nothing.
+  std::vector<std::string> ninja_pieces;
+  if (ninja_ok) ninja_pieces.resize(build_writer->ninja_piece_count());
+  std::vector<std::string> depfile_pieces(build_writer->depfile_piece_count());
+  std::vector<Task> piece_tasks;
+  const NinjaBuildWriter* writer = build_writer.get();
+  for (size_t i = 0; i < ninja_pieces.size(); ++i) {
+    piece_tasks.push_back([writer, i, &ninja_pieces] {
+      std::ostringstream out;
+      writer->WriteNinjaPiece(i, out);
+      ninja_pieces[i] = std::move(out).str();
+    });
+  }
+  for (size_t i = 0; i < depfile_pieces.size(); ++i) {
+    piece_tasks.push_back([writer, i, &depfile_pieces] {
+      std::ostringstream out;
+      writer->WriteDepfilePiece(i, out);
+      depfile_pieces[i] = std::move(out).str();
+    });
+  }
+  pool->RunTasksAndWait(std::move(piece_tasks));
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);

@@ -24,8 +24,8 @@ class Toolchain;
 // Writes build.ninja (the regeneration rule, the pools, one subninja line
 // per toolchain.ninja, and short phony names, "all" and the default target
 // for the default toolchain's targets) and its depfile build.ninja.d. Made
-// on the main thread once the graph is complete; its texts are then written
-// whole by one thread or in pieces by several (see PlanNinja).
+// once the graph is complete; its texts are then written whole by one
+// thread or in pieces by several (see PlanNinja).
 class NinjaBuildWriter {
  public:
   using ToolchainMap = std::unordered_map<const Settings*, const Toolchain*>;
@@ -125,8 +125,8 @@ class NinjaBuildWriter {
 };
 
 // A writer for the run's build.ninja and build.ninja.d into the two
-// streams: the same inputs that WriteBuildNinjaFile gathers, on the main
-// thread once the graph is complete.
+// streams: the same inputs that WriteBuildNinjaFile gathers, once the graph
+// is complete and read-only (then on any thread).
 std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     const BuildSettings* build_settings, const Builder& builder,
     const Loader& loader, const CommandLine& command_line,
