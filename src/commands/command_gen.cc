@@ -280,12 +280,22 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
   return true;
 }
 
+// The pieces of a text, in order, as one text.
+std::string JoinPieces(const std::vector<std::string>& pieces) {
+  size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : pieces) text += piece;
+  return text;
+}
+
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
-// graph is complete and read-only by now, so the toolchain files and the two
-// texts of build.ninja are made side by side on the workers while this
-// thread runs `meanwhile`; build.ninja is written only once the files it
-// names are, and a toolchain file's error is reported before one of
-// build.ninja.
+// graph is complete and read-only by now, so the toolchain files are written
+// on one worker while another plans the two texts of build.ninja and this
+// thread runs `meanwhile`; the texts' pieces are then made side by side on
+// the workers. build.ninja is written only once the files it names are, and
+// a toolchain file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
                                       GenState* state,
@@ -294,14 +304,14 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
   const Loader& loader = *setup->loader();
   const Builder& builder = setup->builder();
-  std::ostringstream ninja_out;
-  std::ostringstream depfile_out;
-  std::unique_ptr<NinjaBuildWriter> build_writer =
-      MakeBuildNinjaWriter(&setup->build_settings(), builder, loader,
-                           command_line, ninja_out, depfile_out);
+  WorkerPool* pool = setup->scheduler().worker_pool();
 
   bool toolchains_ok = false;
   Err toolchains_err;
+  // The pieces go into strings of their own; the writer's streams stay
+  // unused.
+  std::ostringstream unused_out;
+  std::unique_ptr<NinjaBuildWriter> build_writer;
   bool ninja_ok = false;
   Err ninja_err;
   std::vector<Task> tasks;
@@ -311,10 +321,36 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
                                              &toolchains_err);
   });
-  tasks.push_back([&] { ninja_ok = build_writer->WriteNinja(&ninja_err); });
-  tasks.push_back([&] { build_writer->WriteDepfile(); });
-  setup->scheduler().worker_pool()->RunTasksAndWait(std::move(tasks),
-                                                    meanwhile);
+  tasks.push_back([&] {
+    build_writer =
+        MakeBuildNinjaWriter(&setup->build_settings(), builder, loader,
+                             command_line, unused_out, unused_out);
+    ninja_ok = build_writer->PlanNinja(&ninja_err);
+    build_writer->PlanDepfile();
+  });
+  pool->RunTasksAndWait(std::move(tasks), meanwhile);
+
+  // Each piece has a slot of its own, so the tasks share nothing.
+  std::vector<std::string> ninja_pieces;
+  if (ninja_ok) ninja_pieces.resize(build_writer->ninja_piece_count());
+  std::vector<std::string> depfile_pieces(build_writer->depfile_piece_count());
+  std::vector<Task> piece_tasks;
+  const NinjaBuildWriter* writer = build_writer.get();
+  for (size_t i = 0; i < ninja_pieces.size(); ++i) {
+    piece_tasks.push_back([writer, i, &ninja_pieces] {
+      std::ostringstream out;
+      writer->WriteNinjaPiece(i, out);
+      ninja_pieces[i] = std::move(out).str();
+    });
+  }
+  for (size_t i = 0; i < depfile_pieces.size(); ++i) {
+    piece_tasks.push_back([writer, i, &depfile_pieces] {
+      std::ostringstream out;
+      writer->WriteDepfilePiece(i, out);
+      depfile_pieces[i] = std::move(out).str();
+    });
+  }
+  pool->RunTasksAndWait(std::move(piece_tasks));
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);
@@ -324,8 +360,9 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(ninja_err);
     return false;
   }
-  return WriteBuildNinjaTexts(&setup->build_settings(), ninja_out.str(),
-                              depfile_out.str(), err);
+  return WriteBuildNinjaTexts(&setup->build_settings(),
+                              JoinPieces(ninja_pieces),
+                              JoinPieces(depfile_pieces), err);
 }
 
 bool IsOutsideToolchain(const Target* target, const Label& toolchain) {

@@ -83,10 +83,12 @@ bool IsTopLevelDirTarget(const Target* target) {
          dir.ends_with("/") && dir.compare(2, name.size(), name) == 0;
 }
 
-std::string TrimSlashes(std::string_view text) {
-  std::string result;
-  TrimAnyOf(text, "/", &result);
-  return result;
+// A view of `text` without its leading and trailing slashes.
+std::string_view TrimSlashes(std::string_view text) {
+  size_t begin = text.find_first_not_of('/');
+  if (begin == std::string_view::npos) return std::string_view();
+  size_t end = text.find_last_not_of('/');
+  return text.substr(begin, end - begin + 1);
 }
 
 Err DuplicateOutputError(const std::vector<const Target*>& targets,
@@ -145,38 +147,109 @@ bool NinjaBuildWriter::Run(Err* err) {
 }
 
 bool NinjaBuildWriter::WriteNinja(Err* err) {
-  WriteNinjaRules();
-  out_ << "\n";
-  WriteAllPools();
-  return WriteSubninjas(err) && WritePhonyAndAllRules(err);
-}
-
-void NinjaBuildWriter::WriteNinjaRules() {
-  out_ << "ninja_required_version = 1.7.2\n\n";
-  out_ << "rule qb\n";
-  out_ << "  command = " << regeneration_command_ << "\n";
-  out_ << "  description = Regenerating ninja files\n\n";
-  out_ << "build build.ninja: qb\n";
-  out_ << "  generator = 1\n";
-  out_ << "  depfile = build.ninja.d\n";
+  if (!PlanNinja(err)) return false;
+  for (size_t i = 0; i < ninja_piece_count(); ++i) WriteNinjaPiece(i, out_);
+  return true;
 }
 
 void NinjaBuildWriter::WriteDepfile() {
+  PlanDepfile();
+  for (size_t i = 0; i < depfile_piece_count(); ++i)
+    WriteDepfilePiece(i, dep_out_);
+}
+
+namespace {
+
+// Entries per piece: enough that a piece outweighs handing it to a thread,
+// few enough that thousands of targets spread over every worker.
+constexpr size_t kEntriesPerPiece = 256;
+
+size_t PieceCount(size_t entries) {
+  return (entries + kEntriesPerPiece - 1) / kEntriesPerPiece;
+}
+
+}  // namespace
+
+bool NinjaBuildWriter::PlanNinja(Err* err) {
+  std::ostringstream head;
+  WriteNinjaRules(head);
+  head << "\n";
+  WriteAllPools(head);
+  if (!WriteSubninjas(head, err)) return false;
+  ninja_head_ = std::move(head).str();
+  return PlanPhonyAndAllRules(err);
+}
+
+// The head, the phony rules, the "build all" list, then the tail.
+size_t NinjaBuildWriter::ninja_piece_count() const {
+  return 2 + PieceCount(phony_rules_.size()) +
+         PieceCount(default_toolchain_targets_.size());
+}
+
+void NinjaBuildWriter::WriteNinjaPiece(size_t index, std::ostream& out) const {
+  if (index == 0) {
+    out << ninja_head_;
+    return;
+  }
+  --index;
+  const size_t phony_pieces = PieceCount(phony_rules_.size());
+  if (index < phony_pieces) {
+    size_t begin = index * kEntriesPerPiece;
+    size_t end = std::min(begin + kEntriesPerPiece, phony_rules_.size());
+    for (size_t i = begin; i < end; ++i)
+      WritePhonyRule(phony_rules_[i].first, phony_rules_[i].second, out);
+    return;
+  }
+  index -= phony_pieces;
+  if (index < PieceCount(default_toolchain_targets_.size())) {
+    size_t begin = index * kEntriesPerPiece;
+    WriteAllTargets(
+        begin,
+        std::min(begin + kEntriesPerPiece, default_toolchain_targets_.size()),
+        out);
+    return;
+  }
+  out << ninja_tail_;
+}
+
+void NinjaBuildWriter::WriteNinjaRules(std::ostream& out) const {
+  out << "ninja_required_version = 1.7.2\n\n";
+  out << "rule qb\n";
+  out << "  command = " << regeneration_command_ << "\n";
+  out << "  description = Regenerating ninja files\n\n";
+  out << "build build.ninja: qb\n";
+  out << "  generator = 1\n";
+  out << "  depfile = build.ninja.d\n";
+}
+
+void NinjaBuildWriter::PlanDepfile() {
   // Sorted and each once, without copying the paths.
-  std::vector<std::string_view> files(dependency_files_.begin(),
-                                      dependency_files_.end());
-  std::sort(files.begin(), files.end());
-  files.erase(std::unique(files.begin(), files.end()), files.end());
-  std::string build_dir = BuildDirSystemPath(build_settings_);
+  depfile_files_.assign(dependency_files_.begin(), dependency_files_.end());
+  std::sort(depfile_files_.begin(), depfile_files_.end());
+  depfile_files_.erase(
+      std::unique(depfile_files_.begin(), depfile_files_.end()),
+      depfile_files_.end());
+  depfile_build_dir_ = BuildDirSystemPath(build_settings_);
+}
+
+size_t NinjaBuildWriter::depfile_piece_count() const {
+  return std::max<size_t>(1, PieceCount(depfile_files_.size()));
+}
+
+void NinjaBuildWriter::WriteDepfilePiece(size_t index,
+                                         std::ostream& out) const {
+  if (index == 0) out << "build.ninja:";
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::Depfile);
-  dep_out_ << "build.ninja:";
-  for (std::string_view file : files) {
-    dep_out_ << " ";
-    EscapeStringToStream(dep_out_, RelativeFilePath(build_dir, file), options);
+  size_t begin = index * kEntriesPerPiece;
+  size_t end = std::min(begin + kEntriesPerPiece, depfile_files_.size());
+  for (size_t i = begin; i < end; ++i) {
+    out << " ";
+    EscapeStringToStream(
+        out, RelativeFilePath(depfile_build_dir_, depfile_files_[i]), options);
   }
 }
 
-void NinjaBuildWriter::WriteAllPools() {
+void NinjaBuildWriter::WriteAllPools(std::ostream& out) const {
   std::unordered_set<const Pool*> used_pools;
   for (const auto& [settings, toolchain] : used_toolchains_) {
     if (!toolchain) continue;
@@ -200,12 +273,12 @@ void NinjaBuildWriter::WriteAllPools() {
   for (const auto& [name, pool] : pools) {
     // Ninja declares its console pool itself.
     if (name == "console") continue;
-    out_ << "pool " << name << "\n";
-    out_ << "  depth = " << pool->depth() << "\n\n";
+    out << "pool " << name << "\n";
+    out << "  depth = " << pool->depth() << "\n\n";
   }
 }
 
-bool NinjaBuildWriter::WriteSubninjas(Err* err) {
+bool NinjaBuildWriter::WriteSubninjas(std::ostream& out, Err* err) const {
   struct Entry {
     SourceFile path;
     const Settings* settings;
@@ -235,42 +308,52 @@ bool NinjaBuildWriter::WriteSubninjas(Err* err) {
           "Previous toolchain."));
       return false;
     }
-    out_ << "subninja ";
-    path_writer_.WritePath(out_, entry.path.value());
-    out_ << "\n";
+    out << "subninja ";
+    path_writer_.WritePath(out, entry.path.value());
+    out << "\n";
     previous = &entry;
   }
-  out_ << "\n";
+  out << "\n";
   return true;
 }
 
 // The default-toolchain targets sorted by the short names they may get, and
 // every name taken so far.
 struct NinjaBuildWriter::PhonyNames {
-  std::unordered_set<std::string> written;
-  std::map<std::string, NameCounter> short_names;
-  std::map<std::string, NameCounter> exes;
+  // Views of the targets' own texts, or of the writer's name storage where
+  // a name is made: thousands of names are looked up, and copying each
+  // would cost more than the lookups.
+  std::unordered_set<std::string_view> written;
+  std::map<std::string_view, NameCounter> short_names;
+  std::map<std::string_view, NameCounter> exes;
   std::vector<const Target*> toplevel_targets;
   std::vector<const Target*> toplevel_dir_targets;
   const Target* default_target = nullptr;
 };
 
-bool NinjaBuildWriter::WritePhonyAndAllRules(Err* err) {
+bool NinjaBuildWriter::PlanPhonyAndAllRules(Err* err) {
   // A name goes to the first phase that claims it, so the order of the
   // phases decides which target gets a short name: the outputs come first
   // (a phony rule must not shadow a file), then targets at the top of the
   // tree, targets named like their top-level directory, unique executables
   // and unique names, and last each target's full label and directory name.
   PhonyNames names;
+  phony_rules_.clear();
+  phony_name_storage_.clear();
   if (!CollectPhonyNames(&names, err)) return false;
-  WriteShortPhonyRules(&names);
-  WriteLongPhonyRules(&names);
-  WriteAllAndDefault(names);
+  ClaimShortPhonyNames(&names);
+  ClaimLongPhonyNames(&names);
+  std::ostringstream tail;
+  WriteDefault(names, tail);
+  ninja_tail_ = std::move(tail).str();
   return true;
 }
 
 bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
+  // Every output and up to four names per target.
+  names->written.reserve(default_toolchain_targets_.size() * 6);
   names->written.insert("all");
+  std::string normalized;
   const Label& root_label = build_settings_->root_target_label();
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
@@ -292,9 +375,12 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
       names->toplevel_dir_targets.push_back(target);
 
     for (const OutputFile& output : target->computed_outputs()) {
-      std::string normalized = output.value();
+      normalized = output.value();
       NormalizePathInPlace(&normalized);
-      if (!names->written.insert(normalized).second) {
+      std::string_view name = output.value();
+      if (normalized != name)
+        name = phony_name_storage_.emplace_back(normalized);
+      if (!names->written.insert(name).second) {
         *err = DuplicateOutputError(default_toolchain_targets_, output.value());
         return false;
       }
@@ -303,31 +389,35 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
   return true;
 }
 
-void NinjaBuildWriter::WriteShortPhonyRules(PhonyNames* names) {
+void NinjaBuildWriter::ClaimShortPhonyNames(PhonyNames* names) {
   for (const Target* target : names->toplevel_targets) {
     if (names->written.insert(target->label().name()).second)
-      WritePhonyRule(target, target->label().name());
+      phony_rules_.emplace_back(target, target->label().name());
   }
   for (const Target* target : names->toplevel_dir_targets) {
     if (names->written.insert(target->label().name()).second)
-      WritePhonyRule(target, target->label().name());
+      phony_rules_.emplace_back(target, target->label().name());
   }
   for (const auto& [name, counter] : names->exes) {
     if (counter.count == 1 && names->written.insert(name).second)
-      WritePhonyRule(counter.last, name);
+      phony_rules_.emplace_back(counter.last, name);
   }
   for (const auto& [name, counter] : names->short_names) {
     if (counter.count == 1 && names->written.insert(name).second)
-      WritePhonyRule(counter.last, name);
+      phony_rules_.emplace_back(counter.last, name);
   }
 }
 
-void NinjaBuildWriter::WriteLongPhonyRules(PhonyNames* names) {
+void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
-    std::string long_name = TrimSlashes(label.GetUserVisibleName(false));
-    if (names->written.insert(long_name).second)
-      WritePhonyRule(target, long_name);
+    std::string visible_name = label.GetUserVisibleName(false);
+    std::string_view long_name = TrimSlashes(visible_name);
+    if (!names->written.count(long_name)) {
+      long_name = phony_name_storage_.emplace_back(long_name);
+      names->written.insert(long_name);
+      phony_rules_.emplace_back(target, long_name);
+    }
 
     const std::string& dir = label.dir().value();
     size_t last_slash = dir.size() - 1;
@@ -336,45 +426,50 @@ void NinjaBuildWriter::WriteLongPhonyRules(PhonyNames* names) {
     std::string_view last_component(dir.data() + previous_slash + 1,
                                     last_slash - previous_slash - 1);
     if (last_component != label.name()) continue;
-    std::string dir_name =
+    // A view of the label's own directory: nothing to keep.
+    std::string_view dir_name =
         TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
     if (dir_name != label.name() && names->written.insert(dir_name).second)
-      WritePhonyRule(target, dir_name);
+      phony_rules_.emplace_back(target, dir_name);
   }
 }
 
-void NinjaBuildWriter::WriteAllAndDefault(const PhonyNames& names) {
-  if (!default_toolchain_targets_.empty()) {
-    out_ << "\nbuild all: phony";
-    for (const Target* target : default_toolchain_targets_) {
-      out_ << " $\n    ";
-      path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
-    }
+void NinjaBuildWriter::WriteAllTargets(size_t begin, size_t end,
+                                       std::ostream& out) const {
+  if (begin == 0) out << "\nbuild all: phony";
+  for (size_t i = begin; i < end; ++i) {
+    out << " $\n    ";
+    path_writer_.WriteEscaped(
+        out, default_toolchain_targets_[i]->dependency_output_file().value());
   }
-  out_ << "\n";
+}
 
+void NinjaBuildWriter::WriteDefault(const PhonyNames& names,
+                                    std::ostream& out) const {
+  out << "\n";
   if (names.default_target) {
-    out_ << "\n";
+    out << "\n";
     if (names.written.count("default")) {
-      out_ << "default default";
+      out << "default default";
     } else {
-      out_ << "default ";
+      out << "default ";
       path_writer_.WriteEscaped(
-          out_, names.default_target->dependency_output_file().value());
+          out, names.default_target->dependency_output_file().value());
     }
-    out_ << "\n";
+    out << "\n";
   } else if (!default_toolchain_targets_.empty()) {
-    out_ << "\ndefault all\n";
+    out << "\ndefault all\n";
   }
 }
 
 void NinjaBuildWriter::WritePhonyRule(const Target* target,
-                                      std::string_view phony_name) {
-  out_ << "build ";
-  EscapeStringToStream(out_, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
-  out_ << ": phony ";
-  path_writer_.WriteEscaped(out_, target->dependency_output_file().value());
-  out_ << "\n";
+                                      std::string_view phony_name,
+                                      std::ostream& out) const {
+  out << "build ";
+  EscapeStringToStream(out, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
+  out << ": phony ";
+  path_writer_.WriteEscaped(out, target->dependency_output_file().value());
+  out << "\n";
 }
 
 std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(

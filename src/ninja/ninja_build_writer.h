@@ -1,11 +1,13 @@
 #ifndef NINJA_NINJA_BUILD_WRITER_H_
 #define NINJA_NINJA_BUILD_WRITER_H_
 
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/build_path_writer.h"
@@ -21,8 +23,9 @@ class Toolchain;
 
 // Writes build.ninja (the regeneration rule, the pools, one subninja line
 // per toolchain.ninja, and short phony names, "all" and the default target
-// for the default toolchain's targets) and its depfile build.ninja.d. Lives
-// for one call on the main thread once the graph is complete.
+// for the default toolchain's targets) and its depfile build.ninja.d. Made
+// once the graph is complete; its texts are then written whole by one
+// thread or in pieces by several (see PlanNinja).
 class NinjaBuildWriter {
  public:
   using ToolchainMap = std::unordered_map<const Settings*, const Toolchain*>;
@@ -55,13 +58,26 @@ class NinjaBuildWriter {
   bool WriteNinja(Err* err);
   void WriteDepfile();
 
+  // The same texts in pieces, for several threads. A plan decides all that
+  // depends on order (which target gets which name, the first error); the
+  // pieces then only read the plan, so any of them may be written at the
+  // same time on different threads, and joined in index order they are the
+  // text of WriteNinja or WriteDepfile. The two plans are independent.
+  // False with `err` set as WriteNinja.
+  bool PlanNinja(Err* err);
+  size_t ninja_piece_count() const;
+  void WriteNinjaPiece(size_t index, std::ostream& out) const;
+  void PlanDepfile();
+  size_t depfile_piece_count() const;
+  void WriteDepfilePiece(size_t index, std::ostream& out) const;
+
  private:
-  void WriteNinjaRules();
-  void WriteAllPools();
-  bool WriteSubninjas(Err* err);
-  // The short phony names, "all" and the default target, in the phases
-  // below. False with `err` set for two targets sharing an output.
-  bool WritePhonyAndAllRules(Err* err);
+  void WriteNinjaRules(std::ostream& out) const;
+  void WriteAllPools(std::ostream& out) const;
+  bool WriteSubninjas(std::ostream& out, Err* err) const;
+  // Decides the short phony names, "all" and the default target in the
+  // phases below. False with `err` set for two targets sharing an output.
+  bool PlanPhonyAndAllRules(Err* err);
 
   // Shared by the phases; defined with them.
   struct PhonyNames;
@@ -70,14 +86,17 @@ class NinjaBuildWriter {
   bool CollectPhonyNames(PhonyNames* names, Err* err);
   // Top-level targets, top-level directory targets, unique executables,
   // then unique names.
-  void WriteShortPhonyRules(PhonyNames* names);
+  void ClaimShortPhonyNames(PhonyNames* names);
   // Each target's label without the slashes, and "a/b" for //a/b:b.
-  void WriteLongPhonyRules(PhonyNames* names);
-  // "build all" and the "default" statement.
-  void WriteAllAndDefault(const PhonyNames& names);
+  void ClaimLongPhonyNames(PhonyNames* names);
+  // The "default" statement.
+  void WriteDefault(const PhonyNames& names, std::ostream& out) const;
+  // Targets [begin, end) of the "build all" list; the first also opens it.
+  void WriteAllTargets(size_t begin, size_t end, std::ostream& out) const;
 
   // "build <name>: phony <target's dependency output>".
-  void WritePhonyRule(const Target* target, std::string_view phony_name);
+  void WritePhonyRule(const Target* target, std::string_view phony_name,
+                      std::ostream& out) const;
 
   const BuildSettings* build_settings_;
   std::string regeneration_command_;
@@ -88,14 +107,26 @@ class NinjaBuildWriter {
   std::vector<std::string> dependency_files_;
   std::ostream& out_;
   std::ostream& dep_out_;
+
+  // Made by PlanNinja: the text before the phony rules, each phony rule's
+  // target and name in order (a view of the target's own text or of the
+  // storage), and the text after the "build all" list.
+  std::string ninja_head_;
+  std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
+  std::deque<std::string> phony_name_storage_;
+  std::string ninja_tail_;
+  // Made by PlanDepfile: the files in order, each once, and the build
+  // directory they are written relative to.
+  std::vector<std::string_view> depfile_files_;
+  std::string depfile_build_dir_;
   // Made once: it rebases the build directory onto the source root, which
   // would otherwise be done again for each of thousands of phony rules.
   BuildPathWriter path_writer_;
 };
 
 // A writer for the run's build.ninja and build.ninja.d into the two
-// streams: the same inputs that WriteBuildNinjaFile gathers, on the main
-// thread once the graph is complete.
+// streams: the same inputs that WriteBuildNinjaFile gathers, once the graph
+// is complete and read-only (then on any thread).
 std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     const BuildSettings* build_settings, const Builder& builder,
     const Loader& loader, const CommandLine& command_line,

@@ -123,4 +123,58 @@ TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
   EXPECT_NE(std::string::npos, serial_depfile.str().find("dir199/BUILD.qb"));
 }
 
+// Gen's way: the plans on one thread, then every piece on its own task on
+// several workers, joined in index order. Enough targets and files for many
+// pieces of each kind, so that neighbouring pieces run at the same time.
+TEST_F(NinjaBuildWriterThreadsTest, PiecesOnManyWorkersMatchOneThread) {
+  for (int i = 0; i < 700; ++i) {
+    dependency_files_.push_back(setup_.build_settings()->root_path() +
+                                "/extra" + std::to_string(i) + "/BUILD.qb");
+  }
+  std::ostringstream serial_ninja;
+  std::ostringstream serial_depfile;
+  Err err;
+  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
+      << err.message();
+
+  WorkerPool pool(4);
+  for (int round = 0; round < 5; ++round) {
+    std::ostringstream unused;
+    std::unique_ptr<NinjaBuildWriter> writer = MakeWriter(unused, unused);
+    ASSERT_TRUE(writer->PlanNinja(&err)) << err.message();
+    writer->PlanDepfile();
+    ASSERT_GT(writer->ninja_piece_count(), 4u);
+    ASSERT_GT(writer->depfile_piece_count(), 2u);
+
+    std::vector<std::string> ninja(writer->ninja_piece_count());
+    std::vector<std::string> depfile(writer->depfile_piece_count());
+    std::vector<Task> tasks;
+    auto add = [&tasks, &writer](std::vector<std::string>* pieces,
+                                 bool is_ninja) {
+      for (size_t i = 0; i < pieces->size(); ++i) {
+        tasks.push_back([&writer, pieces, is_ninja, i] {
+          std::ostringstream out;
+          if (is_ninja)
+            writer->WriteNinjaPiece(i, out);
+          else
+            writer->WriteDepfilePiece(i, out);
+          (*pieces)[i] = std::move(out).str();
+        });
+      }
+    };
+    add(&ninja, true);
+    add(&depfile, false);
+    pool.RunTasksAndWait(std::move(tasks));
+
+    std::string joined_ninja;
+    for (const std::string& piece : ninja) joined_ninja += piece;
+    std::string joined_depfile;
+    for (const std::string& piece : depfile) joined_depfile += piece;
+    EXPECT_EQ(serial_ninja.str(), joined_ninja);
+    EXPECT_EQ(serial_depfile.str(), joined_depfile);
+  }
+  EXPECT_NE(std::string::npos, serial_ninja.str().find("\nbuild all: phony"));
+  EXPECT_NE(std::string::npos, serial_depfile.str().find("extra699/BUILD.qb"));
+}
+
 }  // namespace
