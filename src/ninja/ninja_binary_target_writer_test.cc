@@ -59,6 +59,32 @@ class NinjaBinaryTargetWriterTest : public testing::Test {
     ASSERT_TRUE(target->OnResolved(&err)) << err.message();
   }
 
+  // The link dependency classes of `target`, each as blank-separated names
+  // (object files as paths), and whatever sorting wrote.
+  struct Sorted {
+    std::string linkable;
+    std::string non_linkable;
+    std::string frameworks;
+    std::string extra_objects;
+    std::string written;
+  };
+  Sorted Sort(const Target* target) {
+    std::ostringstream out;
+    TestBinaryWriter writer(target, out);
+    NinjaBinaryTargetWriter::ObjectFiles extra;
+    NinjaBinaryTargetWriter::TargetSet linkable;
+    NinjaBinaryTargetWriter::TargetSet non_linkable;
+    NinjaBinaryTargetWriter::TargetSet frameworks;
+    writer.SortLinkDependencies(&extra, &linkable, &non_linkable, &frameworks);
+    Sorted sorted{Names(linkable), Names(non_linkable), Names(frameworks), "",
+                  out.str()};
+    for (const OutputFile& file : extra) {
+      if (!sorted.extra_objects.empty()) sorted.extra_objects += " ";
+      sorted.extra_objects += file.value();
+    }
+    return sorted;
+  }
+
   TestWithScope setup_;
   std::vector<std::unique_ptr<Target>> targets_;
 };
@@ -116,26 +142,14 @@ TEST_F(NinjaBinaryTargetWriterTest, SortsDependenciesIntoClasses) {
     target->data_deps().push_back(TestDep(data));
     Resolve(target);
 
-    std::ostringstream out;
-    TestBinaryWriter writer(target, out);
-    NinjaBinaryTargetWriter::ObjectFiles extra;
-    NinjaBinaryTargetWriter::TargetSet linkable;
-    NinjaBinaryTargetWriter::TargetSet non_linkable;
-    NinjaBinaryTargetWriter::TargetSet frameworks;
-    writer.SortLinkDependencies(&extra, &linkable, &non_linkable, &frameworks);
-
-    std::string objects;
-    for (const OutputFile& file : extra) {
-      if (!objects.empty()) objects += " ";
-      objects += file.value();
-    }
+    const Sorted sorted = Sort(target);
     std::string what =
         std::string(OutputTypeName(c.type)) + (c.complete ? " (complete)" : "");
-    EXPECT_EQ(c.linkable, Names(linkable)) << what;
-    EXPECT_EQ(c.non_linkable, Names(non_linkable)) << what;
-    EXPECT_EQ(c.frameworks, Names(frameworks)) << what;
-    EXPECT_EQ(c.extra_objects, objects) << what;
-    EXPECT_EQ("", out.str());
+    EXPECT_EQ(c.linkable, sorted.linkable) << what;
+    EXPECT_EQ(c.non_linkable, sorted.non_linkable) << what;
+    EXPECT_EQ(c.frameworks, sorted.frameworks) << what;
+    EXPECT_EQ(c.extra_objects, sorted.extra_objects) << what;
+    EXPECT_EQ("", sorted.written);
     targets_.pop_back();
   }
 }
@@ -173,24 +187,12 @@ TEST_F(NinjaBinaryTargetWriterTest, SortsEachDependencyOnce) {
     target->data_deps().push_back(TestDep(group));
     Resolve(target);
 
-    std::ostringstream out;
-    TestBinaryWriter writer(target, out);
-    NinjaBinaryTargetWriter::ObjectFiles extra;
-    NinjaBinaryTargetWriter::TargetSet linkable;
-    NinjaBinaryTargetWriter::TargetSet non_linkable;
-    NinjaBinaryTargetWriter::TargetSet frameworks;
-    writer.SortLinkDependencies(&extra, &linkable, &non_linkable, &frameworks);
-
-    std::string objects;
-    for (const OutputFile& file : extra) {
-      if (!objects.empty()) objects += " ";
-      objects += file.value();
-    }
+    const Sorted sorted = Sort(target);
     std::string what = OutputTypeName(c.type);
-    EXPECT_EQ(c.linkable, Names(linkable)) << what;
-    EXPECT_EQ(c.non_linkable, Names(non_linkable)) << what;
-    EXPECT_EQ("", Names(frameworks)) << what;
-    EXPECT_EQ(c.extra_objects, objects) << what;
+    EXPECT_EQ(c.linkable, sorted.linkable) << what;
+    EXPECT_EQ(c.non_linkable, sorted.non_linkable) << what;
+    EXPECT_EQ("", sorted.frameworks) << what;
+    EXPECT_EQ(c.extra_objects, sorted.extra_objects) << what;
     targets_.pop_back();
   }
 }
