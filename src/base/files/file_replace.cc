@@ -174,6 +174,11 @@ namespace {
 constexpr size_t kStreamBufferSize = 1 << 20;
 // Pieces from this size on are written without going through the buffer.
 constexpr size_t kStreamDirectWrite = 64 << 10;
+// A file growing past the buffer gets its disk space set aside this much at
+// a time ahead of the writes: a write into space set aside skips the
+// file system's per-block reservation, a fifth or so of writing a large new
+// file.
+constexpr uint64_t kStreamReserveStep = 16 << 20;
 
 // Reads exactly `size` bytes at `offset`; false at an error or a file that
 // ends before.
@@ -256,6 +261,25 @@ void StreamedFileReplace::SetFailed(int error_number,
   state_ = State::kFailed;
 }
 
+bool StreamedFileReplace::WriteOut(std::string_view text) {
+  const uint64_t end = written_ + text.size();
+  if (state_ == State::kWriting && can_reserve_ && end > reserved_ &&
+      end > kStreamBufferSize) {
+    // Only a help: where the file system cannot set space aside, or the disk
+    // is full, the write itself says so.
+    uint64_t size = end - reserved_ + kStreamReserveStep;
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
+                  static_cast<off_t>(size)) == 0) {
+      reserved_ += size;
+    } else {
+      can_reserve_ = false;
+    }
+  }
+  if (!WriteAll(fd_, text)) return false;
+  written_ = end;
+  return true;
+}
+
 void StreamedFileReplace::StartWriting() {
   fd_ = OpenTemporaryFile(target_, &temp_path_);
   // As in ReplaceFile(), the directory is made only when it is missing.
@@ -284,7 +308,7 @@ void StreamedFileReplace::StartWriting() {
         static_cast<size_t>(std::min<uint64_t>(kStreamBufferSize,
                                                matched_ - offset)));
     if (!ReadAllAt(old_fd_, offset, piece.data(), piece.size()) ||
-        !WriteAll(fd_, piece)) {
+        !WriteOut(piece)) {
       SetFailed(errno, path_);
       return;
     }
@@ -295,7 +319,7 @@ void StreamedFileReplace::StartWriting() {
 
 bool StreamedFileReplace::Flush() {
   if (buffer_.empty()) return true;
-  bool ok = WriteAll(fd_, buffer_);
+  bool ok = WriteOut(buffer_);
   buffer_.clear();
   if (!ok) SetFailed(errno, path_);
   return ok;
@@ -320,7 +344,7 @@ void StreamedFileReplace::Append(std::string_view text) {
     return;
   }
   if (!Flush()) return;
-  if (!WriteAll(fd_, text)) SetFailed(errno, path_);
+  if (!WriteOut(text)) SetFailed(errno, path_);
 }
 
 bool StreamedFileReplace::MatchesAt(uint64_t offset,
@@ -365,6 +389,11 @@ bool StreamedFileReplace::Commit(bool* written, FileError* error,
   if (state_ == State::kWriting) {
     // Linux releases the descriptor even when close is interrupted; a
     // failed close can be the first report of a full disk.
+    // Space set aside past the end is given back: truncating to the size
+    // the file already has releases it. The text itself is whole either
+    // way, so a failure here costs only that space.
+    if (reserved_ > written_)
+      (void)!ftruncate(fd_, static_cast<off_t>(written_));
     int fd = fd_;
     fd_ = -1;
     if (close(fd) < 0 && errno != EINTR) {

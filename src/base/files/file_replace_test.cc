@@ -377,6 +377,51 @@ TEST_F(FileReplaceTest, StreamedKeepsLinksPermissionsAndDevices) {
 
 // Whatever goes wrong, and a write given up before its commit, the old file
 // stays whole and no temporary file stays behind.
+// A file large enough to have its disk space set aside ahead of the writes,
+// new or rewritten after a matching beginning, holds its text and keeps no
+// more space than that text needs.
+TEST_F(FileReplaceTest, StreamedLargeFileKeepsNoSpareSpace) {
+  std::string big(20 * 1024 * 1024 + 4321, 'a');
+  for (size_t i = 0; i < big.size(); i += 89)
+    big[i] = static_cast<char>('b' + i % 19);
+  std::string changed = big;
+  changed[changed.size() / 2] = '#';
+  struct Case {
+    const char* name;
+    std::optional<std::string> old_text;  // none: no file before
+    const std::string& new_text;
+  };
+  const Case cases[] = {
+      {"new file", std::nullopt, big},
+      {"changed in the middle", big, changed},
+      {"shorter", big, big.substr(0, 5 * 1024 * 1024)},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t{100} << 10, size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " +
+                   std::to_string(piece));
+      std::string path = Path("large.json");
+      unlink(path.c_str());
+      if (c.old_text) {
+        ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways,
+                                nullptr, nullptr));
+      }
+      bool written = false;
+      FileError error = kFileErrorFailed;
+      EXPECT_TRUE(StreamFile(path, c.new_text, piece, ReplaceMode::kIfChanged,
+                             &written, &error));
+      EXPECT_TRUE(written);
+      EXPECT_TRUE(Read(path) == c.new_text);
+      struct stat info;
+      ASSERT_EQ(0, stat(path.c_str(), &info));
+      EXPECT_EQ(static_cast<off_t>(c.new_text.size()), info.st_size);
+      EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512,
+                c.new_text.size() + (1 << 20));
+      EXPECT_EQ(std::vector<std::string>{"large.json"}, Entries(dir_));
+    }
+  }
+}
+
 TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
   std::string path = Path("db.json");
   ASSERT_EQ(0, mkdir(Path("taken").c_str(), 0700));
