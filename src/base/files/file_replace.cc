@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +181,45 @@ constexpr size_t kStreamDirectWrite = 64 << 10;
 // file.
 constexpr uint64_t kStreamReserveStep = 16 << 20;
 
+// WriteAll() of `first` and then `second` in one call where it can: a
+// separator gathered before a large piece costs no write of its own.
+bool WriteAllTwo(int fd, std::string_view first, std::string_view second) {
+  iovec parts[2] = {
+      {const_cast<char*>(first.data()), first.size()},
+      {const_cast<char*>(second.data()), second.size()},
+  };
+  iovec* next = parts;
+  int count = 2;
+  while (count > 0) {
+    if (next->iov_len == 0) {
+      next++;
+      count--;
+      continue;
+    }
+    ssize_t result = writev(fd, next, count);
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    // A write that takes nothing without an error would loop for ever.
+    if (result == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    size_t done = static_cast<size_t>(result);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      next++;
+      count--;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
+  }
+  return true;
+}
+
 // Reads exactly `size` bytes at `offset`; false at an error or a file that
 // ends before.
 bool ReadAllAt(int fd, uint64_t offset, char* data, size_t size) {
@@ -261,9 +301,10 @@ void StreamedFileReplace::SetFailed(int error_number,
   state_ = State::kFailed;
 }
 
-bool StreamedFileReplace::WriteOut(std::string_view text) {
-  const uint64_t end = written_ + text.size();
-  if (state_ == State::kWriting && can_reserve_ && end > reserved_ &&
+bool StreamedFileReplace::WriteOut(std::string_view text,
+                                   std::string_view more) {
+  const uint64_t end = written_ + text.size() + more.size();
+  if (state_ == State::kWriting && reserve_ && end > reserved_ &&
       end > kStreamBufferSize) {
     // Only a help: where the file system cannot set space aside, or the disk
     // is full, the write itself says so.
@@ -272,10 +313,10 @@ bool StreamedFileReplace::WriteOut(std::string_view text) {
                   static_cast<off_t>(size)) == 0) {
       reserved_ += size;
     } else {
-      can_reserve_ = false;
+      reserve_ = false;
     }
   }
-  if (!WriteAll(fd_, text)) return false;
+  if (!WriteAllTwo(fd_, text, more)) return false;
   written_ = end;
   return true;
 }
@@ -343,8 +384,9 @@ void StreamedFileReplace::Append(std::string_view text) {
     Flush();
     return;
   }
-  if (!Flush()) return;
-  if (!WriteOut(text)) SetFailed(errno, path_);
+  bool ok = WriteOut(buffer_, text);
+  buffer_.clear();
+  if (!ok) SetFailed(errno, path_);
 }
 
 bool StreamedFileReplace::MatchesAt(uint64_t offset,
