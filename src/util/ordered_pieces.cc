@@ -78,7 +78,14 @@ bool RenderPiecesInOrder(WorkerPool* pool, size_t count, size_t window,
     ok = take(&text);
     text.clear();
     if (!ok) break;
-    if (started < count) start(started);
+    // Pieces are started half a window at a time, not one for each piece
+    // taken: when the taker is the slower side the workers sleep between
+    // pieces, and waking one for every piece costs the taking thread a
+    // system call per piece.
+    const size_t taken = next + 1;
+    if (started - taken <= window / 2) {
+      while (started < count && started < taken + window) start(started);
+    }
   }
   if (!ok) {
     std::unique_lock<std::mutex> lock(mutex);

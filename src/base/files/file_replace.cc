@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +175,50 @@ namespace {
 constexpr size_t kStreamBufferSize = 1 << 20;
 // Pieces from this size on are written without going through the buffer.
 constexpr size_t kStreamDirectWrite = 64 << 10;
+// A file growing past the buffer gets its disk space set aside this much at
+// a time ahead of the writes: a write into space set aside skips the
+// file system's per-block reservation, a fifth or so of writing a large new
+// file.
+constexpr uint64_t kStreamReserveStep = 16 << 20;
+
+// WriteAll() of `first` and then `second` in one call where it can: a
+// separator gathered before a large piece costs no write of its own.
+bool WriteAllTwo(int fd, std::string_view first, std::string_view second) {
+  iovec parts[2] = {
+      {const_cast<char*>(first.data()), first.size()},
+      {const_cast<char*>(second.data()), second.size()},
+  };
+  iovec* next = parts;
+  int count = 2;
+  while (count > 0) {
+    if (next->iov_len == 0) {
+      next++;
+      count--;
+      continue;
+    }
+    ssize_t result = writev(fd, next, count);
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    // A write that takes nothing without an error would loop for ever.
+    if (result == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    size_t done = static_cast<size_t>(result);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      next++;
+      count--;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
+  }
+  return true;
+}
 
 // Reads exactly `size` bytes at `offset`; false at an error or a file that
 // ends before.
@@ -256,6 +301,26 @@ void StreamedFileReplace::SetFailed(int error_number,
   state_ = State::kFailed;
 }
 
+bool StreamedFileReplace::WriteOut(std::string_view text,
+                                   std::string_view more) {
+  const uint64_t end = written_ + text.size() + more.size();
+  if (state_ == State::kWriting && reserve_ && end > reserved_ &&
+      end > kStreamBufferSize) {
+    // Only a help: where the file system cannot set space aside, or the disk
+    // is full, the write itself says so.
+    uint64_t size = end - reserved_ + kStreamReserveStep;
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
+                  static_cast<off_t>(size)) == 0) {
+      reserved_ += size;
+    } else {
+      reserve_ = false;
+    }
+  }
+  if (!WriteAllTwo(fd_, text, more)) return false;
+  written_ = end;
+  return true;
+}
+
 void StreamedFileReplace::StartWriting() {
   fd_ = OpenTemporaryFile(target_, &temp_path_);
   // As in ReplaceFile(), the directory is made only when it is missing.
@@ -284,7 +349,7 @@ void StreamedFileReplace::StartWriting() {
         static_cast<size_t>(std::min<uint64_t>(kStreamBufferSize,
                                                matched_ - offset)));
     if (!ReadAllAt(old_fd_, offset, piece.data(), piece.size()) ||
-        !WriteAll(fd_, piece)) {
+        !WriteOut(piece)) {
       SetFailed(errno, path_);
       return;
     }
@@ -295,7 +360,7 @@ void StreamedFileReplace::StartWriting() {
 
 bool StreamedFileReplace::Flush() {
   if (buffer_.empty()) return true;
-  bool ok = WriteAll(fd_, buffer_);
+  bool ok = WriteOut(buffer_);
   buffer_.clear();
   if (!ok) SetFailed(errno, path_);
   return ok;
@@ -319,8 +384,9 @@ void StreamedFileReplace::Append(std::string_view text) {
     Flush();
     return;
   }
-  if (!Flush()) return;
-  if (!WriteAll(fd_, text)) SetFailed(errno, path_);
+  bool ok = WriteOut(buffer_, text);
+  buffer_.clear();
+  if (!ok) SetFailed(errno, path_);
 }
 
 bool StreamedFileReplace::MatchesAt(uint64_t offset,
@@ -365,6 +431,11 @@ bool StreamedFileReplace::Commit(bool* written, FileError* error,
   if (state_ == State::kWriting) {
     // Linux releases the descriptor even when close is interrupted; a
     // failed close can be the first report of a full disk.
+    // Space set aside past the end is given back: truncating to the size
+    // the file already has releases it. The text itself is whole either
+    // way, so a failure here costs only that space.
+    if (reserved_ > written_)
+      (void)!ftruncate(fd_, static_cast<off_t>(written_));
     int fd = fd_;
     fd_ = -1;
     if (close(fd) < 0 && errno != EINTR) {

@@ -93,6 +93,9 @@ class StreamedFileReplace {
   // Opens the temporary file and copies into it the prefix of the existing
   // file that matched so far.
   void StartWriting();
+  // Writes `text` and then `more` at the end of the temporary file or to
+  // the device; false with errno set on failure.
+  bool WriteOut(std::string_view text, std::string_view more = {});
   bool Flush();
   void SetFailed(int error_number, const std::string& where);
   void CloseFiles();
@@ -105,6 +108,9 @@ class StreamedFileReplace {
   uint64_t old_size_ = 0;   // Its size.
   uint64_t matched_ = 0;    // Its bytes that matched the pieces so far.
   int fd_ = -1;             // The temporary file, or the device.
+  uint64_t written_ = 0;    // Bytes written to it.
+  uint64_t reserved_ = 0;   // Its disk space set aside from the start.
+  bool reserve_ = true;     // False once the file system refused.
   std::string temp_path_;
   mode_t old_mode_ = 0;     // Permissions to keep; 0 when there is no file.
   std::string buffer_;      // Written once large enough.

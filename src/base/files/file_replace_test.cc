@@ -375,6 +375,69 @@ TEST_F(FileReplaceTest, StreamedKeepsLinksPermissionsAndDevices) {
   EXPECT_EQ("[]\n", Read(Path("a/b/new.json")));
 }
 
+// `text` cut into pieces of the sizes of `sizes` in turn, such as a short
+// separator before each long piece.
+std::vector<std::string_view> PiecesOf(std::string_view text,
+                                       const std::vector<size_t>& sizes) {
+  std::vector<std::string_view> pieces;
+  for (size_t at = 0, i = 0; at < text.size(); at += pieces.back().size())
+    pieces.push_back(text.substr(at, sizes[i++ % sizes.size()]));
+  return pieces;
+}
+
+// A file large enough to have its disk space set aside ahead of the writes,
+// new or rewritten after a matching beginning, holds its text and keeps no
+// more space than that text needs, however the pieces came: of one size, or
+// short ones gathered before long ones written at once.
+TEST_F(FileReplaceTest, StreamedLargeFileKeepsNoSpareSpace) {
+  std::string big(20 * 1024 * 1024 + 4321, 'a');
+  for (size_t i = 0; i < big.size(); i += 89)
+    big[i] = static_cast<char>('b' + i % 19);
+  std::string changed = big;
+  changed[changed.size() / 2] = '#';
+  struct Case {
+    const char* name;
+    std::optional<std::string> old_text;  // none: no file before
+    const std::string& new_text;
+  };
+  const Case cases[] = {
+      {"new file", std::nullopt, big},
+      {"changed in the middle", big, changed},
+      {"shorter", big, big.substr(0, 5 * 1024 * 1024)},
+  };
+  for (const Case& c : cases) {
+    const std::vector<size_t> patterns[] = {
+        {100 << 10}, {1 << 20}, {2, (100 << 10) + 3}, {70 << 10, 5, 1 << 20}};
+    for (const std::vector<size_t>& sizes : patterns) {
+      std::string trace = std::string(c.name) + ", pieces of";
+      for (size_t size : sizes) trace += " " + std::to_string(size);
+      SCOPED_TRACE(trace);
+      std::string path = Path("large.json");
+      unlink(path.c_str());
+      if (c.old_text) {
+        ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways,
+                                nullptr, nullptr));
+      }
+      bool written = false;
+      FileError error = kFileErrorFailed;
+      {
+        StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+        for (std::string_view part : PiecesOf(c.new_text, sizes))
+          file.Append(part);
+        EXPECT_TRUE(file.Commit(&written, &error));
+      }
+      EXPECT_TRUE(written);
+      EXPECT_TRUE(Read(path) == c.new_text);
+      struct stat info;
+      ASSERT_EQ(0, stat(path.c_str(), &info));
+      EXPECT_EQ(static_cast<off_t>(c.new_text.size()), info.st_size);
+      EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512,
+                c.new_text.size() + (1 << 20));
+      EXPECT_EQ(std::vector<std::string>{"large.json"}, Entries(dir_));
+    }
+  }
+}
+
 // Whatever goes wrong, and a write given up before its commit, the old file
 // stays whole and no temporary file stays behind.
 TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
@@ -428,28 +491,33 @@ TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
   ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &old_action));
   struct rlimit old_limit;
   ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_limit));
+  // Pieces small enough to be gathered, and a short one before each long
+  // one, the two going out together and cut short part way.
+  const std::vector<size_t> patterns[] = {{1000}, {3, 100 << 10}};
   for (const std::string& text :
        {std::string(3 << 20, 'x'), old_text + std::string(3 << 20, 'x')}) {
-    reset();
-    struct rlimit limit = old_limit;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-    FileError error = kFileOk;
-    std::string failed;
-    bool failed_early = false;
-    bool ok;
-    {
-      StreamedFileReplace file(path, ReplaceMode::kIfChanged);
-      for (std::string_view part : Pieces(text, 1000)) file.Append(part);
-      failed_early = file.failed();
-      ok = file.Commit(nullptr, &error, &failed);
+    for (const std::vector<size_t>& sizes : patterns) {
+      reset();
+      struct rlimit limit = old_limit;
+      limit.rlim_cur = 4096;
+      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+      FileError error = kFileOk;
+      std::string failed;
+      bool failed_early = false;
+      bool ok;
+      {
+        StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+        for (std::string_view part : PiecesOf(text, sizes)) file.Append(part);
+        failed_early = file.failed();
+        ok = file.Commit(nullptr, &error, &failed);
+      }
+      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_limit));
+      EXPECT_TRUE(failed_early);
+      EXPECT_FALSE(ok);
+      EXPECT_NE(kFileOk, error);
+      EXPECT_EQ(path, failed);
+      check();
     }
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_limit));
-    EXPECT_TRUE(failed_early);
-    EXPECT_FALSE(ok);
-    EXPECT_NE(kFileOk, error);
-    EXPECT_EQ(path, failed);
-    check();
   }
   ASSERT_EQ(0, sigaction(SIGXFSZ, &old_action, nullptr));
 }
