@@ -231,6 +231,23 @@ std::string SourceSubstitutionValue(const Target* target,
   return RebasePathString(text, relative_to, root);
 }
 
+void AppendSourceSubstitutionValue(const Target* target,
+                                   const Settings* settings,
+                                   const SourceFile& source,
+                                   const SubstitutionType* type,
+                                   OutputStyle style,
+                                   const SourceDir& relative_to,
+                                   std::string* out) {
+  if (type == &SubstitutionSourceNamePart) {
+    out->append(FileNameWithoutExtension(source.value()));
+  } else if (type == &SubstitutionSourceFilePart) {
+    out->append(source.FileName());
+  } else {
+    out->append(SourceSubstitutionValue(target, settings, source, type, style,
+                                        relative_to));
+  }
+}
+
 bool TargetSubstitutionValue(const Target* target, const SubstitutionType* type,
                              std::string* result) {
   if (type == &SubstitutionLabel) {

@@ -21,6 +21,7 @@
 #include "model/substitution_type.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "run/scheduler.h"
@@ -164,12 +165,8 @@ void NinjaCBinaryTargetWriter::Run() {
 
 void NinjaCBinaryTargetWriter::AddSourceSetInputs(
     const Target* dep, ObjectFiles* object_files) const {
-  std::vector<OutputFile> outputs;
-  const char* tool_name = Tool::kToolNone;
-  for (const SourceFile& source : dep->sources()) {
-    if (dep->GetOutputFilesForSource(source, &tool_name, &outputs))
-      object_files->PushBack(outputs[0]);
-  }
+  for (const OutputFile& object : dep->FirstSourceOutputs())
+    object_files->PushBack(object);
 
   if (!dep->config_values().uses_precompiled_headers()) return;
   for (const PchLanguage& language : kPchLanguages) {
@@ -178,6 +175,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
       continue;
     const CTool* tool = GetCTool(dep, language.tool_name);
     if (!tool || tool->precompiled_header_type() != PchType::kMsvc) continue;
+    std::vector<OutputFile> outputs;
     PchOutputFilesForTool(dep, language.tool_name, &outputs);
     for (const OutputFile& output : outputs) object_files->PushBack(output);
   }
@@ -390,9 +388,10 @@ void NinjaCBinaryTargetWriter::WriteSources(
 
   std::vector<OutputFile> outputs;
   std::vector<OutputFile> implicit_deps;
+  SourceOutputsExpander expander(target_);
   for (const SourceFile& source : target_->sources()) {
     const char* tool_name = Tool::kToolNone;
-    if (!target_->GetOutputFilesForSource(source, &tool_name, &outputs)) {
+    if (!expander.Expand(source, &tool_name, &outputs)) {
       if (source.kind() == SourceFileKind::Def) other_files->push_back(source);
       continue;
     }
