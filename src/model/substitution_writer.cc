@@ -34,6 +34,26 @@ std::string_view FileNameWithoutExtension(std::string_view path) {
   return path.substr(name_start);
 }
 
+inline bool StartsWithTwoSlashes(std::string_view text) {
+  return text.size() >= 2 && text[0] == '/' && text[1] == '/';
+}
+
+// Whether `dir` is a relative directory that normalising leaves as it is:
+// names ending in '/', none empty, "." or "..", and no backslash or NUL.
+bool IsPlainDir(std::string_view dir) {
+  if (dir.empty() || dir.back() != '/') return false;
+  size_t start = 0;
+  while (start < dir.size()) {
+    size_t end = dir.find('/', start);
+    std::string_view name = dir.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    constexpr std::string_view kOdd("\\\0", 2);
+    if (name.find_first_of(kOdd) != std::string_view::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool IsRustPlaceholder(const SubstitutionType* type) {
   for (const SubstitutionType* rust_type : RustSubstitutionTypes) {
     if (type == rust_type) return true;
@@ -213,11 +233,20 @@ std::string SourceSubstitutionValue(const Target* target,
              type == &SubstitutionSourceOutDir) {
     BuildAreaKind kind = type == &SubstitutionSourceGenDir ? BuildAreaKind::Gen
                                                            : BuildAreaKind::Obj;
-    SourceDir dir = BuildDirRelativeToSourceDir(
-        BuildSubdirForDir(BuildAreaContextFor(settings), source.Directory(),
-                          kind),
-        settings->build_settings()->build_dir().value());
-    text = DirStringWithoutSlash(dir);
+    const std::string& build_dir =
+        settings->build_settings()->build_dir().value();
+    std::string rel = BuildSubdirForDir(BuildAreaContextFor(settings),
+                                        source.Directory(), kind);
+    // Relative to the build directory itself, a plain directory needs no
+    // trip through the normalised source-absolute form: rebased, that form
+    // gives back `rel` without its slash.
+    if (rebase && relative_to.value() == build_dir &&
+        StartsWithTwoSlashes(build_dir) && IsPlainDir(std::string_view(build_dir).substr(2)) &&
+        IsPlainDir(rel)) {
+      rel.pop_back();
+      return rel;
+    }
+    text = DirStringWithoutSlash(BuildDirRelativeToSourceDir(rel, build_dir));
   } else if (type == &SubstitutionSourceTargetRelative) {
     if (!target) return std::string();
     return RebasePathString(path, target->label().dir(), root);

@@ -8,7 +8,7 @@
 #include "lang/source_file.h"
 #include "model/target.h"
 
-class SubstitutionType;
+struct SubstitutionType;
 class Tool;
 
 // A target's output files are computed by members of Target and
