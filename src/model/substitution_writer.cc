@@ -24,14 +24,16 @@ std::string WithoutTrailingSlash(std::string_view text) {
 // The file name of `path` without its extension: the text after the last
 // separator up to the last '.' of that name.
 std::string_view FileNameWithoutExtension(std::string_view path) {
-  if (path.empty()) return std::string_view();
-  size_t last_separator = path.find_last_of("/\\");
-  size_t name_start =
-      last_separator == std::string_view::npos ? 0 : last_separator + 1;
-  for (size_t i = path.size(); i > name_start; --i) {
-    if (path[i - 1] == '.') return path.substr(name_start, i - 1 - name_start);
+  // One pass from the end: the first '.' met is the last of the name.
+  size_t dot = std::string_view::npos;
+  size_t start = path.size();
+  for (; start > 0; --start) {
+    char c = path[start - 1];
+    if (c == '/' || c == '\\') break;
+    if (c == '.' && dot == std::string_view::npos) dot = start - 1;
   }
-  return path.substr(name_start);
+  if (dot == std::string_view::npos) return path.substr(start);
+  return path.substr(start, dot - start);
 }
 
 inline bool StartsWithTwoSlashes(std::string_view text) {

@@ -112,6 +112,9 @@ TEST_F(SubstitutionWriterTest, SourceSubstitutionValue) {
       {"//a.d/b", &SubstitutionSourceNamePart, kAbs, true, true, "b"},
       {"//a/.bashrc", &SubstitutionSourceNamePart, kAbs, true, true, ""},
       {"", &SubstitutionSourceNamePart, kAbs, true, true, ""},
+      {"//a/b.c\\d", &SubstitutionSourceNamePart, kAbs, true, true, "d"},
+      {"//a/b\\c.d.e", &SubstitutionSourceNamePart, kAbs, true, true, "c.d"},
+      {"//a/b.", &SubstitutionSourceNamePart, kAbs, true, true, "b"},
 
       // The settings decide the toolchain's area.
       {"//foo/bar.cc", &SubstitutionSourceGenDir, kRel, true, false,

@@ -1,5 +1,6 @@
 #include "ninja/ninja_c_binary_target_writer.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -421,9 +422,16 @@ void NinjaCBinaryTargetWriter::WriteSources(
 
 void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
                                                     const char* tool_name) {
-  const Tool* tool = target_->toolchain()->GetTool(tool_name);
-  if (!tool) return;
-  const SubstitutionTypes types = RuleSourceTypes(tool);
+  auto found = std::find_if(
+      rule_source_types_.begin(), rule_source_types_.end(),
+      [tool_name](const auto& entry) { return entry.first == tool_name; });
+  if (found == rule_source_types_.end()) {
+    const Tool* tool = target_->toolchain()->GetTool(tool_name);
+    rule_source_types_.emplace_back(
+        tool_name, tool ? RuleSourceTypes(tool) : SubstitutionTypes());
+    found = rule_source_types_.end() - 1;
+  }
+  const SubstitutionTypes& types = found->second;
   if (types.empty()) return;
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaCommand);
   WriteSourceVariableLines(target_, settings_, source, types, options, out_);
@@ -431,10 +439,10 @@ void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
 
 bool NinjaCBinaryTargetWriter::CheckForDuplicateObjectFiles(
     const std::vector<OutputFile>& object_files) const {
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   seen.reserve(object_files.size());
   for (const OutputFile& file : object_files) {
-    if (seen.insert(file.value()).second) continue;
+    if (seen.insert(std::string_view(file.value())).second) continue;
     Err err(target_->defined_from(), "Duplicate object file",
             DuplicateObjectHelp(target_, file.value()));
     if (g_scheduler) g_scheduler->FailWithError(err);
