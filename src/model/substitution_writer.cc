@@ -408,11 +408,12 @@ void ExpandListForCompilerAsOutputs(const Target* target,
         continue;
       }
       std::string value;
-      if (!TargetSubstitutionValue(target, range.type, &value)) {
-        value = SourceSubstitutionValue(target, settings, source, range.type,
-                                        OutputStyle::Relative, build_dir);
+      if (TargetSubstitutionValue(target, range.type, &value)) {
+        text.append(value);
+      } else {
+        AppendSourceSubstitutionValue(target, settings, source, range.type,
+                                      OutputStyle::Relative, build_dir, &text);
       }
-      text.append(value);
     }
     output->push_back(OutputFile(std::move(text)));
   }
