@@ -407,6 +407,18 @@ TEST_F(NinjaCBinaryTargetWriterTest, DependencyOutputsAreEscapedInLists) {
                 "  output_dir = \n",
             Write(top));
 
+  // A source set's stamp is ordered after them too.
+  Target* source_set =
+      Add("//foo/", "ss", OutputType::SourceSet, {"//foo/ss.cc"});
+  for (const Target* dep : {spaced, plain, coloned}) AddDep(source_set, dep);
+  Resolve(source_set);
+  EXPECT_NE(std::string::npos,
+            Write(source_set)
+                .find("build obj/foo/ss.stamp: stamp obj/foo/ss.ss.o || "
+                      "obj/foo/libmy$ lib.a obj/foo/libplain.a "
+                      "obj/foo/liba$:b$$c.a\n"))
+      << Write(source_set);
+
   Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/m.cc"});
   AddDep(exe, top);
   Resolve(exe);
