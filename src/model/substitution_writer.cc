@@ -24,14 +24,36 @@ std::string WithoutTrailingSlash(std::string_view text) {
 // The file name of `path` without its extension: the text after the last
 // separator up to the last '.' of that name.
 std::string_view FileNameWithoutExtension(std::string_view path) {
-  if (path.empty()) return std::string_view();
-  size_t last_separator = path.find_last_of("/\\");
-  size_t name_start =
-      last_separator == std::string_view::npos ? 0 : last_separator + 1;
-  for (size_t i = path.size(); i > name_start; --i) {
-    if (path[i - 1] == '.') return path.substr(name_start, i - 1 - name_start);
+  // One pass from the end: the first '.' met is the last of the name.
+  size_t dot = std::string_view::npos;
+  size_t start = path.size();
+  for (; start > 0; --start) {
+    char c = path[start - 1];
+    if (c == '/' || c == '\\') break;
+    if (c == '.' && dot == std::string_view::npos) dot = start - 1;
   }
-  return path.substr(name_start);
+  if (dot == std::string_view::npos) return path.substr(start);
+  return path.substr(start, dot - start);
+}
+
+inline bool StartsWithTwoSlashes(std::string_view text) {
+  return text.size() >= 2 && text[0] == '/' && text[1] == '/';
+}
+
+// Whether `dir` is a relative directory that normalising leaves as it is:
+// names ending in '/', none empty, "." or "..", and no backslash or NUL.
+bool IsPlainDir(std::string_view dir) {
+  if (dir.empty() || dir.back() != '/') return false;
+  size_t start = 0;
+  while (start < dir.size()) {
+    size_t end = dir.find('/', start);
+    std::string_view name = dir.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    constexpr std::string_view kOdd("\\\0", 2);
+    if (name.find_first_of(kOdd) != std::string_view::npos) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 bool IsRustPlaceholder(const SubstitutionType* type) {
@@ -213,11 +235,20 @@ std::string SourceSubstitutionValue(const Target* target,
              type == &SubstitutionSourceOutDir) {
     BuildAreaKind kind = type == &SubstitutionSourceGenDir ? BuildAreaKind::Gen
                                                            : BuildAreaKind::Obj;
-    SourceDir dir = BuildDirRelativeToSourceDir(
-        BuildSubdirForDir(BuildAreaContextFor(settings), source.Directory(),
-                          kind),
-        settings->build_settings()->build_dir().value());
-    text = DirStringWithoutSlash(dir);
+    const std::string& build_dir =
+        settings->build_settings()->build_dir().value();
+    std::string rel = BuildSubdirForDir(BuildAreaContextFor(settings),
+                                        source.Directory(), kind);
+    // Relative to the build directory itself, a plain directory needs no
+    // trip through the normalised source-absolute form: rebased, that form
+    // gives back `rel` without its slash.
+    if (rebase && relative_to.value() == build_dir &&
+        StartsWithTwoSlashes(build_dir) && IsPlainDir(std::string_view(build_dir).substr(2)) &&
+        IsPlainDir(rel)) {
+      rel.pop_back();
+      return rel;
+    }
+    text = DirStringWithoutSlash(BuildDirRelativeToSourceDir(rel, build_dir));
   } else if (type == &SubstitutionSourceTargetRelative) {
     if (!target) return std::string();
     return RebasePathString(path, target->label().dir(), root);
@@ -229,6 +260,23 @@ std::string SourceSubstitutionValue(const Target* target,
 
   if (!rebase) return text;
   return RebasePathString(text, relative_to, root);
+}
+
+void AppendSourceSubstitutionValue(const Target* target,
+                                   const Settings* settings,
+                                   const SourceFile& source,
+                                   const SubstitutionType* type,
+                                   OutputStyle style,
+                                   const SourceDir& relative_to,
+                                   std::string* out) {
+  if (type == &SubstitutionSourceNamePart) {
+    out->append(FileNameWithoutExtension(source.value()));
+  } else if (type == &SubstitutionSourceFilePart) {
+    out->append(source.FileName());
+  } else {
+    out->append(SourceSubstitutionValue(target, settings, source, type, style,
+                                        relative_to));
+  }
 }
 
 bool TargetSubstitutionValue(const Target* target, const SubstitutionType* type,
@@ -360,11 +408,12 @@ void ExpandListForCompilerAsOutputs(const Target* target,
         continue;
       }
       std::string value;
-      if (!TargetSubstitutionValue(target, range.type, &value)) {
-        value = SourceSubstitutionValue(target, settings, source, range.type,
-                                        OutputStyle::Relative, build_dir);
+      if (TargetSubstitutionValue(target, range.type, &value)) {
+        text.append(value);
+      } else {
+        AppendSourceSubstitutionValue(target, settings, source, range.type,
+                                      OutputStyle::Relative, build_dir, &text);
       }
-      text.append(value);
     }
     output->push_back(OutputFile(std::move(text)));
   }

@@ -60,6 +60,16 @@ std::string SourceSubstitutionValue(const Target* target,
                                     OutputStyle style,
                                     const SourceDir& relative_to);
 
+// Appends SourceSubstitutionValue(...) to `out`, without a string of its
+// own for the values that are parts of the source's path.
+void AppendSourceSubstitutionValue(const Target* target,
+                                   const Settings* settings,
+                                   const SourceFile& source,
+                                   const SubstitutionType* type,
+                                   OutputStyle style,
+                                   const SourceDir& relative_to,
+                                   std::string* out);
+
 // The value of a target placeholder ("{{label}}", "{{target_out_dir}}", ...),
 // directories relative to the build directory. False, leaving `result`
 // unchanged, for any other type.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/filesystem_utils.h"
 #include "lang/source_dir.h"
 #include "lang/source_file.h"
 #include "model/c_tool.h"
@@ -111,6 +112,9 @@ TEST_F(SubstitutionWriterTest, SourceSubstitutionValue) {
       {"//a.d/b", &SubstitutionSourceNamePart, kAbs, true, true, "b"},
       {"//a/.bashrc", &SubstitutionSourceNamePart, kAbs, true, true, ""},
       {"", &SubstitutionSourceNamePart, kAbs, true, true, ""},
+      {"//a/b.c\\d", &SubstitutionSourceNamePart, kAbs, true, true, "d"},
+      {"//a/b\\c.d.e", &SubstitutionSourceNamePart, kAbs, true, true, "c.d"},
+      {"//a/b.", &SubstitutionSourceNamePart, kAbs, true, true, "b"},
 
       // The settings decide the toolchain's area.
       {"//foo/bar.cc", &SubstitutionSourceGenDir, kRel, true, false,
@@ -139,6 +143,57 @@ TEST_F(SubstitutionWriterTest, SourceSubstitutionValue) {
                                       c.style, SourceDir("//out/Debug/")))
         << c.source << " " << c.type->name;
   }
+}
+
+// The build-area directories of a source, relative to the build directory,
+// are their source-absolute form rebased onto it, whichever way the value
+// is made: for build directories and sources with odd names, "." and ".."
+// in them, outside the source tree, and for another toolchain.
+TEST_F(SubstitutionWriterTest, SourceAreaDirsAreTheirAbsoluteFormRebased) {
+  const char* kBuildDirs[] = {"//out/Debug/", "//out/.d/", "//o/../out/",
+                              "//out/./x/",  "/tmp/out/", "//"};
+  const char* kSources[] = {
+      "//foo/bar.cc",       "//bar.cc",        "//out/Debug/gen/g.cc",
+      "//out/.d/obj/h.cc",  "/usr/include/x.h", "//a/../b/c.cc",
+      "//x/./y/z.cc",       "//d.d/..x/.y/z.cc", "//foo/sub/",
+      "/tmp/out/gen/w.cc",  "//a\\b/c.cc"};
+  const std::string root = setup_.build_settings()->root_path();
+  // A toolchain whose name is a dot component of its area.
+  Settings dot_settings(setup_.build_settings(), "./");
+  dot_settings.set_toolchain_label(Label(SourceDir("//toolchain/"), "."));
+  dot_settings.set_default_toolchain_label(setup_.toolchain_label());
+  for (const char* build_dir : kBuildDirs) {
+    setup_.build_settings()->set_build_dir(SourceDir(build_dir));
+    const SourceDir dir(build_dir);
+    const Settings* kSettings[] = {setup_.settings(), &tc_settings_,
+                                   &dot_settings};
+    for (const Settings* settings : kSettings) {
+      for (const char* source : kSources) {
+        for (const SubstitutionType* type :
+             {&SubstitutionSourceGenDir, &SubstitutionSourceOutDir}) {
+          SourceFile file(source);
+          std::string absolute = SourceSubstitutionValue(
+              nullptr, settings, file, type, OutputStyle::Absolute, SourceDir());
+          EXPECT_EQ(RebasePathString(absolute, dir, root),
+                    SourceSubstitutionValue(nullptr, settings, file, type,
+                                            OutputStyle::Relative, dir))
+              << build_dir << " " << source << " " << type->name;
+          const SourceDir other("//foo/");
+          EXPECT_EQ(RebasePathString(absolute, other, root),
+                    SourceSubstitutionValue(nullptr, settings, file, type,
+                                            OutputStyle::Relative, other))
+              << build_dir << " " << source << " " << type->name;
+        }
+      }
+    }
+  }
+  setup_.build_settings()->set_build_dir(SourceDir("//out/Debug/"));
+  EXPECT_EQ("tc/obj/foo/sub",
+            SourceSubstitutionValue(nullptr, &tc_settings_,
+                                    SourceFile("//foo/sub/x.cc"),
+                                    &SubstitutionSourceOutDir,
+                                    OutputStyle::Relative,
+                                    SourceDir("//out/Debug/")));
 }
 
 TEST_F(SubstitutionWriterTest, TargetSubstitutionValue) {

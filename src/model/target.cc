@@ -17,6 +17,7 @@
 #include "model/resolution_services.h"
 #include "model/settings.h"
 #include "model/shared_list_walk.h"
+#include "model/target_outputs.h"
 #include "model/target_walk.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
@@ -156,7 +157,9 @@ Target::Target(const Settings* settings, const Label& label,
     : Item(settings, label, build_dependency_files),
       serial_(NextDenseId<Target>()) {}
 
-Target::~Target() = default;
+Target::~Target() {
+  delete first_source_outputs_.load(std::memory_order_acquire);
+}
 
 Target* Target::AsTarget() { return this; }
 
@@ -644,10 +647,10 @@ bool IsGeneratedByDependency(const Target* target, const OutputFile& file,
 
     if (consider_object_files && current->IsBinary()) {
       std::vector<OutputFile> outputs;
+      SourceOutputsExpander expander(current);
       for (const SourceFile& source : current->sources()) {
         const char* tool = Tool::kToolNone;
-        if (!current->GetOutputFilesForSource(source, &tool, &outputs))
-          continue;
+        if (!expander.Expand(source, &tool, &outputs)) continue;
         for (const OutputFile& output : outputs) {
           if (output == file) return true;
         }

@@ -1,6 +1,7 @@
 #ifndef MODEL_TARGET_H_
 #define MODEL_TARGET_H_
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -160,6 +161,12 @@ class Target final : public Item {
       const std::function<void(const SourceFile& source,
                                const std::vector<OutputFile>& outputs)>&
           visit) const;
+
+  // The first output of each source that ForEachSourceOutputs() visits, in
+  // that order: the object files a final target links for a source set.
+  // Made by the first thread to ask and kept from then on, as every final
+  // target linking the source set asks again.
+  const std::vector<OutputFile>& FirstSourceOutputs() const;
 
   // Collects metadata from this target and the dependencies its walk keys
   // choose; see WalkTargetMetadata().
@@ -460,6 +467,8 @@ class Target final : public Item {
   // that of a target since destroyed at the same address; dense, so it is
   // also dense_id().
   const uint32_t serial_;
+  mutable std::atomic<const std::vector<OutputFile>*> first_source_outputs_{
+      nullptr};
   std::set<Label> allow_circular_includes_from_;
   InheritedLibraries inherited_libraries_;
   // Worked out once at resolution: every user would read the whole set.

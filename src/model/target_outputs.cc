@@ -1,6 +1,7 @@
 #include "model/target_outputs.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -354,34 +355,6 @@ bool Target::GetOutputFilesForSource(const SourceFile& source,
 
 namespace {
 
-// A compiler output pattern with the target's placeholders filled in: runs
-// of text, each followed by the source placeholder that comes next (none
-// after the last run).
-struct PatternPiece {
-  std::string text;
-  const SubstitutionType* source_type = nullptr;
-};
-using PartlyExpandedPattern = std::vector<PatternPiece>;
-
-PartlyExpandedPattern ExpandTargetParts(const Target* target,
-                                        const SubstitutionPattern& pattern) {
-  PartlyExpandedPattern pieces(1);
-  for (const SubstitutionRange& range : pattern.ranges()) {
-    if (range.type == &SubstitutionLiteral) {
-      pieces.back().text.append(range.literal);
-      continue;
-    }
-    std::string value;
-    if (TargetSubstitutionValue(target, range.type, &value)) {
-      pieces.back().text.append(value);
-      continue;
-    }
-    pieces.back().source_type = range.type;
-    pieces.emplace_back();
-  }
-  return pieces;
-}
-
 // Whether the value of a source placeholder follows from the source's
 // directory alone, so that sources in one directory share it.
 bool DependsOnSourceDirOnly(const SubstitutionType* type) {
@@ -393,99 +366,135 @@ bool DependsOnSourceDirOnly(const SubstitutionType* type) {
 
 }  // namespace
 
+SourceOutputsExpander::SourceOutputsExpander(const Target* target)
+    : target_(target) {}
+
+SourceOutputsExpander::~SourceOutputsExpander() = default;
+
+const SourceOutputsExpander::ToolPatterns& SourceOutputsExpander::PatternsFor(
+    const Tool* tool) {
+  for (const ToolPatterns& entry : tools_) {
+    if (entry.tool == tool) return entry;
+  }
+  ToolPatterns made{tool, {}};
+  for (const SubstitutionPattern& pattern : tool->outputs().list()) {
+    PartlyExpandedPattern pieces(1);
+    for (const SubstitutionRange& range : pattern.ranges()) {
+      if (range.type == &SubstitutionLiteral) {
+        pieces.back().text.append(range.literal);
+        continue;
+      }
+      std::string value;
+      if (TargetSubstitutionValue(target_, range.type, &value)) {
+        pieces.back().text.append(value);
+        continue;
+      }
+      pieces.back().source_type = range.type;
+      pieces.emplace_back();
+    }
+    made.patterns.push_back(std::move(pieces));
+  }
+  tools_.push_back(std::move(made));
+  return tools_.back();
+}
+
+void SourceOutputsExpander::AppendSourceValue(const SourceFile& source,
+                                              const SubstitutionType* type,
+                                              std::string* text) {
+  const Settings* settings = target_->settings();
+  const SourceDir& build_dir = settings->build_settings()->build_dir();
+  if (!DependsOnSourceDirOnly(type)) {
+    AppendSourceSubstitutionValue(target_, settings, source, type,
+                                  OutputStyle::Relative, build_dir, text);
+    return;
+  }
+  const std::string& path = source.value();
+  const std::string_view dir(path.data(), path.rfind('/') + 1);
+  auto found = std::find_if(
+      dir_values_.begin(), dir_values_.end(),
+      [type](const DirValue& entry) { return entry.type == type; });
+  if (found == dir_values_.end()) {
+    dir_values_.push_back({type, std::string(), std::string()});
+    found = dir_values_.end() - 1;
+  } else if (found->dir == dir) {
+    text->append(found->value);
+    return;
+  }
+  found->dir.assign(dir);
+  found->value = SourceSubstitutionValue(target_, settings, source, type,
+                                         OutputStyle::Relative, build_dir);
+  text->append(found->value);
+}
+
+bool SourceOutputsExpander::Expand(const SourceFile& source,
+                                   const char** tool_name,
+                                   std::vector<OutputFile>* outputs) {
+  if (!target_->IsBinary())
+    return target_->GetOutputFilesForSource(source, tool_name, outputs);
+
+  // What GetOutputFilesForSource() does for a binary, step for step.
+  outputs->clear();
+  *tool_name = Tool::kToolNone;
+  const SourceFileKind kind = source.kind();
+  if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
+    return false;
+  if (kind == SourceFileKind::Object) {
+    const BuildSettings* build_settings = target_->settings()->build_settings();
+    outputs->push_back(OutputFile(build_settings->build_dir(),
+                                  build_settings->root_path(), source));
+    return true;
+  }
+  const char* compiler = CompilerToolName(kind);
+  *tool_name = compiler;
+  if (compiler == Tool::kToolNone) return false;
+  const Toolchain* toolchain = target_->toolchain();
+  const Tool* tool = toolchain ? toolchain->GetTool(compiler) : nullptr;
+  if (!tool) return false;
+  for (const PartlyExpandedPattern& pattern : PatternsFor(tool).patterns) {
+    // Made in a buffer that keeps its room, then copied once at its size.
+    text_.clear();
+    for (const PatternPiece& piece : pattern) {
+      text_.append(piece.text);
+      if (piece.source_type) AppendSourceValue(source, piece.source_type, &text_);
+    }
+    outputs->push_back(OutputFile(std::string(text_)));
+  }
+  return !outputs->empty();
+}
+
 void Target::ForEachSourceOutputs(
     const std::function<void(const SourceFile& source,
                              const std::vector<OutputFile>& outputs)>& visit)
     const {
+  SourceOutputsExpander expander(this);
   std::vector<OutputFile> outputs;
-  if (!IsBinary()) {
-    const char* tool = nullptr;
-    for (const SourceFile& source : sources_) {
-      if (GetOutputFilesForSource(source, &tool, &outputs))
-        visit(source, outputs);
-    }
-    return;
-  }
-
-  // What GetOutputFilesForSource() does for a binary, with each tool's
-  // patterns expanded for the target once.
-  const BuildSettings* build_settings = settings()->build_settings();
-  const SourceDir& build_dir = build_settings->build_dir();
-  struct ToolPatterns {
-    const Tool* tool;
-    std::vector<PartlyExpandedPattern> patterns;
-  };
-  std::vector<ToolPatterns> tools;  // A few at most: one per source kind.
-  // The last value of each directory placeholder, for the directory it was
-  // made for: sources of one directory tend to come together.
-  struct DirValue {
-    const SubstitutionType* type;
-    std::string dir;
-    std::string value;
-  };
-  std::vector<DirValue> dir_values;
-  auto append_source_value = [&](const SourceFile& source,
-                                 const SubstitutionType* type,
-                                 std::string* text) {
-    if (!DependsOnSourceDirOnly(type)) {
-      text->append(SourceSubstitutionValue(this, settings(), source, type,
-                                           OutputStyle::Relative, build_dir));
-      return;
-    }
-    const std::string& path = source.value();
-    const std::string_view dir(path.data(), path.rfind('/') + 1);
-    auto found = std::find_if(
-        dir_values.begin(), dir_values.end(),
-        [type](const DirValue& entry) { return entry.type == type; });
-    if (found == dir_values.end()) {
-      dir_values.push_back({type, std::string(), std::string()});
-      found = dir_values.end() - 1;
-    } else if (found->dir == dir) {
-      text->append(found->value);
-      return;
-    }
-    found->dir.assign(dir);
-    found->value = SourceSubstitutionValue(this, settings(), source, type,
-                                           OutputStyle::Relative, build_dir);
-    text->append(found->value);
-  };
-
   for (const SourceFile& source : sources_) {
-    outputs.clear();
-    const SourceFileKind kind = source.kind();
-    if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
-      continue;
-    if (kind == SourceFileKind::Object) {
-      outputs.push_back(
-          OutputFile(build_dir, build_settings->root_path(), source));
-      visit(source, outputs);
-      continue;
-    }
-    const char* tool_name = CompilerToolName(kind);
-    if (tool_name == Tool::kToolNone) continue;
-    const Tool* tool = toolchain() ? toolchain()->GetTool(tool_name) : nullptr;
-    if (!tool) continue;
-    auto patterns = std::find_if(
-        tools.begin(), tools.end(),
-        [tool](const ToolPatterns& entry) { return entry.tool == tool; });
-    if (patterns == tools.end()) {
-      ToolPatterns made{tool, {}};
-      for (const SubstitutionPattern& pattern : tool->outputs().list())
-        made.patterns.push_back(ExpandTargetParts(this, pattern));
-      tools.push_back(std::move(made));
-      patterns = tools.end() - 1;
-    }
-    for (const PartlyExpandedPattern& pattern : patterns->patterns) {
-      std::string text;
-      for (const PatternPiece& piece : pattern) {
-        text.append(piece.text);
-        if (piece.source_type)
-          append_source_value(source, piece.source_type, &text);
-      }
-      outputs.push_back(OutputFile(std::move(text)));
-    }
-    if (!outputs.empty()) visit(source, outputs);
+    const char* tool = Tool::kToolNone;
+    if (expander.Expand(source, &tool, &outputs)) visit(source, outputs);
   }
+}
+
+const std::vector<OutputFile>& Target::FirstSourceOutputs() const {
+  // Two threads may both make the list; one copy wins and the other goes.
+  const std::vector<OutputFile>* kept =
+      first_source_outputs_.load(std::memory_order_acquire);
+  if (!kept) {
+    auto made = std::make_unique<std::vector<OutputFile>>();
+    made->reserve(sources_.size());
+    SourceOutputsExpander expander(this);
+    std::vector<OutputFile> outputs;
+    for (const SourceFile& source : sources_) {
+      const char* tool = Tool::kToolNone;
+      if (expander.Expand(source, &tool, &outputs))
+        made->push_back(std::move(outputs[0]));
+    }
+    if (first_source_outputs_.compare_exchange_strong(
+            kept, made.get(), std::memory_order_acq_rel,
+            std::memory_order_acquire)) {
+      kept = made.release();
+    }
+  }
+  return *kept;
 }
 
 void ActionValues::GetOutputsAsSourceFiles(

@@ -645,4 +645,76 @@ TEST_F(TargetOutputsTest, ForEachSourceOutputsMatchesEachSource) {
             copied);
 }
 
+// The expander gives what each source gives on its own (the result, the
+// tool name and the outputs) for every source placeholder, for binaries
+// and other types, with sources of several directories alternating so
+// that a kept directory value must be made again, and for kinds without a
+// compiler.
+TEST_F(TargetOutputsTest, ExpanderMatchesEachSourceForEveryPlaceholder) {
+  const char* kPlaceholders[] = {
+      "{{source}}",          "{{source_name_part}}",
+      "{{source_file_part}}", "{{source_dir}}",
+      "{{source_root_relative_dir}}", "{{source_gen_dir}}",
+      "{{source_out_dir}}",  "{{source_target_relative}}"};
+  const char* kSources[] = {
+      "//foo/a.cc",      "//bar/b.cc",       "//foo/c.cc",
+      "//foo/a.b.cc",    "//r.cc",           "//out/Debug/gen/foo/g.cc",
+      "//out/Debug/obj/foo/h.cc", "/abs/x.cc", "/abs/y.c",
+      "//foo/sub/d.c",   "//foo/s.S",        "//foo/p.o",
+      "//foo/a.h",       "//foo/x.def",      "//foo/t.txt",
+      "//foo/lib.rs",    "//foo/sub/e.cc",   "//bar/b.c"};
+  const OutputType kTypes[] = {OutputType::SourceSet, OutputType::StaticLibrary,
+                               OutputType::Executable, OutputType::Group};
+
+  for (const char* placeholder : kPlaceholders) {
+    auto toolchain = std::make_unique<Toolchain>(
+        setup_.settings(), setup_.toolchain_label(), std::set<SourceFile>());
+    TestWithScope::SetUpToolchain(toolchain.get());
+    for (const char* name : {Tool::kToolCxx, Tool::kToolCc}) {
+      auto tool = std::make_unique<CTool>(name);
+      TestWithScope::SetCommandForTool("cc {{source}} -o {{output}}",
+                                       tool.get());
+      tool->set_outputs(ParseTestList(
+          {"{{target_out_dir}}/" + std::string(placeholder) + ".o",
+           std::string(placeholder) + "/{{source_name_part}}." +
+               std::string(placeholder) + "{{label_name}}.d"}));
+      toolchain->SetTool(std::move(tool));
+    }
+    toolchain->ToolchainSetupComplete();
+
+    for (OutputType type : kTypes) {
+      std::unique_ptr<Target> target = MakeTarget("//foo/", "bar", type);
+      for (const char* source : kSources) AddSource(target.get(), source);
+      ResolveWith(target.get(), toolchain.get());
+      SCOPED_TRACE(std::string(placeholder) + " type " +
+                   std::to_string(static_cast<int>(type)));
+
+      SourceOutputsExpander expander(target.get());
+      std::vector<std::string> first_outputs;
+      for (const SourceFile& source : target->sources()) {
+        const char* each_tool = "unset";
+        const char* expanded_tool = "unset";
+        std::vector<OutputFile> each = {OutputFile("stale")};
+        std::vector<OutputFile> expanded = {OutputFile("stale")};
+        bool each_found =
+            target->GetOutputFilesForSource(source, &each_tool, &each);
+        bool expanded_found =
+            expander.Expand(source, &expanded_tool, &expanded);
+        EXPECT_EQ(each_found, expanded_found) << source.value();
+        EXPECT_EQ(each_tool, expanded_tool) << source.value();
+        EXPECT_EQ(Texts(each), Texts(expanded)) << source.value();
+        if (expanded_found) first_outputs.push_back(expanded[0].value());
+      }
+      // All but the header, the module definition, the text and the crate.
+      if (target->IsBinary()) {
+        EXPECT_EQ(14u, first_outputs.size());
+      }
+      EXPECT_EQ(first_outputs, Texts(target->FirstSourceOutputs()));
+      // Asked again, the list is the one kept.
+      EXPECT_EQ(&target->FirstSourceOutputs(),
+                &target->FirstSourceOutputs());
+    }
+  }
+}
+
 }  // namespace

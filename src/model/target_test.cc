@@ -954,9 +954,14 @@ TEST_F(TargetTest, GeneratedInputs) {
   hider->private_deps().push_back(TestDep(hidden_gen));
   Resolve(hider);
 
-  // An object file of a dependency's source, found by the second pass.
+  // Object files of a dependency's sources, in its directory and others,
+  // found by the second pass; a header has none.
   Target* objects = Add("//obj/", "objects", OutputType::SourceSet);
-  objects->sources().push_back(SourceFile("//obj/x.cc"));
+  for (const char* source :
+       {"//obj/x.cc", "//obj/h.h", "//other/z.c", "//obj/sub/y.cc"}) {
+    objects->sources().push_back(SourceFile(source));
+    objects->source_types_used().Set(objects->sources().back().kind());
+  }
   Resolve(objects);
 
   // The runtime-deps file of a data dependency, which the run knows of.
@@ -975,6 +980,9 @@ TEST_F(TargetTest, GeneratedInputs) {
   };
   target->config_values().inputs() = {
       SourceFile("//out/Debug/obj/obj/objects.x.o"),
+      SourceFile("//out/Debug/obj/other/objects.z.o"),
+      SourceFile("//out/Debug/obj/obj/sub/objects.y.o"),
+      SourceFile("//out/Debug/obj/obj/objects.h.o"),
       SourceFile("//out/Debug/runner.runtime_deps"),
   };
   target->configs().PushBack(
@@ -994,6 +1002,7 @@ TEST_F(TargetTest, GeneratedInputs) {
   }
   EXPECT_EQ((std::vector<std::string>{"//out/Debug/from_config.txt",
                                       "//out/Debug/gen/private.h",
+                                      "//out/Debug/obj/obj/objects.h.o",
                                       "//out/Debug/unknown.h"}),
             unknown);
 }

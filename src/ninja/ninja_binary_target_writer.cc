@@ -111,11 +111,9 @@ void NinjaBinaryTargetWriter::WriteSourceSetStatement(
   SortLinkDependencies(&extra_object_files, &linkable_deps, &non_linkable_deps,
                        &framework_deps);
 
-  std::vector<OutputFile> order_only;
-  order_only.reserve(non_linkable_deps.size());
-  for (const Target* dep : non_linkable_deps)
-    order_only.push_back(dep->dependency_output_file());
-  WriteTargetStamp(files, order_only);
+  // Every inherited library is among these: written straight from the
+  // targets rather than copied into a list of files first.
+  WriteTargetStampAfterTargets(files, non_linkable_deps);
 }
 
 void NinjaBinaryTargetWriter::SortLinkDependencies(

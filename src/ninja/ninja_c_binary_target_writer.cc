@@ -1,5 +1,6 @@
 #include "ninja/ninja_c_binary_target_writer.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "model/substitution_type.h"
 #include "model/substitution_writer.h"
 #include "model/target.h"
+#include "model/target_outputs.h"
 #include "model/tool.h"
 #include "model/toolchain.h"
 #include "run/scheduler.h"
@@ -164,12 +166,8 @@ void NinjaCBinaryTargetWriter::Run() {
 
 void NinjaCBinaryTargetWriter::AddSourceSetInputs(
     const Target* dep, ObjectFiles* object_files) const {
-  std::vector<OutputFile> outputs;
-  const char* tool_name = Tool::kToolNone;
-  for (const SourceFile& source : dep->sources()) {
-    if (dep->GetOutputFilesForSource(source, &tool_name, &outputs))
-      object_files->PushBack(outputs[0]);
-  }
+  for (const OutputFile& object : dep->FirstSourceOutputs())
+    object_files->PushBack(object);
 
   if (!dep->config_values().uses_precompiled_headers()) return;
   for (const PchLanguage& language : kPchLanguages) {
@@ -178,6 +176,7 @@ void NinjaCBinaryTargetWriter::AddSourceSetInputs(
       continue;
     const CTool* tool = GetCTool(dep, language.tool_name);
     if (!tool || tool->precompiled_header_type() != PchType::kMsvc) continue;
+    std::vector<OutputFile> outputs;
     PchOutputFilesForTool(dep, language.tool_name, &outputs);
     for (const OutputFile& output : outputs) object_files->PushBack(output);
   }
@@ -390,9 +389,10 @@ void NinjaCBinaryTargetWriter::WriteSources(
 
   std::vector<OutputFile> outputs;
   std::vector<OutputFile> implicit_deps;
+  SourceOutputsExpander expander(target_);
   for (const SourceFile& source : target_->sources()) {
     const char* tool_name = Tool::kToolNone;
-    if (!target_->GetOutputFilesForSource(source, &tool_name, &outputs)) {
+    if (!expander.Expand(source, &tool_name, &outputs)) {
       if (source.kind() == SourceFileKind::Def) other_files->push_back(source);
       continue;
     }
@@ -422,9 +422,16 @@ void NinjaCBinaryTargetWriter::WriteSources(
 
 void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
                                                     const char* tool_name) {
-  const Tool* tool = target_->toolchain()->GetTool(tool_name);
-  if (!tool) return;
-  const SubstitutionTypes types = RuleSourceTypes(tool);
+  auto found = std::find_if(
+      rule_source_types_.begin(), rule_source_types_.end(),
+      [tool_name](const auto& entry) { return entry.first == tool_name; });
+  if (found == rule_source_types_.end()) {
+    const Tool* tool = target_->toolchain()->GetTool(tool_name);
+    rule_source_types_.emplace_back(
+        tool_name, tool ? RuleSourceTypes(tool) : SubstitutionTypes());
+    found = rule_source_types_.end() - 1;
+  }
+  const SubstitutionTypes& types = found->second;
   if (types.empty()) return;
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::NinjaCommand);
   WriteSourceVariableLines(target_, settings_, source, types, options, out_);
@@ -432,10 +439,10 @@ void NinjaCBinaryTargetWriter::WriteSourceVariables(const SourceFile& source,
 
 bool NinjaCBinaryTargetWriter::CheckForDuplicateObjectFiles(
     const std::vector<OutputFile>& object_files) const {
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   seen.reserve(object_files.size());
   for (const OutputFile& file : object_files) {
-    if (seen.insert(file.value()).second) continue;
+    if (seen.insert(std::string_view(file.value())).second) continue;
     Err err(target_->defined_from(), "Duplicate object file",
             DuplicateObjectHelp(target_, file.value()));
     if (g_scheduler) g_scheduler->FailWithError(err);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lang/output_file.h"
@@ -122,6 +123,10 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   void WriteLinkOutputVariables();
   // "solibs", when any shared library is linked through it.
   void WriteSolibsVariable(const std::vector<OutputFile>& solibs);
+
+  // The per-source placeholders of each compiler rule asked for so far,
+  // by tool name: the same for every source the tool compiles.
+  std::vector<std::pair<const char*, SubstitutionTypes>> rule_source_types_;
 };
 
 #endif  // NINJA_NINJA_C_BINARY_TARGET_WRITER_H_

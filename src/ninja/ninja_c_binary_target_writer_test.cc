@@ -407,6 +407,18 @@ TEST_F(NinjaCBinaryTargetWriterTest, DependencyOutputsAreEscapedInLists) {
                 "  output_dir = \n",
             Write(top));
 
+  // A source set's stamp is ordered after them too.
+  Target* source_set =
+      Add("//foo/", "ss", OutputType::SourceSet, {"//foo/ss.cc"});
+  for (const Target* dep : {spaced, plain, coloned}) AddDep(source_set, dep);
+  Resolve(source_set);
+  EXPECT_NE(std::string::npos,
+            Write(source_set)
+                .find("build obj/foo/ss.stamp: stamp obj/foo/ss.ss.o || "
+                      "obj/foo/libmy$ lib.a obj/foo/libplain.a "
+                      "obj/foo/liba$:b$$c.a\n"))
+      << Write(source_set);
+
   Target* exe = Add("//foo/", "exe", OutputType::Executable, {"//foo/m.cc"});
   AddDep(exe, top);
   Resolve(exe);
@@ -887,6 +899,41 @@ TEST_F(NinjaCBinaryTargetWriterTest, DuplicateObjectFileFailsTheRun) {
             printed.find("The target //foo:bar\ngenerates two object files "
                          "with the same name:\n  obj/foo/bar.a.o\n"))
       << printed;
+}
+
+// Every final target linking a source set links the objects the source
+// set's own statements build, for sources in other directories, generated
+// ones, absolute paths and prebuilt objects too.
+TEST_F(NinjaCBinaryTargetWriterTest, FinalTargetsLinkTheObjectsOfTheSourceSet) {
+  Target* source_set =
+      Add("//foo/", "ss", OutputType::SourceSet,
+          {"//foo/a.cc", "//bar/b.cc", "//foo/c.h", "//out/Debug/gen/foo/g.cc",
+           "//foo/d.c", "/abs/x.cc", "//foo/p.o", "//bar/e.cc"});
+  Resolve(source_set);
+  Target* exe = Add("//app/", "exe", OutputType::Executable, {"//app/m.cc"});
+  AddDep(exe, source_set);
+  Resolve(exe);
+  Target* shared = Add("//app/", "sh", OutputType::SharedLibrary);
+  AddDep(shared, source_set);
+  Resolve(shared);
+
+  const std::string objects =
+      "obj/foo/ss.a.o obj/bar/ss.b.o obj/out/Debug/gen/foo/ss.g.o "
+      "obj/foo/ss.d.o obj/ABS_PATH/abs/ss.x.o ../../foo/p.o obj/bar/ss.e.o";
+  std::string own = Write(source_set);
+  EXPECT_NE(std::string::npos,
+            own.find("build obj/foo/ss.stamp: stamp " + objects + "\n"))
+      << own;
+  std::string exe_text = Write(exe);
+  EXPECT_NE(std::string::npos,
+            exe_text.find("build ./exe: link obj/app/exe.m.o " + objects +
+                          " || obj/foo/ss.stamp\n"))
+      << exe_text;
+  std::string shared_text = Write(shared);
+  EXPECT_NE(std::string::npos,
+            shared_text.find("build ./libsh.so: solink " + objects +
+                             " || obj/foo/ss.stamp\n"))
+      << shared_text;
 }
 
 }  // namespace

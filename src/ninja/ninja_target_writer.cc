@@ -258,9 +258,8 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
   return {stamp};
 }
 
-void NinjaTargetWriter::WriteTargetStamp(
-    const std::vector<OutputFile>& files,
-    const std::vector<OutputFile>& order_only_deps) {
+void NinjaTargetWriter::WriteTargetStampStart(
+    const std::vector<OutputFile>& files) {
   const OutputFile& stamp = target_->dependency_output_file();
   CHECK(EndsWithStampCaseInsensitive(stamp.value()))
       << "Output should end in \".stamp\" for stamp file output. Instead "
@@ -271,7 +270,24 @@ void NinjaTargetWriter::WriteTargetStamp(
   path_writer_.WriteEscaped(out_, stamp.value());
   out_ << ": " << ToolchainRulePrefix(settings_) << Tool::kToolStamp;
   WriteFileList(files);
+}
+
+void NinjaTargetWriter::WriteTargetStamp(
+    const std::vector<OutputFile>& files,
+    const std::vector<OutputFile>& order_only_deps) {
+  WriteTargetStampStart(files);
   WriteDependencyList(" ||", order_only_deps);
+  out_ << "\n";
+}
+
+void NinjaTargetWriter::WriteTargetStampAfterTargets(
+    const std::vector<OutputFile>& files,
+    const std::vector<const Target*>& order_only_targets) {
+  WriteTargetStampStart(files);
+  if (!order_only_targets.empty()) {
+    out_ << " ||";
+    WriteDependencyOutputs(order_only_targets);
+  }
   out_ << "\n";
 }
 

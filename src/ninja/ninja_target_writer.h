@@ -73,6 +73,11 @@ class NinjaTargetWriter {
   // The stamp statement that stands for the whole target.
   void WriteTargetStamp(const std::vector<OutputFile>& files,
                         const std::vector<OutputFile>& order_only_deps);
+  // The same, order-only after the dependency output of each target of
+  // `order_only_targets`, written without a list of their files first.
+  void WriteTargetStampAfterTargets(
+      const std::vector<OutputFile>& files,
+      const std::vector<const Target*>& order_only_targets);
 
   // The stamp statement of a target that stands for its dependencies: the
   // public and private ones as inputs, the data ones order-only.
@@ -83,6 +88,9 @@ class NinjaTargetWriter {
   // not split or change the command.
   void WriteScriptCommand(const SourceFile& script,
                           const SubstitutionList& args);
+
+  // The start of the stamp statement, up to its order-only dependencies.
+  void WriteTargetStampStart(const std::vector<OutputFile>& files);
 
   const Settings* settings_;
   const Target* target_;

@@ -1,0 +1,1 @@
+const char* C(void) { return "c"; }
