@@ -261,7 +261,8 @@ GenericValue TargetDescriptionBuilder::RenderRuntimeDeps() const {
 GenericValue TargetDescriptionBuilder::RenderSourceOutputs() const {
   GenericValue dict(GenericValueType::kDictionary);
   target_->ForEachSourceOutputs(
-      [&dict](const SourceFile& source, const std::vector<OutputFile>& outputs) {
+      [&dict](const SourceFile& source,
+              const std::vector<OutputFile>& outputs) {
         GenericValue list(GenericValueType::kList);
         for (const OutputFile& output : outputs)
           list.AppendStringItem(output.value());

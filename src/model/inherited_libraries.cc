@@ -143,12 +143,13 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
       [flat](const Part& part, int level) {
         bool is_public = level == 2 && (part.bits & kPublicBit);
         if (!(part.bits & kSetBit)) {
-          flat->Add(static_cast<const Target*>(PartPointer(part.bits)),
-                    part.id, is_public);
+          flat->Add(static_cast<const Target*>(PartPointer(part.bits)), part.id,
+                    is_public);
           return Ref();
         }
-        return Ref{static_cast<const InheritedLibraries*>(PartPointer(part.bits)),
-                   part.id, is_public ? 2 : 1};
+        return Ref{
+            static_cast<const InheritedLibraries*>(PartPointer(part.bits)),
+            part.id, is_public ? 2 : 1};
       });
 }
 

@@ -243,8 +243,8 @@ std::string SourceSubstitutionValue(const Target* target,
     // trip through the normalised source-absolute form: rebased, that form
     // gives back `rel` without its slash.
     if (rebase && relative_to.value() == build_dir &&
-        StartsWithTwoSlashes(build_dir) && IsPlainDir(std::string_view(build_dir).substr(2)) &&
-        IsPlainDir(rel)) {
+        StartsWithTwoSlashes(build_dir) &&
+        IsPlainDir(std::string_view(build_dir).substr(2)) && IsPlainDir(rel)) {
       rel.pop_back();
       return rel;
     }

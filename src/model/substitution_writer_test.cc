@@ -172,8 +172,9 @@ TEST_F(SubstitutionWriterTest, SourceAreaDirsAreTheirAbsoluteFormRebased) {
         for (const SubstitutionType* type :
              {&SubstitutionSourceGenDir, &SubstitutionSourceOutDir}) {
           SourceFile file(source);
-          std::string absolute = SourceSubstitutionValue(
-              nullptr, settings, file, type, OutputStyle::Absolute, SourceDir());
+          std::string absolute =
+              SourceSubstitutionValue(nullptr, settings, file, type,
+                                      OutputStyle::Absolute, SourceDir());
           EXPECT_EQ(RebasePathString(absolute, dir, root),
                     SourceSubstitutionValue(nullptr, settings, file, type,
                                             OutputStyle::Relative, dir))

@@ -455,7 +455,8 @@ bool SourceOutputsExpander::Expand(const SourceFile& source,
     text_.clear();
     for (const PatternPiece& piece : pattern) {
       text_.append(piece.text);
-      if (piece.source_type) AppendSourceValue(source, piece.source_type, &text_);
+      if (piece.source_type)
+        AppendSourceValue(source, piece.source_type, &text_);
     }
     outputs->push_back(OutputFile(std::string(text_)));
   }
