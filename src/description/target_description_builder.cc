@@ -406,7 +406,9 @@ void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
       dict->SetDictEntry("public", RenderFileList(target_->public_headers()));
   }
 
-  if (IsRequested("inputs")) {
+  // A binary's inputs come with its flag lists, which pass over the configs
+  // without any: a walk here would go over every config for nothing.
+  if (IsRequested("inputs") && !target_->IsBinary()) {
     std::vector<SourceFile> inputs;
     ForEachConfigValue(
         target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
