@@ -115,14 +115,15 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   void AddDependencies(GenericValue* dict, bool* switches_ok) const;
   void AddInheritedLists(GenericValue* dict) const;
 
-  // The flag list chosen by `getter` over the config-values sequence; with
-  // blame, each run of values is headed by where it comes from. Nothing
-  // when no element of the sequence sets the list.
+  // The flag list chosen by `getter` over `steps`, the steps of the config
+  // walk that may set it; with blame, each run of values is headed by where
+  // it comes from. Nothing when no step sets the list.
   // A config whose mask lacks `bit` (the list's ConfigValuesListBit) is
   // passed over without reading its list.
   template <typename T>
-  std::optional<GenericValue> RenderConfigValues(ConfigValuesGetter<T> getter,
-                                                 uint32_t bit) const;
+  std::optional<GenericValue> RenderConfigValues(
+      const std::vector<ConfigValuesOrigin>& steps,
+      ConfigValuesGetter<T> getter, uint32_t bit) const;
 
   GenericValue RenderDeps(bool* switches_ok) const;
   void AppendDepsTree(GenericValue* list, const Target* target,
@@ -141,12 +142,14 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
 
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
-    ConfigValuesGetter<T> getter, uint32_t bit) const {
+    const std::vector<ConfigValuesOrigin>& steps, ConfigValuesGetter<T> getter,
+    uint32_t bit) const {
   GenericValue list(GenericValueType::kList);
-  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& source) {
-    if (source.config && !(source.config->KeptListsWithItems() & bit)) return;
+  for (const ConfigValuesOrigin& source : steps) {
+    if (source.config && !(source.config->KeptListsWithItems() & bit))
+      continue;
     const std::vector<T>& values = (source.values->*getter)();
-    if (values.empty()) return;
+    if (values.empty()) continue;
     if (blame()) {
       if (source.config) {
         list.AppendStringItem("From " +
@@ -169,7 +172,7 @@ std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
         item.GetString().insert(0, "  ");
       list.GetList().push_back(std::move(item));
     }
-  });
+  }
   if (list.GetList().empty()) return std::nullopt;
   return list;
 }
@@ -407,7 +410,9 @@ void TargetDescriptionBuilder::AddFileLists(GenericValue* dict) const {
       dict->SetDictEntry("public", RenderFileList(target_->public_headers()));
   }
 
-  if (IsRequested("inputs")) {
+  // A binary's inputs come with its flag lists, which pass over the configs
+  // without any: a walk here would go over every config for nothing.
+  if (IsRequested("inputs") && !target_->IsBinary()) {
     std::vector<SourceFile> inputs;
     ForEachConfigValue(
         target_, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
@@ -485,36 +490,51 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
 
 // The lists of the config walk, and the precompiled header.
 void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
-  // One walk finds the lists that hold anything: most are empty in every
-  // config, and a walk per list goes over every config of the target. A
-  // config's mask is made once for all the targets that reach it.
+  // One walk finds the lists that hold anything and the steps that hold
+  // any of the lists wanted: most lists are empty in most configs, and a
+  // walk per list would go over every config of the target. A config's
+  // mask is made once for all the targets that reach it.
+  uint32_t wanted = 0;
+  for (const auto& [key, getter, bit] : kFlagListKeys)
+    if (IsRequested(key)) wanted |= bit;
+  const std::pair<const char*, uint32_t> kOtherLists[] = {
+      {"include_dirs", kIncludeDirsBit},
+      {"inputs", kInputsBit},
+      {"ldflags", kLdflagsBit},
+      {"externs", kExternsBit}};
+  for (const auto& [key, bit] : kOtherLists)
+    if (IsRequested(key)) wanted |= bit;
   uint32_t lists = 0;
+  std::vector<ConfigValuesOrigin> steps;
   ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-    lists |= step.config ? step.config->KeptListsWithItems()
-                         : ListsWithItems(*step.values);
+    const uint32_t has = step.config ? step.config->KeptListsWithItems()
+                                     : ListsWithItems(*step.values);
+    lists |= has;
+    if (has & wanted) steps.push_back(step);
   });
   for (const auto& [key, getter, bit] : kFlagListKeys) {
     if (!(lists & bit) || !IsRequested(key)) continue;
-    if (std::optional<GenericValue> list = RenderConfigValues(getter, bit))
+    if (std::optional<GenericValue> list =
+            RenderConfigValues(steps, getter, bit))
       dict->SetDictEntry(key, std::move(*list));
   }
   if (IsRequested("include_dirs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
+            steps, ConfigValuesGetter<SourceDir>(&ConfigValues::include_dirs),
             kIncludeDirsBit)) {
       dict->SetDictEntry("include_dirs", std::move(*list));
     }
   }
   if ((lists & kInputsBit) && IsRequested("inputs")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
+            steps, ConfigValuesGetter<SourceFile>(&ConfigValues::inputs),
             kInputsBit)) {
       dict->SetDictEntry("inputs", std::move(*list));
     }
   }
   if ((lists & kLdflagsBit) && IsRequested("ldflags")) {
     if (std::optional<GenericValue> list = RenderConfigValues(
-            ConfigValuesGetter<std::string>(&ConfigValues::ldflags),
+            steps, ConfigValuesGetter<std::string>(&ConfigValues::ldflags),
             kLdflagsBit)) {
       dict->SetDictEntry("ldflags", std::move(*list));
     }
@@ -522,10 +542,10 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
   if (IsRequested("externs")) {
     GenericValue externs(GenericValueType::kDictionary);
     if (lists & kExternsBit) {
-      ForEachConfigValues(target_, [&](const ConfigValues& values) {
-        for (const auto& [crate, lib] : values.externs())
+      for (const ConfigValuesOrigin& step : steps) {
+        for (const auto& [crate, lib] : step.values->externs())
           externs.SetDictEntry(crate, GenericValue(lib.value()));
-      });
+      }
     }
     dict->SetDictEntry("externs", std::move(externs));
   }
