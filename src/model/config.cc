@@ -7,6 +7,7 @@
 
 #include "base/json/string_escape.h"
 #include "base/logging.h"
+#include "base/publish_once.h"
 #include "model/build_path_writer.h"
 #include "model/compiler_flags.h"
 
@@ -126,41 +127,28 @@ const CompileFlagTexts* Config::CompileFlagTextsFor(
 
 const CompileFlagTexts* Config::CompileFlagTextsFor(
     const BuildPathWriter& dir_writer, const FlagTextsKey* key) const {
-  // Read for every config of every target: one load once published. Two
-  // threads may both make the texts; one copy wins and the other goes.
-  const KeptFlagTexts* kept = flag_texts_.load(std::memory_order_acquire);
-  if (!kept) {
+  // Read for every config of every target: one load once published.
+  const KeptFlagTexts& kept = PublishOnce(&flag_texts_, [&] {
     auto made = std::make_unique<KeptFlagTexts>();
     made->key = key;
     AppendCompileFlagTexts(resolved_values(), dir_writer, &made->texts);
-    if (flag_texts_.compare_exchange_strong(kept, made.get(),
-                                            std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-      kept = made.release();
-    }
-  }
-  return kept->key == key ? &kept->texts : nullptr;
+    return made;
+  });
+  return kept.key == key ? &kept.texts : nullptr;
 }
 
 const std::string& Config::QuotedJsonLabel() const {
-  const std::string* kept = json_label_.load(std::memory_order_acquire);
-  if (!kept) {
+  return PublishOnce(&json_label_, [this] {
     std::string name;
     label().AppendUserVisibleName(false, &name);
     auto made = std::make_unique<std::string>();
     AppendJsonEscaped(name, true, made.get());
-    if (json_label_.compare_exchange_strong(kept, made.get(),
-                                            std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-      kept = made.release();
-    }
-  }
-  return *kept;
+    return made;
+  });
 }
 
 const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
-  const JsonItemTexts* kept = json_items_.load(std::memory_order_acquire);
-  if (!kept) {
+  return PublishOnce(&json_items_, [this] {
     auto made = std::make_unique<JsonItemTexts>();
     const ConfigValues& values = resolved_values();
     for (const std::string& define : values.defines()) {
@@ -174,13 +162,8 @@ const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
       else
         AppendJsonEscaped(dir.value(), true, &made->include_dirs);
     }
-    if (json_items_.compare_exchange_strong(kept, made.get(),
-                                            std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-      kept = made.release();
-    }
-  }
-  return *kept;
+    return made;
+  });
 }
 
 uint32_t Config::MakeListsWithItems() const {

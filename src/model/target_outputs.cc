@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/logging.h"
+#include "base/publish_once.h"
 #include "lang/build_area.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
@@ -476,10 +477,7 @@ void Target::ForEachSourceOutputs(
 }
 
 const std::vector<OutputFile>& Target::FirstSourceOutputs() const {
-  // Two threads may both make the list; one copy wins and the other goes.
-  const std::vector<OutputFile>* kept =
-      first_source_outputs_.load(std::memory_order_acquire);
-  if (!kept) {
+  return PublishOnce(&first_source_outputs_, [this] {
     auto made = std::make_unique<std::vector<OutputFile>>();
     made->reserve(sources_.size());
     SourceOutputsExpander expander(this);
@@ -489,13 +487,8 @@ const std::vector<OutputFile>& Target::FirstSourceOutputs() const {
       if (expander.Expand(source, &tool, &outputs))
         made->push_back(std::move(outputs[0]));
     }
-    if (first_source_outputs_.compare_exchange_strong(
-            kept, made.get(), std::memory_order_acq_rel,
-            std::memory_order_acquire)) {
-      kept = made.release();
-    }
-  }
-  return *kept;
+    return made;
+  });
 }
 
 void ActionValues::GetOutputsAsSourceFiles(
