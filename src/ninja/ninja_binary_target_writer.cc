@@ -73,7 +73,7 @@ void NinjaBinaryTargetWriter::AddSourceSetInputs(
 }
 
 OutputFile NinjaBinaryTargetWriter::WriteConfigInputsStamp() {
-  if (!(config_kinds_ & kConfigInputs)) return OutputFile();
+  if (!(config_kinds_ & kInputsBit)) return OutputFile();
   // The same entry is never taken twice, but a path listed twice is.
   UniqueVector<const SourceFile*> inputs;
   ForEachConfigValues(target_, [&inputs](const ConfigValues& values) {
@@ -201,7 +201,7 @@ void NinjaBinaryTargetWriter::WriteLdflagsValue(std::ostream& out,
                                                 const Tool* tool,
                                                 const SourceFile* def_file) {
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
-  if (tool->AsC() && (config_kinds_ & kConfigLdflags))
+  if (tool->AsC() && (config_kinds_ & kLdflagsBit))
     WriteConfigValuesOfKind(target_, &ConfigValues::ldflags, command, out);
 
   BuildPathWriter command_writer(path_writer_.current_dir(),

@@ -2,6 +2,7 @@
 #define NINJA_NINJA_BINARY_TARGET_WRITER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/unique_vector.h"
 #include "lang/output_file.h"
 #include "lang/source_file.h"
+#include "model/config.h"
 #include "model/shared_list_walk.h"
 #include "ninja/ninja_target_writer.h"
 
@@ -91,17 +93,11 @@ class NinjaBinaryTargetWriter : public NinjaTargetWriter {
   // switches.
   void WriteLibsValue(std::ostream& out, const Tool* tool);
 
-  // Kinds of config values, for config_kinds_.
-  enum ConfigKind : unsigned {
-    kConfigInputs = 1u << 0,
-    kConfigArflags = 1u << 1,
-    kConfigLdflags = 1u << 2,
-    kConfigFrameworkDirs = 1u << 3,
-  };
-  // The kinds that some step of the target's config walk carries, once a
-  // walk of the variant has found out: the steps that write one kind skip
-  // their own walk when no step has it. Every kind until then.
-  unsigned config_kinds_ = ~0u;
+  // The lists (ConfigValuesListBit) that some step of the target's config
+  // walk holds items of, once a walk of the variant has found out: the
+  // steps that write one list skip their own walk when no step has it.
+  // Every list until then.
+  uint32_t config_kinds_ = ~0u;
 
   // The toolchain's rule prefix, put before every tool name.
   std::string rule_prefix_;

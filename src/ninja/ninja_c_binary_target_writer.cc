@@ -216,7 +216,7 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     const Tool* link = toolchain->GetTool(Tool::kToolLink);
     std::string tool_switch = link ? link->framework_dir_switch() : "-F";
     out_ << CSubstitutionFrameworkDirs.ninja_name << " =";
-    if (config_kinds_ & kConfigFrameworkDirs) {
+    if (config_kinds_ & kFrameworkDirsBit) {
       WriteConfigValuesWith(
           target_, &ConfigValues::framework_dirs,
           FrameworkDirFlagWriter(command_writer, std::move(tool_switch)),
@@ -257,18 +257,17 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
 void NinjaCBinaryTargetWriter::CollectCompilerTexts(
     const BuildPathWriter& dir_writer, CompilerTextParts* parts) {
   // The one walk of the configs every target makes: it also notes which
-  // of the kinds written elsewhere any step carries, sparing the walk of
-  // each kind that none does (nearly all of them, in most trees).
+  // lists any step holds items of (a config keeps its mask), sparing the
+  // walk of each list written elsewhere that none does (nearly all of them,
+  // in most trees).
   parts->parts.clear();
   size_t made = 0;
-  unsigned kinds = 0;
+  uint32_t kinds = 0;
   const Config::FlagTextsKey* key = Config::FlagTextsKeyFor(dir_writer);
   ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
     const ConfigValues& values = *step.values;
-    if (!values.inputs().empty()) kinds |= kConfigInputs;
-    if (!values.arflags().empty()) kinds |= kConfigArflags;
-    if (!values.ldflags().empty()) kinds |= kConfigLdflags;
-    if (!values.framework_dirs().empty()) kinds |= kConfigFrameworkDirs;
+    kinds |= step.config ? step.config->KeptListsWithItems()
+                         : ListsWithItems(values);
     const CompileFlagTexts* kept =
         step.config ? step.config->CompileFlagTextsFor(dir_writer, key)
                     : nullptr;
@@ -554,7 +553,7 @@ void NinjaCBinaryTargetWriter::WriteLinkFlagVariables(
   const EscapeOptions command = EscapeOptionsFor(EscapingMode::NinjaCommand);
   if (target_->output_type() == OutputType::StaticLibrary) {
     out_ << "  arflags =";
-    if (config_kinds_ & kConfigArflags)
+    if (config_kinds_ & kArflagsBit)
       WriteConfigValuesOfKind(target_, &ConfigValues::arflags, command, out_);
     out_ << "\n";
     return;
