@@ -16,6 +16,7 @@
 
 #include "base/command_line.h"
 #include "base/console_output.h"
+#include "base/heap_advice.h"
 #include "base/string_util.h"
 #include "commands/command_table.h"
 #include "commands/header_checker.h"
@@ -34,11 +35,13 @@ constexpr char kHelpCommand[] = "help";
 // mprotect that takes the process-wide memory-map lock: with every worker
 // allocating at once, thousands of them queue behind each other. A large
 // top pad maps each new heap read-write in one step. Only address space is
-// reserved; pages still become resident when first touched.
+// reserved; pages still become resident when first touched, in huge pages
+// where the kernel grants them (the workers advise their own heaps).
 void TuneAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_TOP_PAD, 32 << 20);
 #endif
+  AdviseHugePagesForMainHeap();
 }
 
 // A --threads value the worker pool cannot honour would otherwise be dropped

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/console_output.h"
+#include "base/heap_advice.h"
 #include "base/logging.h"
 #include "base/string_util.h"
 
@@ -94,6 +95,8 @@ void WorkerPool::RunTasksAndWait(std::vector<Task> tasks,
 
 // static
 void* WorkerPool::ThreadMain(void* pool) {
+  // The workers allocate most of what a run holds.
+  AdviseHugePagesForThreadHeap();
   static_cast<WorkerPool*>(pool)->RunWorker();
   return nullptr;
 }
