@@ -34,6 +34,9 @@ class InheritedLibraries {
   // Appends every entry of `other` in its order, public only when both
   // `is_public` and the entry are.
   void AppendInherited(const InheritedLibraries& other, bool is_public);
+  // Makes room for `count` more appends at once: a target with thousands of
+  // dependencies would otherwise copy its set at every growth step.
+  void Reserve(size_t count) { parts_.reserve(parts_.size() + count); }
 
   // The targets in insertion order.
   std::vector<const Target*> GetOrdered() const;

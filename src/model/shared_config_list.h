@@ -64,6 +64,9 @@ class SharedConfigList {
   void AddOwn(const UniqueVector<LabelConfigPair>* list);
   // Appends the finished list `list`; an empty one adds nothing.
   void AddShared(const SharedConfigList* list);
+  // Makes room for `count` more pieces at once: a target with thousands of
+  // dependencies would otherwise copy its list at every growth step.
+  void Reserve(size_t count) { parts_.reserve(parts_.size() + count); }
 
   bool empty() const { return parts_.empty(); }
   uint32_t flags() const { return flags_; }

@@ -335,6 +335,11 @@ void Target::PullDependentTargetConfigs() {
   all_dependent.AddOwn(&all_dependent_configs_);
   public_configs.AddOwn(&public_configs_);
 
+  // At most one piece per dependency and kind.
+  const size_t linked = public_deps_.size() + private_deps_.size();
+  configs.Reserve(2 * linked);
+  all_dependent.Reserve(linked);
+  public_configs.Reserve(public_deps_.size());
   ForEachLinkedDep(this, [&](const Target* dep) {
     if (!SharesConfigsWith(dep, toolchain_)) return;
     AddDepList(&all_dependent, dep, kAllDependentConfigs);
@@ -370,6 +375,9 @@ void Target::PullRecursiveBundleData() {
 }
 
 void Target::PullDependentTargetLibs() {
+  // Mostly a dependency itself and its own set.
+  inherited_libraries_.Reserve(2 *
+                               (public_deps_.size() + private_deps_.size()));
   for (const LabelTargetPair& dep : public_deps_)
     InheritLibrariesFrom(dep.ptr, true);
   for (const LabelTargetPair& dep : private_deps_)
