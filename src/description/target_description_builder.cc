@@ -135,9 +135,19 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // Sets "outputs" and, for per-source outputs, "output_patterns".
   void FillInOutputs(GenericValue* dict) const;
 
+  // The items of the gathered lists that the config walk gives, joined by
+  // ", ": made together, in one walk, when the first is asked for.
+  struct ConfigWalkLists {
+    std::string configs;
+    std::string defines;
+    std::string include_dirs;
+  };
+  void MakeConfigWalkLists(ConfigWalkLists* lists) const;
+
   const Target* target_;
   const TargetListSwitches& list_switches_;
   bool with_source_outputs_ = false;
+  mutable std::unique_ptr<ConfigWalkLists> walk_lists_;
 };
 
 template <typename T>
@@ -639,14 +649,20 @@ class JsonListText {
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
   // Each list is present exactly when Build() sets it, with the same items.
-  if (key == "configs") {
+  if (key == "configs" || key == "defines" || key == "include_dirs") {
     if (!target_->IsBinary()) return false;
-    std::shared_ptr<const Target::FlatConfigs> configs =
-        target_->ResolvedConfigs();
-    if (configs->empty()) return false;
-    JsonListText list(out);
-    for (const LabelConfigPair* pair : *configs)
-      list.AddConfigLabel(*this, *pair);
+    if (!walk_lists_) {
+      walk_lists_ = std::make_unique<ConfigWalkLists>();
+      MakeConfigWalkLists(walk_lists_.get());
+    }
+    const std::string& items = key == "configs"   ? walk_lists_->configs
+                               : key == "defines" ? walk_lists_->defines
+                                                  : walk_lists_->include_dirs;
+    // A list of the config walk is there when it has an item.
+    if (items.empty()) return false;
+    out->append("[ ");
+    out->append(items);
+    out->append(" ]");
     return true;
   }
   if (key == "public_configs" || key == "all_dependent_configs") {
@@ -674,44 +690,55 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
     return true;
   }
-  if (!target_->IsBinary()) return false;
-  // A list of the config walk is there when it has an item: one that has
-  // none is taken back.
-  const size_t mark = out->size();
-  bool any = false;
-  if (key == "defines") {
-    // A config's items are the text it keeps: every target that reaches
-    // it writes the same.
-    JsonListText list(out);
-    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-      if (step.config) {
-        if (step.config->KeptListsWithItems() & kDefinesBit)
-          list.AddItems(step.config->KeptJsonItemTexts().defines);
-        return;
-      }
-      for (const std::string& define : step.values->defines())
-        list.Add(define);
-    });
-    any = !list.empty();
-  } else if (key == "include_dirs") {
-    JsonListText list(out);
-    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-      if (step.config) {
-        if (step.config->KeptListsWithItems() & kIncludeDirsBit)
-          list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
-        return;
-      }
-      for (const SourceDir& dir : step.values->include_dirs()) {
-        if (dir.is_null())
-          list.AddNull();
-        else
-          list.Add(dir.value());
-      }
-    });
-    any = !list.empty();
+  return false;
+}
+
+void TargetDescriptionBuilder::MakeConfigWalkLists(
+    ConfigWalkLists* lists) const {
+  // One walk of the resolved configs for the three lists: the target's own
+  // values, then each config's kept texts, the same for every target that
+  // reaches it.
+  auto add = [](std::string* list, std::string_view items) {
+    if (!list->empty()) list->append(", ");
+    list->append(items);
+  };
+  auto add_escaped = [](std::string* list, std::string_view text) {
+    if (!list->empty()) list->append(", ");
+    AppendJsonEscaped(text, true, list);
+  };
+  const ConfigValues& own = target_->config_values();
+  for (const std::string& define : own.defines())
+    add_escaped(&lists->defines, define);
+  for (const SourceDir& dir : own.include_dirs()) {
+    if (dir.is_null())
+      add(&lists->include_dirs, "null");
+    else
+      add_escaped(&lists->include_dirs, dir.value());
   }
-  if (!any) out->resize(mark);
-  return any;
+  std::shared_ptr<const Target::FlatConfigs> configs =
+      target_->ResolvedConfigs();
+  // About a label, a define and an include dir for each config.
+  lists->configs.reserve(40 * configs->size());
+  lists->defines.reserve(lists->defines.size() + 30 * configs->size());
+  lists->include_dirs.reserve(lists->include_dirs.size() +
+                              24 * configs->size());
+  std::string label_text;
+  for (const LabelConfigPair* pair : *configs) {
+    const Config* config = pair->ptr;
+    if (!config || ShowsToolchain(pair->label)) {
+      label_text.clear();
+      AppendFormattedLabel(pair->label, &label_text);
+      add_escaped(&lists->configs, label_text);
+    } else {
+      add(&lists->configs, config->QuotedJsonLabel());
+    }
+    if (!config) continue;
+    const uint32_t has = config->KeptListsWithItems();
+    if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+    const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+    if (has & kDefinesBit) add(&lists->defines, texts.defines);
+    if (has & kIncludeDirsBit) add(&lists->include_dirs, texts.include_dirs);
+  }
 }
 
 const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
