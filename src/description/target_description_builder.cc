@@ -97,6 +97,14 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // which otherwise has them only when asked for by name.
   void WithSourceOutputs() { with_source_outputs_ = true; }
 
+  // For a description that shows both the configs and the public configs:
+  // where the one list follows from the other, only the public configs are
+  // flattened.
+  void WithBothConfigLists() { with_both_config_lists_ = true; }
+
+  // The size of the target's configs() list.
+  size_t ConfigCount() const { return Configs().size(); }
+
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
   bool AppendGatheredList(std::string_view key, std::string* out) const;
@@ -144,11 +152,66 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   };
   void MakeConfigWalkLists(ConfigWalkLists* lists) const;
 
+  // The target's configs() list flattened, made on first use.
+  const Target::FlatConfigs& Configs() const;
+  // Calls `visit` with every step of the target's config walk, as
+  // ForEachConfigValuesOrigin() does, over Configs().
+  template <typename Visit>
+  void ForEachStep(Visit visit) const;
+
   const Target* target_;
   const TargetListSwitches& list_switches_;
   bool with_source_outputs_ = false;
+  bool with_both_config_lists_ = false;
   mutable std::unique_ptr<ConfigWalkLists> walk_lists_;
+  mutable std::shared_ptr<const Target::FlatConfigs> configs_;
+  // The public configs flattened along with Configs(), when they gave it.
+  mutable std::unique_ptr<SharedConfigList::Flat> public_configs_;
 };
+
+const Target::FlatConfigs& TargetDescriptionBuilder::Configs() const {
+  if (configs_) return *configs_;
+  const Target::LabelConfigVector* declared =
+      with_both_config_lists_ ? target_->ConfigsAheadOfPublicConfigs()
+                              : nullptr;
+  if (!declared) {
+    configs_ = target_->ResolvedConfigs();
+    return *configs_;
+  }
+  // The declared configs, then the public ones that are not among them:
+  // one flatten for both lists.
+  auto public_configs = std::make_unique<SharedConfigList::Flat>();
+  target_->SharedPublicConfigs()->FlattenInto(public_configs.get());
+  auto configs = std::make_shared<Target::FlatConfigs>();
+  for (const LabelConfigPair& pair : *declared) configs->AppendNew(&pair);
+  // A target declares a few configs: a scan beats hashing.
+  constexpr size_t kScanned = 8;
+  const bool scan = declared->size() <= kScanned;
+  for (const LabelConfigPair* pair : *public_configs) {
+    bool is_declared = false;
+    if (scan) {
+      for (const LabelConfigPair& own : *declared)
+        is_declared = is_declared || own.label == pair->label;
+    } else {
+      is_declared = declared->IndexOf(*pair) >= 0;
+    }
+    if (!is_declared) configs->AppendNew(pair);
+  }
+  public_configs_ = std::move(public_configs);
+  configs_ = std::move(configs);
+  return *configs_;
+}
+
+template <typename Visit>
+void TargetDescriptionBuilder::ForEachStep(Visit visit) const {
+  visit(ConfigValuesOrigin{&target_->config_values(), nullptr, nullptr});
+  for (const LabelConfigPair* pair : Configs()) {
+    if (pair->ptr) {
+      visit(ConfigValuesOrigin{&pair->ptr->resolved_values(), pair->ptr,
+                               pair->origin});
+    }
+  }
+}
 
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
@@ -437,12 +500,11 @@ void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
   // below walk, made once for both.
   // Only binaries apply configs to themselves.
   if (target_->IsBinary() && IsRequested("configs")) {
-    std::shared_ptr<const Target::FlatConfigs> configs =
-        target_->ResolvedConfigs();
-    if (!configs->empty()) {
+    const Target::FlatConfigs& configs = Configs();
+    if (!configs.empty()) {
       GenericValue list(GenericValueType::kList);
-      if (!tree()) list.GetList().reserve(configs->size());
-      for (const LabelConfigPair* pair : *configs) {
+      if (!tree()) list.GetList().reserve(configs.size());
+      for (const LabelConfigPair* pair : configs) {
         list.GetList().emplace_back(FormatLabel(pair->label));
         if (tree() && pair->ptr)
           AppendConfigLabels(&list, pair->ptr->configs(), 1);
@@ -516,7 +578,7 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
     if (IsRequested(key)) wanted |= bit;
   uint32_t lists = 0;
   std::vector<ConfigValuesOrigin> steps;
-  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+  ForEachStep([&](const ConfigValuesOrigin& step) {
     const uint32_t has = step.config ? step.config->KeptListsWithItems()
                                      : ListsWithItems(*step.values);
     lists |= has;
@@ -681,6 +743,17 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
       return true;
     }
     if (shared->empty()) return false;
+    // A binary's configs are flattened in any case, and may have brought
+    // the public configs along.
+    if (is_public && with_both_config_lists_ && target_->IsBinary()) {
+      Configs();
+      if (public_configs_) {
+        JsonListText list(out);
+        for (const LabelConfigPair* pair : *public_configs_)
+          list.AddConfigLabel(*this, *pair);
+        return true;
+      }
+    }
     // Pointers into the shared pieces, not copies of the pairs; the list is
     // kept per thread so that its storage serves target after target.
     thread_local SharedConfigList::Flat flat;
@@ -715,15 +788,14 @@ void TargetDescriptionBuilder::MakeConfigWalkLists(
     else
       add_escaped(&lists->include_dirs, dir.value());
   }
-  std::shared_ptr<const Target::FlatConfigs> configs =
-      target_->ResolvedConfigs();
+  const Target::FlatConfigs& configs = Configs();
   // About a label, a define and an include dir for each config.
-  lists->configs.reserve(40 * configs->size());
-  lists->defines.reserve(lists->defines.size() + 30 * configs->size());
+  lists->configs.reserve(40 * configs.size());
+  lists->defines.reserve(lists->defines.size() + 30 * configs.size());
   lists->include_dirs.reserve(lists->include_dirs.size() +
-                              24 * configs->size());
+                              24 * configs.size());
   std::string label_text;
-  for (const LabelConfigPair* pair : *configs) {
+  for (const LabelConfigPair* pair : configs) {
     const Config* config = pair->ptr;
     if (!config || ShowsToolchain(pair->label)) {
       label_text.clear();
@@ -764,6 +836,7 @@ ProjectTargetDescriber::ProjectTargetDescriber(const Target* target)
           kNoListSwitches)) {
   for (const char* key : kGatheredListKeys) builder_->LeaveOut(key);
   builder_->WithSourceOutputs();
+  builder_->WithBothConfigLists();
 }
 
 ProjectTargetDescriber::~ProjectTargetDescriber() = default;
@@ -776,6 +849,10 @@ GenericValue ProjectTargetDescriber::DescribeWithoutGatheredLists() {
 bool ProjectTargetDescriber::AppendGatheredList(std::string_view key,
                                                 std::string* out) const {
   return builder_->AppendGatheredList(key, out);
+}
+
+size_t ProjectTargetDescriber::ConfigCount() const {
+  return builder_->ConfigCount();
 }
 
 bool AppendGatheredListJson(const Target* target, std::string_view key,
