@@ -1,6 +1,7 @@
 #include "description/target_description_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/json/string_escape.h"
+#include "base/logging.h"
 #include "description/description_builder.h"
 #include "description/target_list.h"
 #include "lang/err.h"
@@ -656,6 +658,46 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
 
 namespace {
 
+// Joins texts by ", " straight into the storage of a string grown for them
+// beforehand: a list of the configs of a large tree's target has hundreds
+// of items, and appending them one by one costs more than copying them.
+class JoinedTexts {
+ public:
+  // Grows `out` by `most` bytes, room for the texts to come with their
+  // separators; the first text goes without one when `out` is empty.
+  JoinedTexts(std::string* out, size_t most)
+      : out_(out), first_(out->empty()) {
+    const size_t start = out->size();
+    out->resize(start + most);
+    at_ = out->data() + start;
+  }
+  // Gives back the room not used.
+  ~JoinedTexts() {
+    const size_t used = static_cast<size_t>(at_ - out_->data());
+    CHECK_LE(used, out_->size());
+    out_->resize(used);
+  }
+  JoinedTexts(const JoinedTexts&) = delete;
+  JoinedTexts& operator=(const JoinedTexts&) = delete;
+
+  // Needs the size of `text` and 2 bytes of the room.
+  void Add(std::string_view text) {
+    if (!first_) {
+      at_[0] = ',';
+      at_[1] = ' ';
+      at_ += 2;
+    }
+    first_ = false;
+    memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+ private:
+  std::string* out_;
+  bool first_;
+  char* at_;
+};
+
 // Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
 class JsonListText {
  public:
@@ -789,6 +831,42 @@ void TargetDescriptionBuilder::MakeConfigWalkLists(
       add_escaped(&lists->include_dirs, dir.value());
   }
   const Target::FlatConfigs& configs = Configs();
+  // Where every config keeps its label text (the common case, all in the
+  // target's toolchain), the room the texts take is worked out first and
+  // the texts are then copied into it.
+  size_t label_bytes = 0;
+  size_t define_bytes = 0;
+  size_t include_dir_bytes = 0;
+  bool all_kept = true;
+  for (const LabelConfigPair* pair : configs) {
+    const Config* config = pair->ptr;
+    if (!config || ShowsToolchain(pair->label)) {
+      all_kept = false;
+      break;
+    }
+    label_bytes += 2 + config->QuotedJsonLabel().size();
+    const uint32_t has = config->KeptListsWithItems();
+    if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+    const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+    if (has & kDefinesBit) define_bytes += 2 + texts.defines.size();
+    if (has & kIncludeDirsBit)
+      include_dir_bytes += 2 + texts.include_dirs.size();
+  }
+  if (all_kept) {
+    JoinedTexts labels(&lists->configs, label_bytes);
+    JoinedTexts defines(&lists->defines, define_bytes);
+    JoinedTexts include_dirs(&lists->include_dirs, include_dir_bytes);
+    for (const LabelConfigPair* pair : configs) {
+      const Config* config = pair->ptr;
+      labels.Add(config->QuotedJsonLabel());
+      const uint32_t has = config->KeptListsWithItems();
+      if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+      const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+      if (has & kDefinesBit) defines.Add(texts.defines);
+      if (has & kIncludeDirsBit) include_dirs.Add(texts.include_dirs);
+    }
+    return;
+  }
   // About a label, a define and an include dir for each config.
   lists->configs.reserve(40 * configs.size());
   lists->defines.reserve(lists->defines.size() + 30 * configs.size());
