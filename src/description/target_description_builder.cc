@@ -664,9 +664,9 @@ namespace {
 class JoinedTexts {
  public:
   // Grows `out` by `most` bytes, room for the texts to come with their
-  // separators; the first text goes without one when `out` is empty.
-  JoinedTexts(std::string* out, size_t most)
-      : out_(out), first_(out->empty()) {
+  // separators; the first text goes without one when `first` is set.
+  JoinedTexts(std::string* out, size_t most, bool first)
+      : out_(out), first_(first) {
     const size_t start = out->size();
     out->resize(start + most);
     at_ = out->data() + start;
@@ -697,6 +697,28 @@ class JoinedTexts {
   bool first_;
   char* at_;
 };
+
+// Appends the list of the labels of `configs` as JsonWriter pretty-prints
+// it, from the texts the configs keep, when every label is written as its
+// config keeps it (in the toolchain of `builder`'s item); false, with
+// nothing appended, otherwise.
+template <typename Pairs>
+bool AppendKeptConfigLabels(const DescriptionBuilder& builder,
+                            const Pairs& configs, std::string* out) {
+  size_t bytes = 0;
+  for (const LabelConfigPair* pair : configs) {
+    if (!pair->ptr || builder.ShowsToolchain(pair->label)) return false;
+    bytes += 2 + pair->ptr->QuotedJsonLabel().size();
+  }
+  out->append("[ ");
+  {
+    JoinedTexts labels(out, bytes, true);
+    for (const LabelConfigPair* pair : configs)
+      labels.Add(pair->ptr->QuotedJsonLabel());
+  }
+  out->append(" ]");
+  return true;
+}
 
 // Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
 class JsonListText {
@@ -790,6 +812,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (is_public && with_both_config_lists_ && target_->IsBinary()) {
       Configs();
       if (public_configs_) {
+        if (AppendKeptConfigLabels(*this, *public_configs_, out)) return true;
         JsonListText list(out);
         for (const LabelConfigPair* pair : *public_configs_)
           list.AddConfigLabel(*this, *pair);
@@ -801,6 +824,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     thread_local SharedConfigList::Flat flat;
     flat.Clear();
     shared->FlattenInto(&flat);
+    if (AppendKeptConfigLabels(*this, flat, out)) return true;
     JsonListText list(out);
     for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
     return true;
@@ -853,9 +877,11 @@ void TargetDescriptionBuilder::MakeConfigWalkLists(
       include_dir_bytes += 2 + texts.include_dirs.size();
   }
   if (all_kept) {
-    JoinedTexts labels(&lists->configs, label_bytes);
-    JoinedTexts defines(&lists->defines, define_bytes);
-    JoinedTexts include_dirs(&lists->include_dirs, include_dir_bytes);
+    JoinedTexts labels(&lists->configs, label_bytes, true);
+    JoinedTexts defines(&lists->defines, define_bytes,
+                        lists->defines.empty());
+    JoinedTexts include_dirs(&lists->include_dirs, include_dir_bytes,
+                             lists->include_dirs.empty());
     for (const LabelConfigPair* pair : configs) {
       const Config* config = pair->ptr;
       labels.Add(config->QuotedJsonLabel());
