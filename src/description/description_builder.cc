@@ -29,8 +29,12 @@ void DescriptionBuilder::AppendFormattedLabel(const Label& label,
   label.AppendUserVisibleName(ShowsToolchain(label), out);
 }
 
-bool DescriptionBuilder::ShowsToolchain(const Label& label) const {
-  if (!toolchain_) toolchain_ = GetToolchainLabel();
+bool DescriptionBuilder::ShowsToolchainSlow(const Label& label) const {
+  if (!toolchain_) {
+    toolchain_ = GetToolchainLabel();
+    own_toolchain_plain_ = toolchain_->toolchain_dir().is_null() &&
+                           toolchain_->toolchain_name().empty();
+  }
   // The label's toolchain compared part by part, as the labels would
   // compare, without making a label of it. Names are interned, so the same
   // text is mostly the same string: asked for every config of every target.

@@ -53,7 +53,16 @@ class DescriptionBuilder {
   // Appends FormatLabel(label) to `out`.
   void AppendFormattedLabel(const Label& label, std::string* out) const;
   // Whether FormatLabel() writes the toolchain of `label`.
-  bool ShowsToolchain(const Label& label) const;
+  bool ShowsToolchain(const Label& label) const {
+    // Inline for the common answer: a label in the item's own toolchain,
+    // whose interned parts are the very strings of the item's toolchain.
+    // Asked for every config of every target the JSON project describes.
+    if (toolchain_ && own_toolchain_plain_ &&
+        label.toolchain_dir() == toolchain_->dir() &&
+        &label.toolchain_name() == &toolchain_->name())
+      return false;
+    return ShowsToolchainSlow(label);
+  }
 
   // Appends the label text of each config, indented two blanks per level.
   // With tree set each config's own sub-configs follow it, one level deeper.
@@ -79,11 +88,17 @@ class DescriptionBuilder {
   ~DescriptionBuilder() = default;
 
  private:
+  // ShowsToolchain() past its inline check; asks GetToolchainLabel() once.
+  bool ShowsToolchainSlow(const Label& label) const;
+
   std::set<std::string, std::less<>> requested_;
   std::set<std::string, std::less<>> left_out_;
   // GetToolchainLabel(), asked once: making a label interns its name, and a
   // description formats a label for every config and dependency.
   mutable std::optional<Label> toolchain_;
+  // Whether toolchain_ has no toolchain of its own, as labels of its own
+  // toolchain compare to it.
+  mutable bool own_toolchain_plain_ = false;
   bool all_;
   bool tree_;
   bool blame_;

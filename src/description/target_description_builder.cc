@@ -1,6 +1,7 @@
 #include "description/target_description_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/json/string_escape.h"
+#include "base/logging.h"
 #include "description/description_builder.h"
 #include "description/target_list.h"
 #include "lang/err.h"
@@ -97,6 +99,14 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // which otherwise has them only when asked for by name.
   void WithSourceOutputs() { with_source_outputs_ = true; }
 
+  // For a description that shows both the configs and the public configs:
+  // where the one list follows from the other, only the public configs are
+  // flattened.
+  void WithBothConfigLists() { with_both_config_lists_ = true; }
+
+  // The size of the target's configs() list.
+  size_t ConfigCount() const { return Configs().size(); }
+
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
   bool AppendGatheredList(std::string_view key, std::string* out) const;
@@ -135,10 +145,75 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // Sets "outputs" and, for per-source outputs, "output_patterns".
   void FillInOutputs(GenericValue* dict) const;
 
+  // The items of the gathered lists that the config walk gives, joined by
+  // ", ": made together, in one walk, when the first is asked for.
+  struct ConfigWalkLists {
+    std::string configs;
+    std::string defines;
+    std::string include_dirs;
+  };
+  void MakeConfigWalkLists(ConfigWalkLists* lists) const;
+
+  // The target's configs() list flattened, made on first use.
+  const Target::FlatConfigs& Configs() const;
+  // Calls `visit` with every step of the target's config walk, as
+  // ForEachConfigValuesOrigin() does, over Configs().
+  template <typename Visit>
+  void ForEachStep(Visit visit) const;
+
   const Target* target_;
   const TargetListSwitches& list_switches_;
   bool with_source_outputs_ = false;
+  bool with_both_config_lists_ = false;
+  mutable std::unique_ptr<ConfigWalkLists> walk_lists_;
+  mutable std::shared_ptr<const Target::FlatConfigs> configs_;
+  // The public configs flattened along with Configs(), when they gave it.
+  mutable std::unique_ptr<SharedConfigList::Flat> public_configs_;
 };
+
+const Target::FlatConfigs& TargetDescriptionBuilder::Configs() const {
+  if (configs_) return *configs_;
+  const Target::LabelConfigVector* declared =
+      with_both_config_lists_ ? target_->ConfigsAheadOfPublicConfigs()
+                              : nullptr;
+  if (!declared) {
+    configs_ = target_->ResolvedConfigs();
+    return *configs_;
+  }
+  // The declared configs, then the public ones that are not among them:
+  // one flatten for both lists.
+  auto public_configs = std::make_unique<SharedConfigList::Flat>();
+  target_->SharedPublicConfigs()->FlattenInto(public_configs.get());
+  auto configs = std::make_shared<Target::FlatConfigs>();
+  for (const LabelConfigPair& pair : *declared) configs->AppendNew(&pair);
+  // A target declares a few configs: a scan beats hashing.
+  constexpr size_t kScanned = 8;
+  const bool scan = declared->size() <= kScanned;
+  for (const LabelConfigPair* pair : *public_configs) {
+    bool is_declared = false;
+    if (scan) {
+      for (const LabelConfigPair& own : *declared)
+        is_declared = is_declared || own.label == pair->label;
+    } else {
+      is_declared = declared->IndexOf(*pair) >= 0;
+    }
+    if (!is_declared) configs->AppendNew(pair);
+  }
+  public_configs_ = std::move(public_configs);
+  configs_ = std::move(configs);
+  return *configs_;
+}
+
+template <typename Visit>
+void TargetDescriptionBuilder::ForEachStep(Visit visit) const {
+  visit(ConfigValuesOrigin{&target_->config_values(), nullptr, nullptr});
+  for (const LabelConfigPair* pair : Configs()) {
+    if (pair->ptr) {
+      visit(ConfigValuesOrigin{&pair->ptr->resolved_values(), pair->ptr,
+                               pair->origin});
+    }
+  }
+}
 
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
@@ -427,12 +502,11 @@ void TargetDescriptionBuilder::AddConfigLists(GenericValue* dict) const {
   // below walk, made once for both.
   // Only binaries apply configs to themselves.
   if (target_->IsBinary() && IsRequested("configs")) {
-    std::shared_ptr<const Target::FlatConfigs> configs =
-        target_->ResolvedConfigs();
-    if (!configs->empty()) {
+    const Target::FlatConfigs& configs = Configs();
+    if (!configs.empty()) {
       GenericValue list(GenericValueType::kList);
-      if (!tree()) list.GetList().reserve(configs->size());
-      for (const LabelConfigPair* pair : *configs) {
+      if (!tree()) list.GetList().reserve(configs.size());
+      for (const LabelConfigPair* pair : configs) {
         list.GetList().emplace_back(FormatLabel(pair->label));
         if (tree() && pair->ptr)
           AppendConfigLabels(&list, pair->ptr->configs(), 1);
@@ -506,7 +580,7 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
     if (IsRequested(key)) wanted |= bit;
   uint32_t lists = 0;
   std::vector<ConfigValuesOrigin> steps;
-  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
+  ForEachStep([&](const ConfigValuesOrigin& step) {
     const uint32_t has = step.config ? step.config->KeptListsWithItems()
                                      : ListsWithItems(*step.values);
     lists |= has;
@@ -584,6 +658,68 @@ void TargetDescriptionBuilder::AddInheritedLists(GenericValue* dict) const {
 
 namespace {
 
+// Joins texts by ", " straight into the storage of a string grown for them
+// beforehand: a list of the configs of a large tree's target has hundreds
+// of items, and appending them one by one costs more than copying them.
+class JoinedTexts {
+ public:
+  // Grows `out` by `most` bytes, room for the texts to come with their
+  // separators; the first text goes without one when `first` is set.
+  JoinedTexts(std::string* out, size_t most, bool first)
+      : out_(out), first_(first) {
+    const size_t start = out->size();
+    out->resize(start + most);
+    at_ = out->data() + start;
+  }
+  // Gives back the room not used.
+  ~JoinedTexts() {
+    const size_t used = static_cast<size_t>(at_ - out_->data());
+    CHECK_LE(used, out_->size());
+    out_->resize(used);
+  }
+  JoinedTexts(const JoinedTexts&) = delete;
+  JoinedTexts& operator=(const JoinedTexts&) = delete;
+
+  // Needs the size of `text` and 2 bytes of the room.
+  void Add(std::string_view text) {
+    if (!first_) {
+      at_[0] = ',';
+      at_[1] = ' ';
+      at_ += 2;
+    }
+    first_ = false;
+    memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+ private:
+  std::string* out_;
+  bool first_;
+  char* at_;
+};
+
+// Appends the list of the labels of `configs` as JsonWriter pretty-prints
+// it, from the texts the configs keep, when every label is written as its
+// config keeps it (in the toolchain of `builder`'s item); false, with
+// nothing appended, otherwise.
+template <typename Pairs>
+bool AppendKeptConfigLabels(const DescriptionBuilder& builder,
+                            const Pairs& configs, std::string* out) {
+  size_t bytes = 0;
+  for (const LabelConfigPair* pair : configs) {
+    if (!pair->ptr || builder.ShowsToolchain(pair->label)) return false;
+    bytes += 2 + pair->ptr->QuotedJsonLabel().size();
+  }
+  out->append("[ ");
+  {
+    JoinedTexts labels(out, bytes, true);
+    for (const LabelConfigPair* pair : configs)
+      labels.Add(pair->ptr->QuotedJsonLabel());
+  }
+  out->append(" ]");
+  return true;
+}
+
 // Writes a list as JsonWriter pretty-prints one: "[ a, b ]".
 class JsonListText {
  public:
@@ -639,14 +775,20 @@ class JsonListText {
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
   // Each list is present exactly when Build() sets it, with the same items.
-  if (key == "configs") {
+  if (key == "configs" || key == "defines" || key == "include_dirs") {
     if (!target_->IsBinary()) return false;
-    std::shared_ptr<const Target::FlatConfigs> configs =
-        target_->ResolvedConfigs();
-    if (configs->empty()) return false;
-    JsonListText list(out);
-    for (const LabelConfigPair* pair : *configs)
-      list.AddConfigLabel(*this, *pair);
+    if (!walk_lists_) {
+      walk_lists_ = std::make_unique<ConfigWalkLists>();
+      MakeConfigWalkLists(walk_lists_.get());
+    }
+    const std::string& items = key == "configs"   ? walk_lists_->configs
+                               : key == "defines" ? walk_lists_->defines
+                                                  : walk_lists_->include_dirs;
+    // A list of the config walk is there when it has an item.
+    if (items.empty()) return false;
+    out->append("[ ");
+    out->append(items);
+    out->append(" ]");
     return true;
   }
   if (key == "public_configs" || key == "all_dependent_configs") {
@@ -665,53 +807,114 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
       return true;
     }
     if (shared->empty()) return false;
+    // A binary's configs are flattened in any case, and may have brought
+    // the public configs along.
+    if (is_public && with_both_config_lists_ && target_->IsBinary()) {
+      Configs();
+      if (public_configs_) {
+        if (AppendKeptConfigLabels(*this, *public_configs_, out)) return true;
+        JsonListText list(out);
+        for (const LabelConfigPair* pair : *public_configs_)
+          list.AddConfigLabel(*this, *pair);
+        return true;
+      }
+    }
     // Pointers into the shared pieces, not copies of the pairs; the list is
     // kept per thread so that its storage serves target after target.
     thread_local SharedConfigList::Flat flat;
     flat.Clear();
     shared->FlattenInto(&flat);
+    if (AppendKeptConfigLabels(*this, flat, out)) return true;
     JsonListText list(out);
     for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
     return true;
   }
-  if (!target_->IsBinary()) return false;
-  // A list of the config walk is there when it has an item: one that has
-  // none is taken back.
-  const size_t mark = out->size();
-  bool any = false;
-  if (key == "defines") {
-    // A config's items are the text it keeps: every target that reaches
-    // it writes the same.
-    JsonListText list(out);
-    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-      if (step.config) {
-        if (step.config->KeptListsWithItems() & kDefinesBit)
-          list.AddItems(step.config->KeptJsonItemTexts().defines);
-        return;
-      }
-      for (const std::string& define : step.values->defines())
-        list.Add(define);
-    });
-    any = !list.empty();
-  } else if (key == "include_dirs") {
-    JsonListText list(out);
-    ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-      if (step.config) {
-        if (step.config->KeptListsWithItems() & kIncludeDirsBit)
-          list.AddItems(step.config->KeptJsonItemTexts().include_dirs);
-        return;
-      }
-      for (const SourceDir& dir : step.values->include_dirs()) {
-        if (dir.is_null())
-          list.AddNull();
-        else
-          list.Add(dir.value());
-      }
-    });
-    any = !list.empty();
+  return false;
+}
+
+void TargetDescriptionBuilder::MakeConfigWalkLists(
+    ConfigWalkLists* lists) const {
+  // One walk of the resolved configs for the three lists: the target's own
+  // values, then each config's kept texts, the same for every target that
+  // reaches it.
+  auto add = [](std::string* list, std::string_view items) {
+    if (!list->empty()) list->append(", ");
+    list->append(items);
+  };
+  auto add_escaped = [](std::string* list, std::string_view text) {
+    if (!list->empty()) list->append(", ");
+    AppendJsonEscaped(text, true, list);
+  };
+  const ConfigValues& own = target_->config_values();
+  for (const std::string& define : own.defines())
+    add_escaped(&lists->defines, define);
+  for (const SourceDir& dir : own.include_dirs()) {
+    if (dir.is_null())
+      add(&lists->include_dirs, "null");
+    else
+      add_escaped(&lists->include_dirs, dir.value());
   }
-  if (!any) out->resize(mark);
-  return any;
+  const Target::FlatConfigs& configs = Configs();
+  // Where every config keeps its label text (the common case, all in the
+  // target's toolchain), the room the texts take is worked out first and
+  // the texts are then copied into it.
+  size_t label_bytes = 0;
+  size_t define_bytes = 0;
+  size_t include_dir_bytes = 0;
+  bool all_kept = true;
+  for (const LabelConfigPair* pair : configs) {
+    const Config* config = pair->ptr;
+    if (!config || ShowsToolchain(pair->label)) {
+      all_kept = false;
+      break;
+    }
+    label_bytes += 2 + config->QuotedJsonLabel().size();
+    const uint32_t has = config->KeptListsWithItems();
+    if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+    const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+    if (has & kDefinesBit) define_bytes += 2 + texts.defines.size();
+    if (has & kIncludeDirsBit)
+      include_dir_bytes += 2 + texts.include_dirs.size();
+  }
+  if (all_kept) {
+    JoinedTexts labels(&lists->configs, label_bytes, true);
+    JoinedTexts defines(&lists->defines, define_bytes,
+                        lists->defines.empty());
+    JoinedTexts include_dirs(&lists->include_dirs, include_dir_bytes,
+                             lists->include_dirs.empty());
+    for (const LabelConfigPair* pair : configs) {
+      const Config* config = pair->ptr;
+      labels.Add(config->QuotedJsonLabel());
+      const uint32_t has = config->KeptListsWithItems();
+      if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+      const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+      if (has & kDefinesBit) defines.Add(texts.defines);
+      if (has & kIncludeDirsBit) include_dirs.Add(texts.include_dirs);
+    }
+    return;
+  }
+  // About a label, a define and an include dir for each config.
+  lists->configs.reserve(40 * configs.size());
+  lists->defines.reserve(lists->defines.size() + 30 * configs.size());
+  lists->include_dirs.reserve(lists->include_dirs.size() +
+                              24 * configs.size());
+  std::string label_text;
+  for (const LabelConfigPair* pair : configs) {
+    const Config* config = pair->ptr;
+    if (!config || ShowsToolchain(pair->label)) {
+      label_text.clear();
+      AppendFormattedLabel(pair->label, &label_text);
+      add_escaped(&lists->configs, label_text);
+    } else {
+      add(&lists->configs, config->QuotedJsonLabel());
+    }
+    if (!config) continue;
+    const uint32_t has = config->KeptListsWithItems();
+    if (!(has & (kDefinesBit | kIncludeDirsBit))) continue;
+    const Config::JsonItemTexts& texts = config->KeptJsonItemTexts();
+    if (has & kDefinesBit) add(&lists->defines, texts.defines);
+    if (has & kIncludeDirsBit) add(&lists->include_dirs, texts.include_dirs);
+  }
 }
 
 const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
@@ -737,6 +940,7 @@ ProjectTargetDescriber::ProjectTargetDescriber(const Target* target)
           kNoListSwitches)) {
   for (const char* key : kGatheredListKeys) builder_->LeaveOut(key);
   builder_->WithSourceOutputs();
+  builder_->WithBothConfigLists();
 }
 
 ProjectTargetDescriber::~ProjectTargetDescriber() = default;
@@ -749,6 +953,10 @@ GenericValue ProjectTargetDescriber::DescribeWithoutGatheredLists() {
 bool ProjectTargetDescriber::AppendGatheredList(std::string_view key,
                                                 std::string* out) const {
   return builder_->AppendGatheredList(key, out);
+}
+
+size_t ProjectTargetDescriber::ConfigCount() const {
+  return builder_->ConfigCount();
 }
 
 bool AppendGatheredListJson(const Target* target, std::string_view key,

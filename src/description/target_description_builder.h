@@ -62,6 +62,10 @@ class ProjectTargetDescriber {
   // AppendGatheredListJson(target, key, out).
   bool AppendGatheredList(std::string_view key, std::string* out) const;
 
+  // The number of the target's resolved configs, from the list the parts
+  // are made of: the gathered lists grow with it.
+  size_t ConfigCount() const;
+
  private:
   std::unique_ptr<TargetDescriptionBuilder> builder_;
 };

@@ -349,6 +349,37 @@ TEST_F(TargetDescriptionTest, GatheredListsAsTheDescriptionHasThem) {
   }
 }
 
+TEST_F(TargetDescriptionTest, GatheredConfigListsWriteOtherToolchains) {
+  // The same configs as public configs too, one of another toolchain, both
+  // in the list the target shares and in the project's entry.
+  Config* same = AddConfig("//c/", "same");
+  configs_.push_back(std::make_unique<Config>(
+      setup_.settings(),
+      Label(SourceDir("//c/"), "other", SourceDir("//tc/"), "other"),
+      std::set<SourceFile>()));
+  Config* other = configs_.back().get();
+  Target* lib = Add("//lib/", "lib", OutputType::StaticLibrary);
+  for (const Config* config : {same, other}) {
+    LabelConfigPair pair(config->label());
+    pair.ptr = config;
+    lib->public_configs().PushBack(pair);
+  }
+  Resolve(lib);
+
+  const std::string expected = "[ \"//c:same\", \"//c:other(//tc:other)\" ]";
+  for (const char* key : {"configs", "public_configs"}) {
+    SCOPED_TRACE(key);
+    std::string text;
+    EXPECT_TRUE(AppendGatheredListJson(lib, key, &text));
+    EXPECT_EQ(expected, text);
+    ProjectTargetDescriber describer(lib);
+    describer.DescribeWithoutGatheredLists();
+    std::string project_text;
+    EXPECT_TRUE(describer.AppendGatheredList(key, &project_text));
+    EXPECT_EQ(expected, project_text);
+  }
+}
+
 // //app:app depends on //lib:a and //lib:b, both on //base:base, which
 // depends on //third:zlib; //lib:b also on the leaf //leaf:leaf, which
 // //lib:a reaches too.

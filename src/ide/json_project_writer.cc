@@ -123,7 +123,7 @@ void AppendProjectTargetJson(const Target* target, std::string* out) {
   // Sized for the gathered lists, which hold about a label, a define and an
   // include dir for each config, so that the text does not copy itself as
   // it grows.
-  out->reserve(out->size() + 2048 + 160 * target->ResolvedConfigs()->size());
+  out->reserve(out->size() + 2048 + 160 * describer.ConfigCount());
   out->append("{\n");
   for (const auto& [key, value] : description.GetDict()) {
     write_lists_before(&key);

@@ -220,6 +220,24 @@ TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
                      "}\n"
                      "executable(\"exe\") {\n"
                      "  deps = [ \":s_0_1\", \":s_3_2\" ]\n"
+                     "}\n"
+                     // Configs passed on by public deps only, one of them
+                     // declared by the target too.
+                     "source_set(\"p_top\") {\n"
+                     "  configs = [ \":own_2\", \":pub_3\" ]\n"
+                     "  public_configs = [ \":pub_4\" ]\n"
+                     "  public_deps = [ \":p_mid\" ]\n"
+                     "  deps = [ \":p_quiet\" ]\n"
+                     "}\n"
+                     "source_set(\"p_mid\") {\n"
+                     "  public_configs = [ \":pub_3\", \":own_5\" ]\n"
+                     "  public_deps = [ \":p_low\" ]\n"
+                     "}\n"
+                     "source_set(\"p_low\") {\n"
+                     "  public_configs = [ \":pub_6\" ]\n"
+                     "}\n"
+                     "source_set(\"p_quiet\") {\n"
+                     "  configs = [ \":own_7\" ]\n"
                      "}\n";
   ASSERT_TRUE(run_.Run({{"BUILD.qb", std::string(kTree) + many},
                         {"lib/BUILD.qb", kLib}}))

@@ -137,7 +137,7 @@ const CompileFlagTexts* Config::CompileFlagTextsFor(
   return kept.key == key ? &kept.texts : nullptr;
 }
 
-const std::string& Config::QuotedJsonLabel() const {
+const std::string& Config::MakeQuotedJsonLabel() const {
   return PublishOnce(&json_label_, [this] {
     std::string name;
     label().AppendUserVisibleName(false, &name);
@@ -147,7 +147,7 @@ const std::string& Config::QuotedJsonLabel() const {
   });
 }
 
-const Config::JsonItemTexts& Config::KeptJsonItemTexts() const {
+const Config::JsonItemTexts& Config::MakeJsonItemTexts() const {
   return PublishOnce(&json_items_, [this] {
     auto made = std::make_unique<JsonItemTexts>();
     const ConfigValues& values = resolved_values();

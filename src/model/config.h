@@ -102,7 +102,10 @@ class Config final : public Item {
   // The label without its toolchain as a quoted JSON string, made on first
   // use and kept: the JSON project writes it for every target that reaches
   // the config. Any thread.
-  const std::string& QuotedJsonLabel() const;
+  const std::string& QuotedJsonLabel() const {
+    const std::string* kept = json_label_.load(std::memory_order_acquire);
+    return kept ? *kept : MakeQuotedJsonLabel();
+  }
 
   // The defines and include dirs of resolved_values() as the items of a JSON
   // list, each escaped (an empty dir as null) and joined by ", ", made on
@@ -111,7 +114,10 @@ class Config final : public Item {
     std::string defines;
     std::string include_dirs;
   };
-  const JsonItemTexts& KeptJsonItemTexts() const;
+  const JsonItemTexts& KeptJsonItemTexts() const {
+    const JsonItemTexts* kept = json_items_.load(std::memory_order_acquire);
+    return kept ? *kept : MakeJsonItemTexts();
+  }
 
   // ListsWithItems(resolved_values()), made on first use and kept. Any
   // thread, once resolved.
@@ -125,6 +131,10 @@ class Config final : public Item {
 
   // Makes and keeps the mask of KeptListsWithItems().
   uint32_t MakeListsWithItems() const;
+  // Make and keep the texts of QuotedJsonLabel() and KeptJsonItemTexts(),
+  // whose inline part reads them once kept.
+  const std::string& MakeQuotedJsonLabel() const;
+  const JsonItemTexts& MakeJsonItemTexts() const;
 
   ConfigValues own_values_;
   bool resolved_ = false;

@@ -310,6 +310,27 @@ std::shared_ptr<const Target::FlatConfigs> Target::ResolvedConfigs() const {
   return flat;
 }
 
+const Target::LabelConfigVector* Target::ConfigsAheadOfPublicConfigs() const {
+  // Read against PullDependentTargetConfigs(): configs() is the declared
+  // configs, the all-dependent ones, the declared public ones, then the
+  // all-dependent and public lists of the linked dependencies, public ones
+  // first. With no all-dependent list anywhere and nothing passed on by a
+  // private dependency, what follows the declared configs is the parts of
+  // public_configs(), in its order.
+  if (!configs_shared_ || !shared_configs_[kAllDependentConfigs].empty())
+    return nullptr;
+  for (const LabelTargetPair& dep : private_deps_) {
+    const Target* target = dep.ptr;
+    if (!SharesConfigsWith(target, toolchain_)) continue;
+    const bool passes_public = target->configs_shared_
+                                   ? !target->shared_configs_[kPublicConfigs]
+                                          .empty()
+                                   : !target->public_configs_.empty();
+    if (passes_public) return nullptr;
+  }
+  return &configs_;
+}
+
 std::shared_ptr<const Target::FlatConfigs> Target::ConfigsWith(
     uint32_t flags) const {
   if (configs_shared_ && !(shared_configs_[kConfigs].flags() & flags)) {

@@ -296,6 +296,13 @@ class Target final : public Item {
     return configs_shared_ ? &shared_configs_[kAllDependentConfigs] : nullptr;
   }
 
+  // When configs() is the declared configs followed by those of
+  // public_configs() not among them, the declared configs; else null. So it
+  // is when no all-dependent config reaches the target and no private
+  // dependency passes public configs on: a reader that wants both lists
+  // flattened then flattens only public_configs().
+  const LabelConfigVector* ConfigsAheadOfPublicConfigs() const;
+
   // The configs() list in order, flattened for the calling thread. The last
   // list made on each thread is kept until that thread asks for another
   // target's, so a writer that walks the list once per flag variable makes

@@ -260,6 +260,69 @@ TEST_F(TargetTest, ResolvedConfigsOfOneTargetAfterAnother) {
   }
 }
 
+TEST_F(TargetTest, ConfigsAheadOfPublicConfigsOnlyWhereTheyAreSo) {
+  // Each case: what the target's dependencies pass on, and whether its
+  // configs are then its declared ones followed by its public ones.
+  struct Case {
+    const char* name;
+    bool private_dep_passes_public;
+    bool dep_passes_all_dependent;
+    bool expected;
+  };
+  const Case kCases[] = {
+      {"public deps only pass configs on", false, false, true},
+      {"a private dep passes a public config", true, false, false},
+      {"an all-dependent config reaches the target", false, true, false},
+  };
+  auto names = [](const Target::FlatConfigs& list) {
+    std::vector<std::string> names;
+    for (const LabelConfigPair* pair : list)
+      names.push_back(pair->label.name());
+    return names;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LabelConfigPair shared = configs_.MakeConfig("shared");
+    Target* below = Add("//below/", "below", OutputType::SourceSet);
+    below->public_configs().PushBack(configs_.MakeConfig("below_pub"));
+    // Declared by the target too: its first place is among the declared.
+    below->public_configs().PushBack(shared);
+    if (c.dep_passes_all_dependent)
+      below->all_dependent_configs().PushBack(configs_.MakeConfig("all"));
+    Resolve(below);
+    Target* pub = Add("//pub/", "pub", OutputType::SourceSet);
+    pub->public_configs().PushBack(configs_.MakeConfig("pub_pub"));
+    pub->public_deps().push_back(TestDep(below));
+    Resolve(pub);
+    Target* priv = Add("//priv/", "priv", OutputType::SourceSet);
+    priv->configs().PushBack(configs_.MakeConfig("priv_own"));
+    if (c.private_dep_passes_public)
+      priv->public_configs().PushBack(configs_.MakeConfig("priv_pub"));
+    Resolve(priv);
+
+    Target* target = Add("//t/", "t", OutputType::StaticLibrary);
+    target->configs().PushBack(configs_.MakeConfig("own"));
+    target->configs().PushBack(shared);
+    target->public_configs().PushBack(configs_.MakeConfig("own_pub"));
+    target->public_deps().push_back(TestDep(pub));
+    target->private_deps().push_back(TestDep(priv));
+    Resolve(target);
+
+    const Target::LabelConfigVector* declared =
+        target->ConfigsAheadOfPublicConfigs();
+    EXPECT_EQ(c.expected, declared != nullptr);
+    if (!declared) continue;
+    std::vector<std::string> expected = Labels(*declared);
+    for (const LabelConfigPair& pair : target->UnkeptPublicConfigs()) {
+      if (declared->IndexOf(pair) < 0) expected.push_back(pair.label.name());
+    }
+    EXPECT_EQ((std::vector<std::string>{"own", "shared", "own_pub", "pub_pub",
+                                        "below_pub"}),
+              expected);
+    EXPECT_EQ(expected, names(*target->ResolvedConfigs()));
+  }
+}
+
 TEST_F(TargetTest, ConfigsCrossToolchainsOnlyWhenPropagated) {
   Toolchain other(setup_.settings(), Label(SourceDir("//tc/"), "other"), {});
   TestWithScope::SetUpToolchain(&other);
