@@ -303,8 +303,7 @@ void AppendCommand(const Target* target, const Tool* tool,
 // What every entry shares.
 struct DatabaseContext {
   explicit DatabaseContext(const BuildSettings* build_settings)
-      : command_writer(build_settings->build_dir(),
-                       build_settings->root_path(),
+      : command_writer(build_settings->build_dir(), build_settings->root_path(),
                        EscapingMode::NinjaCommand),
         ninja_writer(build_settings->build_dir(), build_settings->root_path(),
                      EscapingMode::Ninja),
@@ -449,47 +448,73 @@ bool CompileCommandsWriter::Run(const BuildSettings* build_settings,
 
 PendingCompileCommands::PendingCompileCommands(
     const BuildSettings* build_settings, const Builder& builder,
-    WorkerPool* pool, const std::string& target_names) {
+    WorkerPool* pool, const std::string& target_names)
+    : build_settings_(build_settings), pool_(pool) {
   SourceFile file = build_settings->build_dir().ResolveFile(
       Value(nullptr, "compile_commands.json"), &err_, "");
   if (file.is_null()) return;
   path_ = SourcePathToSystemPath(file.value(), build_settings->root_path());
 
-  std::vector<const Target*> targets = builder.GetAllGeneratedTargets();
-  std::vector<std::string> names = SplitOnChar(
-      target_names, ',', SplitWhitespace::kTrim, SplitEmpty::kDrop);
+  // The builder's records are read here, on the thread that owns them; the
+  // thread making the text reads only the resolved targets.
+  targets_ = builder.GetAllGeneratedTargets();
+  std::vector<std::string> names =
+      SplitOnChar(target_names, ',', SplitWhitespace::kTrim, SplitEmpty::kDrop);
   if (!names.empty()) {
     std::set<std::string> wanted(names.begin(), names.end());
     std::vector<const Target*> named;
-    for (const Target* target : targets) {
+    for (const Target* target : targets_) {
       if (wanted.count(target->label().name())) named.push_back(target);
     }
     std::vector<const Target*> closure = DepClosure(named, {});
     std::set<const Target*> selection(closure.begin(), closure.end());
     std::vector<const Target*> selected;
-    for (const Target* target : targets) {
+    for (const Target* target : targets_) {
       if (selection.count(target)) selected.push_back(target);
     }
-    targets = std::move(selected);
+    targets_ = std::move(selected);
   }
 
   file_ = std::make_unique<PooledFileReplace>(path_, ReplaceMode::kIfChanged,
-                                              pool);
+                                              pool_);
+  // Writing a large new file keeps one thread busy in the kernel for about
+  // as long as the rest of the run's end: on a thread of its own it runs
+  // beside the Ninja files' writes instead of before them. Where no thread
+  // can start, the text is made here.
+  running_ = pthread_create(&thread_, nullptr,
+                            &PendingCompileCommands::MakeOnThread, this) == 0;
+  if (!running_) Make();
+}
+
+PendingCompileCommands::~PendingCompileCommands() { Wait(); }
+
+// static
+void* PendingCompileCommands::MakeOnThread(void* pending) {
+  static_cast<PendingCompileCommands*>(pending)->Make();
+  return nullptr;
+}
+
+void PendingCompileCommands::Make() {
   PooledFileReplace& file_writer = *file_;
-  StreamCompileCommandsJson(build_settings, targets, pool,
+  StreamCompileCommandsJson(build_settings_, targets_, pool_,
                             [&file_writer](std::string* text) {
                               file_writer.Append(text);
                               return !file_writer.failed();
                             });
 }
 
-PendingCompileCommands::~PendingCompileCommands() = default;
+void PendingCompileCommands::Wait() {
+  if (!running_) return;
+  pthread_join(thread_, nullptr);
+  running_ = false;
+}
 
 bool PendingCompileCommands::Finish(Err* err) {
   if (!file_) {
     *err = std::move(err_);
     return false;
   }
+  Wait();
   bool committed = CommitFileWithErr(file_->Finish(), path_, err);
   file_.reset();
   return committed;

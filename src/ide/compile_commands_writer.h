@@ -1,6 +1,8 @@
 #ifndef IDE_COMPILE_COMMANDS_WRITER_H_
 #define IDE_COMPILE_COMMANDS_WRITER_H_
 
+#include <pthread.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,16 +34,19 @@ class CompileCommandsWriter {
 };
 
 // CompileCommandsWriter::Run() in two steps, so that the text can be made
-// while other files of the run are still written: the constructor makes
-// it, comparing it with the existing file or writing it aside, and Finish()
-// puts it in place. Dropped without Finish(), the old file stays as it was.
+// while other files of the run are still written: the constructor starts
+// making it on a thread of its own, comparing it with the existing file or
+// writing it aside, and Finish() waits for that and puts it in place.
+// Dropped without Finish(), the old file stays as it was.
 class PendingCompileCommands {
  public:
   // The arguments of CompileCommandsWriter::Run(); an error is kept for
-  // Finish().
+  // Finish(). Reads the resolved graph, which must stay as it is until
+  // Finish() or the destructor, from another thread meanwhile.
   PendingCompileCommands(const BuildSettings* build_settings,
                          const Builder& builder, WorkerPool* pool,
                          const std::string& target_names);
+  // Waits for the text still being made.
   ~PendingCompileCommands();
 
   PendingCompileCommands(const PendingCompileCommands&) = delete;
@@ -52,9 +57,19 @@ class PendingCompileCommands {
   bool Finish(Err* err);
 
  private:
+  // Renders the text into `file_`.
+  void Make();
+  static void* MakeOnThread(void* pending);
+  void Wait();
+
+  const BuildSettings* build_settings_;
+  WorkerPool* pool_;
+  std::vector<const Target*> targets_;
   std::string path_;
   Err err_;  // Set when making the text failed.
   std::unique_ptr<PooledFileReplace> file_;
+  pthread_t thread_{};
+  bool running_ = false;  // `thread_` makes the text and is to be joined.
 };
 
 // The file text for `targets`, entries in their order, handed to `take`

@@ -1,20 +1,24 @@
+#include <dirent.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/files/file_replace.h"
+#include "base/files/file_util.h"
 #include "base/json/json_parser.h"
 #include "base/values.h"
 #include "description/query_test_util.h"
 #include "gtest/gtest.h"
 #include "ide/compile_commands_writer.h"
 #include "run/builder.h"
+#include "util/worker_pool.h"
 
 namespace {
 
-// Enough targets for the entries to be rendered on worker threads: the
-// result must not depend on which thread finished first.
-TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
-  std::string build_file = R"(foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {
+constexpr char kManyTargets[] =
+    R"(foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {
   foreach(j, [ 0, 1, 2, 3, 4, 5, 6 ]) {
     source_set("lib_${i}_${j}") {
       sources = [ "a_${i}_${j}.cc", "b_${i}_${j}.cc" ]
@@ -23,6 +27,26 @@ TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
   }
 }
 )";
+
+// The names in `dir`, for spotting a stray temporary file.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* handle = opendir(dir.c_str());
+  EXPECT_NE(nullptr, handle);
+  if (!handle) return names;
+  while (dirent* entry = readdir(handle)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Enough targets for the entries to be rendered on worker threads: the
+// result must not depend on which thread finished first.
+TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
+  std::string build_file = kManyTargets;
   QueryTestRun run;
   ASSERT_TRUE(run.Run({{"BUILD.qb", build_file}})) << run.output();
   std::vector<const Target*> targets =
@@ -63,6 +87,50 @@ TEST(CompileCommandsWriterThreadsTest, ManyTargetsKeepTheirOrder) {
   }
   EXPECT_EQ(140u, files.size());
   EXPECT_EQ(expected_files, files);
+}
+
+// The file is made while the caller goes on with other work of the run on
+// the same workers, reading the same targets: put in place, it holds the
+// text made alone; dropped before that, the old file stays and nothing is
+// left beside it.
+TEST(CompileCommandsWriterThreadsTest, MadeBesideOtherWork) {
+  QueryTestRun run;
+  ASSERT_TRUE(run.Run({{"BUILD.qb", kManyTargets}})) << run.output();
+  const BuildSettings* build_settings = &run.setup().build_settings();
+  const Builder& builder = run.setup().builder();
+  WorkerPool* pool = run.setup().scheduler().worker_pool();
+  std::vector<const Target*> targets = builder.GetAllGeneratedTargets();
+  std::string expected;
+  WriteCompileCommandsJson(build_settings, targets, pool, &expected);
+
+  const std::string dir = run.tree().SystemPath("out");
+  const std::string path = dir + "/compile_commands.json";
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finished" : "dropped");
+    ASSERT_TRUE(
+        ReplaceFile(path, "old\n", ReplaceMode::kAlways, nullptr, nullptr));
+    std::vector<std::string> before = Entries(dir);
+    {
+      PendingCompileCommands pending(build_settings, builder, pool, "");
+      std::vector<std::string> others(8);
+      std::vector<Task> tasks;
+      for (std::string& other : others) {
+        tasks.push_back([&, text = &other] {
+          WriteCompileCommandsJson(build_settings, targets, nullptr, text);
+        });
+      }
+      pool->RunTasksAndWait(std::move(tasks));
+      for (const std::string& other : others) EXPECT_EQ(expected, other);
+      if (finish) {
+        Err err;
+        EXPECT_TRUE(pending.Finish(&err)) << err.message();
+      }
+    }
+    std::string contents;
+    ASSERT_TRUE(ReadWholeFile(path, &contents));
+    EXPECT_EQ(finish ? expected : "old\n", contents);
+    EXPECT_EQ(before, Entries(dir));
+  }
 }
 
 }  // namespace

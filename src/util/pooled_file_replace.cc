@@ -38,14 +38,18 @@ void PooledFileReplace::Append(std::string_view text) {
 }
 
 void PooledFileReplace::Append(std::string* text) {
-  if (differs_ || text->size() < kGatheredText) {
+  if (differs_) {
+    file_.Append(text);
+    return;
+  }
+  if (text->size() < kGatheredText) {
     Append(std::string_view(*text));
     return;
   }
   // What was gathered before goes first, as a chunk of its own.
   if (!gathered_.empty()) PostGathered();
   if (differs_) {
-    file_.Append(*text);
+    file_.Append(text);
     return;
   }
   gathered_.swap(*text);
@@ -98,11 +102,11 @@ void PooledFileReplace::WriteKept() {
   WaitForRunning();
   differs_ = true;
   for (Chunk& chunk : chunks_) {
-    file_.Append(chunk.text);
+    file_.Append(&chunk.text);
     std::string().swap(chunk.text);
   }
   chunks_.clear();
-  file_.Append(gathered_);
+  file_.Append(&gathered_);
   std::string().swap(gathered_);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 #include "base/path_util.h"
@@ -175,28 +176,31 @@ namespace {
 constexpr size_t kStreamBufferSize = 1 << 20;
 // Pieces from this size on are written without going through the buffer.
 constexpr size_t kStreamDirectWrite = 64 << 10;
+// Writes of a new file end at multiples of this offset where the pieces
+// allow: the page cache then takes each write in large blocks of memory
+// instead of page by page. Written as they come, at whatever offsets the
+// pieces end, a large new file costs about a fifth more.
+constexpr uint64_t kStreamWriteAlign = 1 << 20;
+// Storage of written pieces kept for the next gatherings.
+constexpr size_t kStreamSpares = 2;
 // A file growing past the buffer gets its disk space set aside this much at
 // a time ahead of the writes: a write into space set aside skips the
 // file system's per-block reservation, a fifth or so of writing a large new
 // file.
 constexpr uint64_t kStreamReserveStep = 16 << 20;
 
-// WriteAll() of `first` and then `second` in one call where it can: a
-// separator gathered before a large piece costs no write of its own.
-bool WriteAllTwo(int fd, std::string_view first, std::string_view second) {
-  iovec parts[2] = {
-      {const_cast<char*>(first.data()), first.size()},
-      {const_cast<char*>(second.data()), second.size()},
-  };
+// WriteAll() of the pieces of `parts` in turn, in as few calls as it can:
+// a separator gathered before a large piece costs no write of its own.
+bool WriteAllParts(int fd, iovec* parts, size_t count) {
   iovec* next = parts;
-  int count = 2;
   while (count > 0) {
     if (next->iov_len == 0) {
       next++;
       count--;
       continue;
     }
-    ssize_t result = writev(fd, next, count);
+    ssize_t result =
+        writev(fd, next, static_cast<int>(std::min<size_t>(count, IOV_MAX)));
     if (result < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -225,8 +229,8 @@ bool WriteAllTwo(int fd, std::string_view first, std::string_view second) {
 bool ReadAllAt(int fd, uint64_t offset, char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t result = pread(fd, data + done, size - done,
-                           static_cast<off_t>(offset + done));
+    ssize_t result =
+        pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
     if (result < 0 && errno == EINTR) continue;
     if (result <= 0) {
       if (result == 0) errno = EIO;
@@ -294,31 +298,73 @@ void StreamedFileReplace::SetFailed(int error_number,
   bool remove = state_ == State::kWriting;
   CloseFiles();
   if (remove) unlink(temp_path_.c_str());
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  pending_.clear();
+  pending_front_ = 0;
+  pending_size_ = 0;
+  gathering_ = false;
+  spares_.clear();
   error_ = FileErrorFromErrno(error_number);
   failed_path_ = where;
   state_ = State::kFailed;
 }
 
-bool StreamedFileReplace::WriteOut(std::string_view text,
-                                   std::string_view more) {
-  const uint64_t end = written_ + text.size() + more.size();
+bool StreamedFileReplace::WritePending(uint64_t size, std::string_view more) {
+  const uint64_t end = written_ + size + more.size();
   if (state_ == State::kWriting && reserve_ && end > reserved_ &&
       end > kStreamBufferSize) {
     // Only a help: where the file system cannot set space aside, or the disk
     // is full, the write itself says so.
-    uint64_t size = end - reserved_ + kStreamReserveStep;
+    uint64_t reserve = end - reserved_ + kStreamReserveStep;
     if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
-                  static_cast<off_t>(size)) == 0) {
-      reserved_ += size;
+                  static_cast<off_t>(reserve)) == 0) {
+      reserved_ += reserve;
     } else {
       reserve_ = false;
     }
   }
-  if (!WriteAllTwo(fd_, text, more)) return false;
+  std::vector<iovec> parts;
+  uint64_t left = size;
+  size_t skip = pending_front_;
+  for (std::string& piece : pending_) {
+    if (left == 0) break;
+    size_t count =
+        static_cast<size_t>(std::min<uint64_t>(piece.size() - skip, left));
+    parts.push_back({piece.data() + skip, count});
+    left -= count;
+    skip = 0;
+  }
+  if (!more.empty())
+    parts.push_back({const_cast<char*>(more.data()), more.size()});
+  if (!WriteAllParts(fd_, parts.data(), parts.size())) return false;
   written_ = end;
+
+  pending_size_ -= size;
+  for (left = size; left > 0;) {
+    std::string& front = pending_.front();
+    const size_t unwritten = front.size() - pending_front_;
+    if (unwritten > left) {
+      pending_front_ += static_cast<size_t>(left);
+      break;
+    }
+    left -= unwritten;
+    pending_front_ = 0;
+    if (spares_.size() < kStreamSpares) {
+      front.clear();
+      spares_.push_back(std::move(front));
+    }
+    pending_.pop_front();
+  }
+  // A piece partly written takes no more text: it goes once the rest is
+  // written.
+  if (pending_.empty() || pending_front_ > 0) gathering_ = false;
   return true;
+}
+
+void StreamedFileReplace::WriteAligned() {
+  const uint64_t end = written_ + pending_size_;
+  const uint64_t aligned = end - end % kStreamWriteAlign;
+  if (aligned <= written_) return;
+  if (!WritePending(aligned - written_)) SetFailed(errno, path_);
 }
 
 void StreamedFileReplace::StartWriting() {
@@ -345,11 +391,10 @@ void StreamedFileReplace::StartWriting() {
   // themselves were not kept.
   std::string piece;
   for (uint64_t offset = 0; offset < matched_; offset += piece.size()) {
-    piece.resize(
-        static_cast<size_t>(std::min<uint64_t>(kStreamBufferSize,
-                                               matched_ - offset)));
+    piece.resize(static_cast<size_t>(
+        std::min<uint64_t>(kStreamBufferSize, matched_ - offset)));
     if (!ReadAllAt(old_fd_, offset, piece.data(), piece.size()) ||
-        !WriteOut(piece)) {
+        !WritePending(0, piece)) {
       SetFailed(errno, path_);
       return;
     }
@@ -359,34 +404,58 @@ void StreamedFileReplace::StartWriting() {
 }
 
 bool StreamedFileReplace::Flush() {
-  if (buffer_.empty()) return true;
-  bool ok = WriteOut(buffer_);
-  buffer_.clear();
+  if (pending_size_ == 0) return true;
+  bool ok = WritePending(pending_size_);
   if (!ok) SetFailed(errno, path_);
   return ok;
 }
 
-void StreamedFileReplace::Append(std::string_view text) {
+bool StreamedFileReplace::TakesWrite(std::string_view text) {
   if (state_ == State::kComparing) {
     if (MatchesAt(matched_, text)) {
       matched_ += text.size();
-      return;
+      return false;
     }
     StartWriting();
   }
-  if (state_ != State::kWriting && state_ != State::kDevice) return;
-  // A large piece goes out as it is: copying it into the buffer would cost
-  // more than the write it saves.
-  if (text.size() < kStreamDirectWrite &&
-      buffer_.size() + text.size() <= kStreamBufferSize) {
-    buffer_.append(text);
-    if (buffer_.size() < kStreamBufferSize) return;
-    Flush();
+  return state_ == State::kWriting || state_ == State::kDevice;
+}
+
+void StreamedFileReplace::Append(std::string_view text) {
+  if (!TakesWrite(text) || text.empty()) return;
+  // A large piece goes out at once: copying it to write it later would
+  // cost more than the write it saves.
+  if (text.size() >= kStreamDirectWrite) {
+    if (!WritePending(pending_size_, text)) SetFailed(errno, path_);
     return;
   }
-  bool ok = WriteOut(buffer_, text);
-  buffer_.clear();
-  if (!ok) SetFailed(errno, path_);
+  if (!gathering_) {
+    // Storage of a piece written before, so that the separators between
+    // large pieces, each gathered on its own, cost no allocation.
+    pending_.emplace_back();
+    if (!spares_.empty()) {
+      pending_.back().swap(spares_.back());
+      spares_.pop_back();
+    }
+    gathering_ = true;
+  }
+  pending_.back().append(text);
+  pending_size_ += text.size();
+  WriteAligned();
+}
+
+void StreamedFileReplace::Append(std::string* text) {
+  if (text->size() < kStreamDirectWrite) {
+    Append(std::string_view(*text));
+    return;
+  }
+  if (!TakesWrite(*text)) return;
+  // Kept as it is, so that it can go out with what follows up to an
+  // aligned offset.
+  pending_.emplace_back().swap(*text);
+  pending_size_ += pending_.back().size();
+  gathering_ = false;
+  WriteAligned();
 }
 
 bool StreamedFileReplace::MatchesAt(uint64_t offset,

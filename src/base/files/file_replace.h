@@ -4,8 +4,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/files/file_util.h"
 
@@ -54,6 +56,9 @@ class StreamedFileReplace {
   // Adds `text` to the end of the new contents. After a failure the pieces
   // are dropped and Commit() reports it.
   void Append(std::string_view text);
+  // The same, keeping a large text until its write by swapping it out of
+  // `*text` instead of copying it.
+  void Append(std::string* text);
 
   // Whether a failure has happened so far; the pieces still to come can be
   // spared then.
@@ -93,9 +98,15 @@ class StreamedFileReplace {
   // Opens the temporary file and copies into it the prefix of the existing
   // file that matched so far.
   void StartWriting();
-  // Writes `text` and then `more` at the end of the temporary file or to
-  // the device; false with errno set on failure.
-  bool WriteOut(std::string_view text, std::string_view more = {});
+  // Whether `text` is to be written: false when it matched the existing
+  // file, which is then taken as matched, and after a failure.
+  bool TakesWrite(std::string_view text);
+  // Writes the first `size` bytes of the pending text and then `more` at
+  // the end of the temporary file or to the device; false with errno set on
+  // failure.
+  bool WritePending(uint64_t size, std::string_view more = {});
+  // Writes the pending text up to the last aligned offset it reaches.
+  void WriteAligned();
   bool Flush();
   void SetFailed(int error_number, const std::string& where);
   void CloseFiles();
@@ -104,16 +115,22 @@ class StreamedFileReplace {
   std::string target_;  // With a link resolved: what gets replaced.
   // Until the constructor settles it: no temporary file is ours yet.
   State state_ = State::kDone;
-  int old_fd_ = -1;         // The existing file, while comparing.
-  uint64_t old_size_ = 0;   // Its size.
-  uint64_t matched_ = 0;    // Its bytes that matched the pieces so far.
-  int fd_ = -1;             // The temporary file, or the device.
-  uint64_t written_ = 0;    // Bytes written to it.
-  uint64_t reserved_ = 0;   // Its disk space set aside from the start.
-  bool reserve_ = true;     // False once the file system refused.
+  int old_fd_ = -1;        // The existing file, while comparing.
+  uint64_t old_size_ = 0;  // Its size.
+  uint64_t matched_ = 0;   // Its bytes that matched the pieces so far.
+  int fd_ = -1;            // The temporary file, or the device.
+  uint64_t written_ = 0;   // Bytes written to it.
+  uint64_t reserved_ = 0;  // Its disk space set aside from the start.
+  bool reserve_ = true;    // False once the file system refused.
   std::string temp_path_;
-  mode_t old_mode_ = 0;     // Permissions to keep; 0 when there is no file.
-  std::string buffer_;      // Written once large enough.
+  mode_t old_mode_ = 0;  // Permissions to keep; 0 when there is no file.
+  // The text not yet written, in order: large pieces as they were handed
+  // over, small ones gathered into a piece of their own.
+  std::deque<std::string> pending_;
+  size_t pending_front_ = 0;   // Bytes of the front piece already written.
+  uint64_t pending_size_ = 0;  // Bytes not yet written.
+  bool gathering_ = false;     // Small texts go into the back piece.
+  std::vector<std::string> spares_;  // Gathering storage kept for reuse.
   FileError error_ = kFileOk;
   std::string failed_path_;
 };

@@ -119,8 +119,8 @@ TEST_F(FileReplaceTest, WritesOnlyWhatChanged) {
 TEST_F(FileReplaceTest, CreatesMissingDirectories) {
   std::string path = Path("a/b/c/file.json");
   bool written = false;
-  EXPECT_TRUE(ReplaceFile(path, "[]\n", ReplaceMode::kIfChanged, &written,
-                          nullptr));
+  EXPECT_TRUE(
+      ReplaceFile(path, "[]\n", ReplaceMode::kIfChanged, &written, nullptr));
   EXPECT_TRUE(written);
   EXPECT_EQ("[]\n", Read(path));
 }
@@ -129,8 +129,8 @@ TEST_F(FileReplaceTest, FailureNamesThePathAndKeepsNothing) {
   // A directory where the file should be, and a file where a directory
   // should be.
   ASSERT_EQ(0, mkdir(Path("taken").c_str(), 0700));
-  ASSERT_TRUE(ReplaceFile(Path("plain"), "x", ReplaceMode::kAlways, nullptr,
-                          nullptr));
+  ASSERT_TRUE(
+      ReplaceFile(Path("plain"), "x", ReplaceMode::kAlways, nullptr, nullptr));
   struct Case {
     std::string path;
     std::string failed;
@@ -195,8 +195,8 @@ TEST_F(FileReplaceTest, KeepsLinksAndPermissions) {
   ASSERT_EQ(0, chmod(real.c_str(), 0640));
   ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
 
-  EXPECT_TRUE(ReplaceFile(link, "two", ReplaceMode::kIfChanged, nullptr,
-                          nullptr));
+  EXPECT_TRUE(
+      ReplaceFile(link, "two", ReplaceMode::kIfChanged, nullptr, nullptr));
   struct stat info;
   ASSERT_EQ(0, lstat(link.c_str(), &info));
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -229,8 +229,8 @@ TEST_F(FileReplaceTest, DevicesAreWrittenInPlace) {
 
   // A device that takes nothing fails like a full disk.
   FileError error = kFileOk;
-  EXPECT_FALSE(ReplaceFile("/dev/full", "text", ReplaceMode::kAlways, nullptr,
-                           &error));
+  EXPECT_FALSE(
+      ReplaceFile("/dev/full", "text", ReplaceMode::kAlways, nullptr, &error));
   EXPECT_EQ(kFileErrorNoSpace, error);
 }
 
@@ -332,7 +332,8 @@ TEST_F(FileReplaceTest, StreamedWritesOnlyWhatChanged) {
       }
       bool written = !c.expect_written;
       FileError error = kFileErrorFailed;
-      EXPECT_TRUE(StreamFile(path, c.new_text, piece, c.mode, &written, &error));
+      EXPECT_TRUE(
+          StreamFile(path, c.new_text, piece, c.mode, &written, &error));
       EXPECT_EQ(c.expect_written, written);
       EXPECT_TRUE(Read(path) == c.new_text);
       if (c.old_text && !c.expect_written) {
@@ -351,8 +352,8 @@ TEST_F(FileReplaceTest, StreamedKeepsLinksPermissionsAndDevices) {
   ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
   bool written = false;
   FileError error = kFileOk;
-  EXPECT_TRUE(StreamFile(link, "two", 1, ReplaceMode::kIfChanged, &written,
-                         &error));
+  EXPECT_TRUE(
+      StreamFile(link, "two", 1, ReplaceMode::kIfChanged, &written, &error));
   EXPECT_TRUE(written);
   struct stat info;
   ASSERT_EQ(0, lstat(link.c_str(), &info));
@@ -366,8 +367,8 @@ TEST_F(FileReplaceTest, StreamedKeepsLinksPermissionsAndDevices) {
   EXPECT_TRUE(written);
   ASSERT_EQ(0, stat("/dev/null", &info));
   EXPECT_TRUE(S_ISCHR(info.st_mode));
-  EXPECT_FALSE(StreamFile("/dev/full", "text", 2, ReplaceMode::kAlways,
-                          nullptr, &error));
+  EXPECT_FALSE(StreamFile("/dev/full", "text", 2, ReplaceMode::kAlways, nullptr,
+                          &error));
   EXPECT_EQ(kFileErrorNoSpace, error);
 
   EXPECT_TRUE(StreamFile(Path("a/b/new.json"), "[]\n", 1,
@@ -385,10 +386,31 @@ std::vector<std::string_view> PiecesOf(std::string_view text,
   return pieces;
 }
 
+// How a test hands its pieces over: as views, as texts to keep, or each in
+// turn.
+enum class Handover { kViews, kOwned, kAlternating };
+
+// Appends the pieces of `text` of the sizes of `sizes` in turn, handed over
+// as `handover` says.
+void AppendPieces(StreamedFileReplace* file, std::string_view text,
+                  const std::vector<size_t>& sizes, Handover handover) {
+  bool owned = handover == Handover::kOwned;
+  for (std::string_view part : PiecesOf(text, sizes)) {
+    if (owned) {
+      std::string piece(part);
+      file->Append(&piece);
+    } else {
+      file->Append(part);
+    }
+    if (handover == Handover::kAlternating) owned = !owned;
+  }
+}
+
 // A file large enough to have its disk space set aside ahead of the writes,
 // new or rewritten after a matching beginning, holds its text and keeps no
 // more space than that text needs, however the pieces came: of one size, or
-// short ones gathered before long ones written at once.
+// short ones gathered before long ones written at once or kept until they
+// reach an aligned offset, as views or as texts to keep.
 TEST_F(FileReplaceTest, StreamedLargeFileKeepsNoSpareSpace) {
   std::string big(20 * 1024 * 1024 + 4321, 'a');
   for (size_t i = 0; i < big.size(); i += 89)
@@ -406,34 +428,42 @@ TEST_F(FileReplaceTest, StreamedLargeFileKeepsNoSpareSpace) {
       {"shorter", big, big.substr(0, 5 * 1024 * 1024)},
   };
   for (const Case& c : cases) {
-    const std::vector<size_t> patterns[] = {
-        {100 << 10}, {1 << 20}, {2, (100 << 10) + 3}, {70 << 10, 5, 1 << 20}};
+    const std::vector<size_t> patterns[] = {{100 << 10},
+                                            {1 << 20},
+                                            {2, (100 << 10) + 3},
+                                            {70 << 10, 5, 1 << 20},
+                                            {(3 << 20) + 1}};
     for (const std::vector<size_t>& sizes : patterns) {
-      std::string trace = std::string(c.name) + ", pieces of";
-      for (size_t size : sizes) trace += " " + std::to_string(size);
-      SCOPED_TRACE(trace);
-      std::string path = Path("large.json");
-      unlink(path.c_str());
-      if (c.old_text) {
-        ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways,
-                                nullptr, nullptr));
+      for (Handover handover :
+           {Handover::kViews, Handover::kOwned, Handover::kAlternating}) {
+        std::string trace = std::string(c.name) + ", pieces of";
+        for (size_t size : sizes) trace += " " + std::to_string(size);
+        trace += handover == Handover::kViews   ? ", views"
+                 : handover == Handover::kOwned ? ", owned"
+                                                : ", alternating";
+        SCOPED_TRACE(trace);
+        std::string path = Path("large.json");
+        unlink(path.c_str());
+        if (c.old_text) {
+          ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways,
+                                  nullptr, nullptr));
+        }
+        bool written = false;
+        FileError error = kFileErrorFailed;
+        {
+          StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+          AppendPieces(&file, c.new_text, sizes, handover);
+          EXPECT_TRUE(file.Commit(&written, &error));
+        }
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(Read(path) == c.new_text);
+        struct stat info;
+        ASSERT_EQ(0, stat(path.c_str(), &info));
+        EXPECT_EQ(static_cast<off_t>(c.new_text.size()), info.st_size);
+        EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512,
+                  c.new_text.size() + (1 << 20));
+        EXPECT_EQ(std::vector<std::string>{"large.json"}, Entries(dir_));
       }
-      bool written = false;
-      FileError error = kFileErrorFailed;
-      {
-        StreamedFileReplace file(path, ReplaceMode::kIfChanged);
-        for (std::string_view part : PiecesOf(c.new_text, sizes))
-          file.Append(part);
-        EXPECT_TRUE(file.Commit(&written, &error));
-      }
-      EXPECT_TRUE(written);
-      EXPECT_TRUE(Read(path) == c.new_text);
-      struct stat info;
-      ASSERT_EQ(0, stat(path.c_str(), &info));
-      EXPECT_EQ(static_cast<off_t>(c.new_text.size()), info.st_size);
-      EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512,
-                c.new_text.size() + (1 << 20));
-      EXPECT_EQ(std::vector<std::string>{"large.json"}, Entries(dir_));
     }
   }
 }
@@ -466,8 +496,8 @@ TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
   }
 
   // A directory where the file should be, and one where a parent should.
-  ASSERT_TRUE(ReplaceFile(Path("plain"), "x", ReplaceMode::kAlways, nullptr,
-                          nullptr));
+  ASSERT_TRUE(
+      ReplaceFile(Path("plain"), "x", ReplaceMode::kAlways, nullptr, nullptr));
   for (const auto& [target, failed_at] :
        {std::pair{Path("taken"), Path("taken")},
         std::pair{Path("plain/sub/f"), Path("plain/sub")}}) {
@@ -497,26 +527,29 @@ TEST_F(FileReplaceTest, StreamedFailureKeepsTheOldFile) {
   for (const std::string& text :
        {std::string(3 << 20, 'x'), old_text + std::string(3 << 20, 'x')}) {
     for (const std::vector<size_t>& sizes : patterns) {
-      reset();
-      struct rlimit limit = old_limit;
-      limit.rlim_cur = 4096;
-      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-      FileError error = kFileOk;
-      std::string failed;
-      bool failed_early = false;
-      bool ok;
-      {
-        StreamedFileReplace file(path, ReplaceMode::kIfChanged);
-        for (std::string_view part : PiecesOf(text, sizes)) file.Append(part);
-        failed_early = file.failed();
-        ok = file.Commit(nullptr, &error, &failed);
+      for (Handover handover : {Handover::kViews, Handover::kOwned}) {
+        SCOPED_TRACE(handover == Handover::kViews ? "views" : "owned");
+        reset();
+        struct rlimit limit = old_limit;
+        limit.rlim_cur = 4096;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+        FileError error = kFileOk;
+        std::string failed;
+        bool failed_early = false;
+        bool ok;
+        {
+          StreamedFileReplace file(path, ReplaceMode::kIfChanged);
+          AppendPieces(&file, text, sizes, handover);
+          failed_early = file.failed();
+          ok = file.Commit(nullptr, &error, &failed);
+        }
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_limit));
+        EXPECT_TRUE(failed_early);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(kFileOk, error);
+        EXPECT_EQ(path, failed);
+        check();
       }
-      ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_limit));
-      EXPECT_TRUE(failed_early);
-      EXPECT_FALSE(ok);
-      EXPECT_NE(kFileOk, error);
-      EXPECT_EQ(path, failed);
-      check();
     }
   }
   ASSERT_EQ(0, sigaction(SIGXFSZ, &old_action, nullptr));
