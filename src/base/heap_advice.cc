@@ -50,10 +50,11 @@ uintptr_t MainHeapStart() {
 
 uintptr_t MainHeapEnd() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 
-// Failures of either call leave the pages as they are.
+// Failures of either call leave the pages as they are. Parts of the range
+// that are not mapped are skipped; the rest is advised all the same.
 void Advise(uintptr_t from, size_t bytes, size_t collapse_bytes) {
   madvise(reinterpret_cast<void*>(from), bytes, MADV_HUGEPAGE);
-  // The first pages are already in use (the heap's own records), and a
+  // The first pages are already in use (a thread heap's own records), and a
   // range holding a small page gets no huge page on a later fault.
   if (collapse_bytes)
     madvise(reinterpret_cast<void*>(from), collapse_bytes, kCollapse);
@@ -87,7 +88,9 @@ void AdviseHugePagesForMainHeap() {
 #endif
   uintptr_t from = MainHeapStart();
   uintptr_t to = MainHeapEnd();
-  if (to > from) Advise(from, to - from, to - from);
+  // Collapsing is left out here: the heap's start is not known exactly,
+  // and a range with holes is refused.
+  if (to > from) Advise(from, to - from, 0);
   free(grow);
 }
 
