@@ -33,16 +33,6 @@ extern char end;
 
 namespace {
 
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-
-// Linux 6.1 and later: turn the small pages already in a range into huge
-// pages now. Older kernels reject it, which leaves them small.
-#if defined(MADV_COLLAPSE)
-constexpr int kCollapse = MADV_COLLAPSE;
-#else
-constexpr int kCollapse = 25;
-#endif
-
 uintptr_t MainHeapStart() {
   uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   return (reinterpret_cast<uintptr_t>(&end) + page - 1) & ~(page - 1);
@@ -50,14 +40,12 @@ uintptr_t MainHeapStart() {
 
 uintptr_t MainHeapEnd() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
 
-// Failures of either call leave the pages as they are. Parts of the range
-// that are not mapped are skipped; the rest is advised all the same.
-void Advise(uintptr_t from, size_t bytes, size_t collapse_bytes) {
+// A failure leaves the pages small. Parts of the range that are not mapped
+// are skipped; the rest is advised all the same. The pages a heap already
+// uses stay small: turning them into huge ones on the spot (a collapse)
+// stalls every processor for longer than it saves on a small tree.
+void Advise(uintptr_t from, size_t bytes) {
   madvise(reinterpret_cast<void*>(from), bytes, MADV_HUGEPAGE);
-  // The first pages are already in use (a thread heap's own records), and a
-  // range holding a small page gets no huge page on a later fault.
-  if (collapse_bytes)
-    madvise(reinterpret_cast<void*>(from), collapse_bytes, kCollapse);
 }
 
 }  // namespace
@@ -72,7 +60,7 @@ void AdviseHugePagesForThreadHeap() {
   if (!probe) return;
   uintptr_t at = reinterpret_cast<uintptr_t>(probe);
   if (at < MainHeapStart() || at >= MainHeapEnd())
-    Advise(at & ~(kHeapSize - 1), kHeapSize, kHugePage);
+    Advise(at & ~(kHeapSize - 1), kHeapSize);
   free(probe);
 }
 
@@ -88,9 +76,7 @@ void AdviseHugePagesForMainHeap() {
 #endif
   uintptr_t from = MainHeapStart();
   uintptr_t to = MainHeapEnd();
-  // Collapsing is left out here: the heap's start is not known exactly,
-  // and a range with holes is refused.
-  if (to > from) Advise(from, to - from, 0);
+  if (to > from) Advise(from, to - from);
   free(grow);
 }
 

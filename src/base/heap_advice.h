@@ -4,7 +4,8 @@
 // The allocator's heaps are filled with tens of megabytes on a large tree,
 // one 4 KB page fault at a time, and the kernel frees them page by page when
 // the process ends. Backed by huge pages instead, the same memory takes a
-// few hundred faults and is freed in large pieces. Both calls are hints:
+// fraction of the faults and is freed in large pieces. A small run, whose
+// heaps stay within their first pages, is not changed. Both calls are hints:
 // without the allocator they know, or without kernel support, nothing
 // changes.
 
