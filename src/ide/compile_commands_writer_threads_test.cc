@@ -1,12 +1,10 @@
-#include <dirent.h>
-
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/files/file_replace.h"
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "base/json/json_parser.h"
 #include "base/values.h"
 #include "description/query_test_util.h"
@@ -27,21 +25,6 @@ constexpr char kManyTargets[] =
   }
 }
 )";
-
-// The names in `dir`, for spotting a stray temporary file.
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* handle = opendir(dir.c_str());
-  EXPECT_NE(nullptr, handle);
-  if (!handle) return names;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(handle);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Enough targets for the entries to be rendered on worker threads: the
 // result must not depend on which thread finished first.
@@ -109,7 +92,7 @@ TEST(CompileCommandsWriterThreadsTest, MadeBesideOtherWork) {
     SCOPED_TRACE(finish ? "finished" : "dropped");
     ASSERT_TRUE(
         ReplaceFile(path, "old\n", ReplaceMode::kAlways, nullptr, nullptr));
-    std::vector<std::string> before = Entries(dir);
+    std::vector<std::string> before = DirectoryEntries(dir);
     {
       PendingCompileCommands pending(build_settings, builder, pool, "");
       std::vector<std::string> others(8);
@@ -129,7 +112,7 @@ TEST(CompileCommandsWriterThreadsTest, MadeBesideOtherWork) {
     std::string contents;
     ASSERT_TRUE(ReadWholeFile(path, &contents));
     EXPECT_EQ(finish ? expected : "old\n", contents);
-    EXPECT_EQ(before, Entries(dir));
+    EXPECT_EQ(before, DirectoryEntries(dir));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "util/pooled_file_replace.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,24 +9,11 @@
 #include <vector>
 
 #include "base/files/file_util.h"
+#include "base/files/scoped_temp_dir_test_util.h"
 #include "gtest/gtest.h"
 #include "util/worker_pool.h"
 
 namespace {
-
-// The names in `dir`, for spotting a stray temporary file.
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* handle = opendir(dir.c_str());
-  EXPECT_NE(nullptr, handle);
-  if (!handle) return names;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(handle);
-  return names;
-}
 
 ino_t Inode(const std::string& path) {
   struct stat info;
@@ -117,7 +103,7 @@ TEST(PooledFileReplaceTest, WritesOnlyWhatChanged) {
         if (c.old_text && !c.expect_written) {
           EXPECT_EQ(before, Inode(path));
         }
-        EXPECT_EQ(std::vector<std::string>{"file.txt"}, Entries(dir));
+        EXPECT_EQ(std::vector<std::string>{"file.txt"}, DirectoryEntries(dir));
       }
     }
   }

@@ -2,6 +2,7 @@
 #define BASE_FILES_SCOPED_TEMP_DIR_TEST_UTIL_H_
 
 #include <string>
+#include <vector>
 
 // A fresh directory under $TMPDIR (/tmp when that is unset or empty), removed
 // with everything in it when the object goes: directories a test made
@@ -24,5 +25,9 @@ class ScopedTempDir {
  private:
   std::string path_;
 };
+
+// The names in `dir` but "." and "..", sorted: for spotting a stray
+// temporary file a test's writes left behind.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 #endif  // BASE_FILES_SCOPED_TEMP_DIR_TEST_UTIL_H_
