@@ -23,6 +23,7 @@
 #include "model/lib_file.h"
 #include "model/ordered_set.h"
 #include "model/runtime_deps.h"
+#include "model/settings.h"
 #include "model/substitution_list.h"
 #include "model/substitution_pattern.h"
 #include "model/target.h"
@@ -113,6 +114,10 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
   bool AppendGatheredList(std::string_view key, std::string* out) const;
+
+  // The "deps" of the whole summary without list switches, as JsonWriter
+  // pretty-prints the list.
+  void AppendDeps(std::string* out) const;
 
   // The per-source outputs as JsonWriter pretty-prints a dictionary at
   // `depth`; false, with nothing appended, when there are none.
@@ -829,6 +834,36 @@ class JsonListText {
 
 }  // namespace
 
+void TargetDescriptionBuilder::AppendDeps(std::string* out) const {
+  // The labels as FilterTargetsToList() renders them: each once, in label
+  // order, with the toolchain when it is not the default one.
+  thread_local std::vector<const Label*> labels;
+  labels.clear();
+  const Target* first = nullptr;
+  ForEachDep(target_, DepKinds::kAll, [&first](const LabelTargetPair& pair) {
+    if (!first) first = pair.ptr;
+    labels.push_back(&pair.ptr->label());
+  });
+  JsonListText list(out);
+  if (!first) return;
+  std::sort(labels.begin(), labels.end(),
+            [](const Label* a, const Label* b) { return *a < *b; });
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const Label* a, const Label* b) {
+                             return *a == *b;
+                           }),
+               labels.end());
+  const Label& default_toolchain =
+      first->settings()->default_toolchain_label();
+  std::string text;
+  for (const Label* label : labels) {
+    text.clear();
+    label->AppendUserVisibleName(
+        label->GetToolchainLabel() != default_toolchain, &text);
+    list.Add(text);
+  }
+}
+
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
   // Each list is present exactly when Build() sets it, with the same items.
@@ -978,8 +1013,8 @@ const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
                                           "defines", "include_dirs",
                                           "public_configs"};
 
-const char* const kProjectTextKeys[6] = {
-    "all_dependent_configs", "configs",        "defines",
+const char* const kProjectTextKeys[7] = {
+    "all_dependent_configs", "configs",        "defines",       "deps",
     "include_dirs",          "public_configs", "source_outputs"};
 
 GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
@@ -1013,6 +1048,10 @@ GenericValue ProjectTargetDescriber::DescribeWithoutTextKeys() {
 bool ProjectTargetDescriber::AppendText(std::string_view key, int depth,
                                         std::string* out) const {
   if (key == "source_outputs") return builder_->AppendSourceOutputs(depth, out);
+  if (key == "deps") {
+    builder_->AppendDeps(out);
+    return true;
+  }
   return builder_->AppendGatheredList(key, out);
 }
 

@@ -44,9 +44,9 @@ bool AppendGatheredListJson(const Target* target, std::string_view key,
                             std::string* out);
 
 // The keys of a target's entry in the JSON project that
-// ProjectTargetDescriber writes as text, in key order: the gathered lists
-// and "source_outputs", which grow with the tree or the target.
-extern const char* const kProjectTextKeys[6];
+// ProjectTargetDescriber writes as text, in key order: the gathered lists,
+// "deps" and "source_outputs", which grow with the tree or the target.
+extern const char* const kProjectTextKeys[7];
 
 // The parts of one target's entry in the JSON project, made by one builder
 // so that the walks over the target's configs are not repeated part by
@@ -65,8 +65,9 @@ class ProjectTargetDescriber {
 
   // Appends the value under `key` (one of kProjectTextKeys) as JsonWriter
   // pretty-prints it at `depth`: a gathered list as
-  // AppendGatheredListJson() gives it, or the "source_outputs" of
-  // DescribeTarget(target, "source_outputs", ...) when that is not empty.
+  // AppendGatheredListJson() gives it, the "deps" of the whole summary, or
+  // the "source_outputs" of DescribeTarget(target, "source_outputs", ...)
+  // when that is not empty.
   // False, with nothing appended, when the entry has no such key.
   bool AppendText(std::string_view key, int depth, std::string* out) const;
 
