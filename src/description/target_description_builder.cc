@@ -23,6 +23,7 @@
 #include "model/lib_file.h"
 #include "model/ordered_set.h"
 #include "model/runtime_deps.h"
+#include "model/settings.h"
 #include "model/substitution_list.h"
 #include "model/substitution_pattern.h"
 #include "model/target.h"
@@ -52,6 +53,13 @@ GenericValue StringList(const std::vector<std::string>& strings) {
 // that is whether its outputs depend on its sources.
 bool HasOutputPlaceholders(const Target* target) {
   return !target->action_values().outputs.required_types().empty();
+}
+
+// Whether the target has per-source outputs to describe.
+bool HasSourceOutputs(const Target* target) {
+  const OutputType type = target->output_type();
+  return type == OutputType::ActionForeach || target->IsBinary() ||
+         (type == OutputType::Copy && HasOutputPlaceholders(target));
 }
 
 // One of the lists a linked target inherits, or nothing when it is empty.
@@ -95,10 +103,6 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
 
   GenericValue Build(bool* switches_ok);
 
-  // Adds the per-source outputs, when there are any, to the whole summary,
-  // which otherwise has them only when asked for by name.
-  void WithSourceOutputs() { with_source_outputs_ = true; }
-
   // For a description that shows both the configs and the public configs:
   // where the one list follows from the other, only the public configs are
   // flattened.
@@ -110,6 +114,14 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
   // AppendGatheredListJson() for this builder's target; only for the whole
   // summary without tree or blame.
   bool AppendGatheredList(std::string_view key, std::string* out) const;
+
+  // The "deps" of the whole summary without list switches, as JsonWriter
+  // pretty-prints the list.
+  void AppendDeps(std::string* out) const;
+
+  // The per-source outputs as JsonWriter pretty-prints a dictionary at
+  // `depth`; false, with nothing appended, when there are none.
+  bool AppendSourceOutputs(int depth, std::string* out) const;
 
  private:
   // The steps of Build(), each adding its keys to `dict`.
@@ -163,7 +175,6 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
 
   const Target* target_;
   const TargetListSwitches& list_switches_;
-  bool with_source_outputs_ = false;
   bool with_both_config_lists_ = false;
   mutable std::unique_ptr<ConfigWalkLists> walk_lists_;
   mutable std::shared_ptr<const Target::FlatConfigs> configs_;
@@ -347,6 +358,62 @@ GenericValue TargetDescriptionBuilder::RenderSourceOutputs() const {
         dict.SetDictEntry(source.value(), std::move(list));
       });
   return dict;
+}
+
+bool TargetDescriptionBuilder::AppendSourceOutputs(int depth,
+                                                   std::string* out) const {
+  if (!HasSourceOutputs(target_)) return false;
+  // Each source's list is written as it is expanded, into one text kept per
+  // thread for the next target; the entries then go in key order.
+  struct Entry {
+    std::string_view source;
+    size_t begin;  // The list's text in `lists`.
+    size_t end;
+  };
+  thread_local std::vector<Entry> entries;
+  thread_local std::string lists;
+  entries.clear();
+  lists.clear();
+  target_->ForEachSourceOutputs(
+      [](const SourceFile& source, const std::vector<OutputFile>& outputs) {
+        const size_t begin = lists.size();
+        lists.append("[ ");
+        for (size_t i = 0; i < outputs.size(); i++) {
+          if (i) lists.append(", ");
+          AppendJsonEscaped(outputs[i].value(), true, &lists);
+        }
+        lists.append(" ]");
+        entries.push_back({source.value(), begin, lists.size()});
+      });
+  if (entries.empty()) return false;
+  auto by_source = [](const Entry& a, const Entry& b) {
+    return a.source < b.source;
+  };
+  // Sources are mostly listed in order already.
+  if (!std::is_sorted(entries.begin(), entries.end(), by_source))
+    std::stable_sort(entries.begin(), entries.end(), by_source);
+
+  const std::string indent((static_cast<size_t>(depth) + 1) * 3, ' ');
+  out->reserve(out->size() + lists.size() +
+               entries.size() * (indent.size() + 64));
+  out->append("{\n");
+  bool first = true;
+  for (size_t i = 0; i < entries.size(); i++) {
+    // A source listed twice keeps its last entry, as in a dictionary.
+    if (i + 1 < entries.size() && entries[i + 1].source == entries[i].source)
+      continue;
+    if (!first) out->append(",\n");
+    first = false;
+    out->append(indent);
+    AppendJsonEscaped(entries[i].source, true, out);
+    out->append(": ");
+    out->append(std::string_view(lists).substr(
+        entries[i].begin, entries[i].end - entries[i].begin));
+  }
+  out->push_back('\n');
+  out->append(static_cast<size_t>(depth) * 3, ' ');
+  out->push_back('}');
+  return true;
 }
 
 GenericValue TargetDescriptionBuilder::RenderBundleData() const {
@@ -548,15 +615,10 @@ void TargetDescriptionBuilder::AddOutputs(GenericValue* dict) const {
   if (HasOutputsOfItsOwn(type) && IsRequested("outputs")) FillInOutputs(dict);
 
   // Only by name: the per-source outputs are long and rarely wanted. The
-  // JSON project's summary takes them too, but only when there are any.
+  // JSON project writes them itself, and only when there are any.
   const bool by_name = IsRequestedByName("source_outputs");
-  if ((by_name || with_source_outputs_) &&
-      (type == OutputType::ActionForeach || target_->IsBinary() ||
-       (type == OutputType::Copy && HasOutputPlaceholders(target_)))) {
-    GenericValue outputs = RenderSourceOutputs();
-    if (by_name || !outputs.GetDict().empty())
-      dict->SetDictEntry("source_outputs", std::move(outputs));
-  }
+  if (by_name && HasSourceOutputs(target_))
+    dict->SetDictEntry("source_outputs", RenderSourceOutputs());
 
   if (type == OutputType::CreateBundle && IsRequested("bundle_data"))
     dict->SetDictEntry("bundle_data", RenderBundleData());
@@ -772,6 +834,36 @@ class JsonListText {
 
 }  // namespace
 
+void TargetDescriptionBuilder::AppendDeps(std::string* out) const {
+  // The labels as FilterTargetsToList() renders them: each once, in label
+  // order, with the toolchain when it is not the default one.
+  thread_local std::vector<const Label*> labels;
+  labels.clear();
+  const Target* first = nullptr;
+  ForEachDep(target_, DepKinds::kAll, [&first](const LabelTargetPair& pair) {
+    if (!first) first = pair.ptr;
+    labels.push_back(&pair.ptr->label());
+  });
+  JsonListText list(out);
+  if (!first) return;
+  std::sort(labels.begin(), labels.end(),
+            [](const Label* a, const Label* b) { return *a < *b; });
+  labels.erase(std::unique(labels.begin(), labels.end(),
+                           [](const Label* a, const Label* b) {
+                             return *a == *b;
+                           }),
+               labels.end());
+  const Label& default_toolchain =
+      first->settings()->default_toolchain_label();
+  std::string text;
+  for (const Label* label : labels) {
+    text.clear();
+    label->AppendUserVisibleName(
+        label->GetToolchainLabel() != default_toolchain, &text);
+    list.Add(text);
+  }
+}
+
 bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
                                                   std::string* out) const {
   // Each list is present exactly when Build() sets it, with the same items.
@@ -921,6 +1013,10 @@ const char* const kGatheredListKeys[5] = {"all_dependent_configs", "configs",
                                           "defines", "include_dirs",
                                           "public_configs"};
 
+const char* const kProjectTextKeys[7] = {
+    "all_dependent_configs", "configs",        "defines",       "deps",
+    "include_dirs",          "public_configs", "source_outputs"};
+
 GenericValue DescribeTargetWithoutGatheredLists(const Target* target) {
   bool ok = true;
   const TargetListSwitches no_switches;
@@ -938,20 +1034,24 @@ ProjectTargetDescriber::ProjectTargetDescriber(const Target* target)
     : builder_(std::make_unique<TargetDescriptionBuilder>(
           target, std::set<std::string>(), false, false, false,
           kNoListSwitches)) {
-  for (const char* key : kGatheredListKeys) builder_->LeaveOut(key);
-  builder_->WithSourceOutputs();
+  for (const char* key : kProjectTextKeys) builder_->LeaveOut(key);
   builder_->WithBothConfigLists();
 }
 
 ProjectTargetDescriber::~ProjectTargetDescriber() = default;
 
-GenericValue ProjectTargetDescriber::DescribeWithoutGatheredLists() {
+GenericValue ProjectTargetDescriber::DescribeWithoutTextKeys() {
   bool ok = true;
   return builder_->Build(&ok);
 }
 
-bool ProjectTargetDescriber::AppendGatheredList(std::string_view key,
-                                                std::string* out) const {
+bool ProjectTargetDescriber::AppendText(std::string_view key, int depth,
+                                        std::string* out) const {
+  if (key == "source_outputs") return builder_->AppendSourceOutputs(depth, out);
+  if (key == "deps") {
+    builder_->AppendDeps(out);
+    return true;
+  }
   return builder_->AppendGatheredList(key, out);
 }
 

@@ -43,6 +43,11 @@ GenericValue DescribeTargetWithoutGatheredLists(const Target* target);
 bool AppendGatheredListJson(const Target* target, std::string_view key,
                             std::string* out);
 
+// The keys of a target's entry in the JSON project that
+// ProjectTargetDescriber writes as text, in key order: the gathered lists,
+// "deps" and "source_outputs", which grow with the tree or the target.
+extern const char* const kProjectTextKeys[7];
+
 // The parts of one target's entry in the JSON project, made by one builder
 // so that the walks over the target's configs are not repeated part by
 // part.
@@ -54,13 +59,17 @@ class ProjectTargetDescriber {
   ProjectTargetDescriber(const ProjectTargetDescriber&) = delete;
   ProjectTargetDescriber& operator=(const ProjectTargetDescriber&) = delete;
 
-  // DescribeTargetWithoutGatheredLists(target), with the "source_outputs"
-  // of DescribeTarget(target, "source_outputs", ...) when that is not
-  // empty.
-  GenericValue DescribeWithoutGatheredLists();
+  // The whole summary, DescribeTarget(target, "", false, false, false),
+  // without the keys of kProjectTextKeys.
+  GenericValue DescribeWithoutTextKeys();
 
-  // AppendGatheredListJson(target, key, out).
-  bool AppendGatheredList(std::string_view key, std::string* out) const;
+  // Appends the value under `key` (one of kProjectTextKeys) as JsonWriter
+  // pretty-prints it at `depth`: a gathered list as
+  // AppendGatheredListJson() gives it, the "deps" of the whole summary, or
+  // the "source_outputs" of DescribeTarget(target, "source_outputs", ...)
+  // when that is not empty.
+  // False, with nothing appended, when the entry has no such key.
+  bool AppendText(std::string_view key, int depth, std::string* out) const;
 
   // The number of the target's resolved configs, from the list the parts
   // are made of: the gathered lists grow with it.

@@ -373,9 +373,9 @@ TEST_F(TargetDescriptionTest, GatheredConfigListsWriteOtherToolchains) {
     EXPECT_TRUE(AppendGatheredListJson(lib, key, &text));
     EXPECT_EQ(expected, text);
     ProjectTargetDescriber describer(lib);
-    describer.DescribeWithoutGatheredLists();
+    describer.DescribeWithoutTextKeys();
     std::string project_text;
-    EXPECT_TRUE(describer.AppendGatheredList(key, &project_text));
+    EXPECT_TRUE(describer.AppendText(key, 3, &project_text));
     EXPECT_EQ(expected, project_text);
   }
 }

@@ -87,10 +87,11 @@ GenericValue DescribeProjectTarget(const Target* target) {
 
 void AppendProjectTargetJson(const Target* target, std::string* out) {
   ProjectTargetDescriber describer(target);
-  GenericValue description = describer.DescribeWithoutGatheredLists();
+  GenericValue description = describer.DescribeWithoutTextKeys();
 
   // A dictionary as JsonWriter pretty-prints it at the depth of the
-  // targets' entries, the gathered lists merged in at their keys' places.
+  // targets' entries, the entries written as text merged in at their keys'
+  // places.
   constexpr int kDepth = 2;
   constexpr int kIndentBlanks = 3;
   JsonWriter::Options options;
@@ -104,17 +105,17 @@ void AppendProjectTargetJson(const Target* target, std::string* out) {
     AppendJsonEscaped(key, true, out);
     out->append(": ");
   };
-  size_t next_list = 0;
-  // Writes the gathered lists whose keys sort before `key`, all that are
-  // left when it is null.
-  auto write_lists_before = [&](const std::string* key) {
-    for (; next_list < std::size(kGatheredListKeys); next_list++) {
-      const std::string_view list_key = kGatheredListKeys[next_list];
-      if (key && !(list_key < *key)) return;
+  size_t next_text = 0;
+  // Writes the entries written as text whose keys sort before `key`, all
+  // that are left when it is null.
+  auto write_texts_before = [&](const std::string* key) {
+    for (; next_text < std::size(kProjectTextKeys); next_text++) {
+      const std::string_view text_key = kProjectTextKeys[next_text];
+      if (key && !(text_key < *key)) return;
       const size_t mark = out->size();
       const bool was_first = first;
-      start_entry(list_key);
-      if (!describer.AppendGatheredList(list_key, out)) {
+      start_entry(text_key);
+      if (!describer.AppendText(text_key, kDepth + 1, out)) {
         out->resize(mark);
         first = was_first;
       }
@@ -126,11 +127,11 @@ void AppendProjectTargetJson(const Target* target, std::string* out) {
   out->reserve(out->size() + 2048 + 160 * describer.ConfigCount());
   out->append("{\n");
   for (const auto& [key, value] : description.GetDict()) {
-    write_lists_before(&key);
+    write_texts_before(&key);
     start_entry(key);
     JsonWriter(options, out).WriteValue(*value, kDepth + 1);
   }
-  write_lists_before(nullptr);
+  write_texts_before(nullptr);
   out->append("\n");
   out->append(kDepth * kIndentBlanks, ' ');
   out->push_back('}');

@@ -189,7 +189,8 @@ std::string DocumentAsOneValue(const BuildSettings* build_settings,
 // them, in two toolchains, for the workers to take part. The lists gathered
 // from dependencies (configs, include_dirs, defines), written straight
 // into the text, sit between the other keys as the value tree has them,
-// with their escapes, and are left out where the tree has no such key.
+// with their escapes, and are left out where the tree has no such key; so
+// do the per-source outputs.
 TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
   std::string many = "foreach(i, [ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ]) {\n"
                      "  foreach(j, [ 0, 1, 2, 3, 4 ]) {\n"
@@ -238,6 +239,21 @@ TEST_F(JsonProjectWriterTest, PiecesMakeTheWholeDocument) {
                      "}\n"
                      "source_set(\"p_quiet\") {\n"
                      "  configs = [ \":own_7\" ]\n"
+                     "}\n"
+                     // Per-source outputs out of order, twice for one
+                     // source, outside the build directory, several for
+                     // one source, and with escapes.
+                     "source_set(\"outputs\") {\n"
+                     "  sources = [ \"z.cc\", \"/elsewhere/x.o\", \"a.cc\",\n"
+                     "              \"z.cc\", \"/elsewhere/y.cc\", \"q\\\"<1>.cc\" ]\n"
+                     "}\n"
+                     "action_foreach(\"each\") {\n"
+                     "  script = \"//s.py\"\n"
+                     "  sources = [ \"q\\\"<2>.idl\", \"b.idl\", \"a.idl\" ]\n"
+                     "  outputs = [\n"
+                     "    \"$target_gen_dir/{{source_name_part}}.h\",\n"
+                     "    \"$root_out_dir/{{source_name_part}}.cc\",\n"
+                     "  ]\n"
                      "}\n";
   ASSERT_TRUE(run_.Run({{"BUILD.qb", std::string(kTree) + many},
                         {"lib/BUILD.qb", kLib}}))
