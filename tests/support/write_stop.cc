@@ -2,8 +2,8 @@
 // the middle of writing one chosen file, as a kill or a Ctrl-C aimed at that
 // moment would.
 //
-// QB_STOP_AT names the file by its base name. The first write() into that
-// file, or into a temporary file made for it beside it (".<name>.<n>.<n>.tmp"),
+// QB_STOP_AT names the file by its base name. The first write() or writev()
+// into that file, or into a temporary file made for it beside it (".<name>.<n>.<n>.tmp"),
 // puts half of its bytes into the file and then raises the signal numbered
 // QB_STOP_SIGNAL (default SIGKILL).
 #include <dlfcn.h>
@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,6 +21,7 @@
 namespace {
 
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using WritevFunction = ssize_t (*)(int, const iovec*, int);
 
 // The name a temporary file stands for, or the name itself.
 std::string StandsFor(std::string name) {
@@ -55,6 +57,13 @@ bool IsChosenFile(int fd) {
   return StandsFor(slash ? slash + 1 : target) == chosen;
 }
 
+// Ends the process as the signal QB_STOP_SIGNAL (default SIGKILL) would.
+[[noreturn]] void Stop() {
+  const char* number = getenv("QB_STOP_SIGNAL");
+  raise(number && *number ? atoi(number) : SIGKILL);
+  _exit(99);  // A signal the process handles must not let it go on.
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* data, size_t count) {
@@ -62,9 +71,26 @@ extern "C" ssize_t write(int fd, const void* data, size_t count) {
       reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
   if (count > 0 && IsChosenFile(fd)) {
     real(fd, data, count / 2);
-    const char* number = getenv("QB_STOP_SIGNAL");
-    raise(number && *number ? atoi(number) : SIGKILL);
-    _exit(99);  // A signal the process handles must not let it go on.
+    Stop();
   }
   return real(fd, data, count);
+}
+
+extern "C" ssize_t writev(int fd, const iovec* parts, int count) {
+  static WritevFunction real =
+      reinterpret_cast<WritevFunction>(dlsym(RTLD_NEXT, "writev"));
+  size_t total = 0;
+  for (int i = 0; i < count; i++) total += parts[i].iov_len;
+  if (total > 0 && IsChosenFile(fd)) {
+    // Half of the bytes, from the front of the pieces.
+    size_t left = total / 2;
+    for (int i = 0; i < count && left > 0; i++) {
+      size_t size = parts[i].iov_len < left ? parts[i].iov_len : left;
+      iovec part = {parts[i].iov_base, size};
+      real(fd, &part, 1);
+      left -= size;
+    }
+    Stop();
+  }
+  return real(fd, parts, count);
 }

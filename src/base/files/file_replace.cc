@@ -39,10 +39,20 @@ int OpenTemporaryFile(const std::string& path, std::string* temp_path) {
   return -1;
 }
 
-bool WriteAll(int fd, std::string_view contents) {
-  size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t result = write(fd, contents.data() + done, contents.size() - done);
+// Writes the pieces of `parts` in turn, in as few calls as it can (a
+// separator gathered before a large piece costs no write of its own),
+// going on after short and interrupted writes; false with errno set on
+// failure. Takes the pieces apart as they are written.
+bool WriteAllParts(int fd, iovec* parts, size_t count) {
+  iovec* next = parts;
+  while (count > 0) {
+    if (next->iov_len == 0) {
+      next++;
+      count--;
+      continue;
+    }
+    ssize_t result =
+        writev(fd, next, static_cast<int>(std::min<size_t>(count, IOV_MAX)));
     if (result < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -52,9 +62,23 @@ bool WriteAll(int fd, std::string_view contents) {
       errno = ENOSPC;
       return false;
     }
-    done += static_cast<size_t>(result);
+    size_t done = static_cast<size_t>(result);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      next++;
+      count--;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
   }
   return true;
+}
+
+bool WriteAll(int fd, std::string_view contents) {
+  iovec part = {const_cast<char*>(contents.data()), contents.size()};
+  return WriteAllParts(fd, &part, 1);
 }
 
 bool Fail(int error_number, const std::string& where, FileError* error,
@@ -188,41 +212,6 @@ constexpr size_t kStreamSpares = 2;
 // file system's per-block reservation, a fifth or so of writing a large new
 // file.
 constexpr uint64_t kStreamReserveStep = 16 << 20;
-
-// WriteAll() of the pieces of `parts` in turn, in as few calls as it can:
-// a separator gathered before a large piece costs no write of its own.
-bool WriteAllParts(int fd, iovec* parts, size_t count) {
-  iovec* next = parts;
-  while (count > 0) {
-    if (next->iov_len == 0) {
-      next++;
-      count--;
-      continue;
-    }
-    ssize_t result =
-        writev(fd, next, static_cast<int>(std::min<size_t>(count, IOV_MAX)));
-    if (result < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    // A write that takes nothing without an error would loop for ever.
-    if (result == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    size_t done = static_cast<size_t>(result);
-    while (count > 0 && done >= next->iov_len) {
-      done -= next->iov_len;
-      next++;
-      count--;
-    }
-    if (count > 0) {
-      next->iov_base = static_cast<char*>(next->iov_base) + done;
-      next->iov_len -= done;
-    }
-  }
-  return true;
-}
 
 // Reads exactly `size` bytes at `offset`; false at an error or a file that
 // ends before.
