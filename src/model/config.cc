@@ -137,33 +137,30 @@ const CompileFlagTexts* Config::CompileFlagTextsFor(
   return kept.key == key ? &kept.texts : nullptr;
 }
 
-const std::string& Config::MakeQuotedJsonLabel() const {
-  return PublishOnce(&json_label_, [this] {
-    std::string name;
-    label().AppendUserVisibleName(false, &name);
-    auto made = std::make_unique<std::string>();
-    AppendJsonEscaped(name, true, made.get());
-    return made;
-  });
+std::unique_ptr<const std::string> Config::MakeQuotedJsonLabel() const {
+  std::string name;
+  label().AppendUserVisibleName(false, &name);
+  auto made = std::make_unique<std::string>();
+  AppendJsonEscaped(name, true, made.get());
+  return made;
 }
 
-const Config::JsonItemTexts& Config::MakeJsonItemTexts() const {
-  return PublishOnce(&json_items_, [this] {
-    auto made = std::make_unique<JsonItemTexts>();
-    const ConfigValues& values = resolved_values();
-    for (const std::string& define : values.defines()) {
-      if (!made->defines.empty()) made->defines.append(", ");
-      AppendJsonEscaped(define, true, &made->defines);
-    }
-    for (const SourceDir& dir : values.include_dirs()) {
-      if (!made->include_dirs.empty()) made->include_dirs.append(", ");
-      if (dir.is_null())
-        made->include_dirs.append("null");
-      else
-        AppendJsonEscaped(dir.value(), true, &made->include_dirs);
-    }
-    return made;
-  });
+std::unique_ptr<const Config::JsonItemTexts> Config::MakeJsonItemTexts()
+    const {
+  auto made = std::make_unique<JsonItemTexts>();
+  const ConfigValues& values = resolved_values();
+  for (const std::string& define : values.defines()) {
+    if (!made->defines.empty()) made->defines.append(", ");
+    AppendJsonEscaped(define, true, &made->defines);
+  }
+  for (const SourceDir& dir : values.include_dirs()) {
+    if (!made->include_dirs.empty()) made->include_dirs.append(", ");
+    if (dir.is_null())
+      made->include_dirs.append("null");
+    else
+      AppendJsonEscaped(dir.value(), true, &made->include_dirs);
+  }
+  return made;
 }
 
 uint32_t Config::MakeListsWithItems() const {

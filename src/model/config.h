@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "base/publish_once.h"
 #include "base/unique_vector.h"
 #include "lang/source_file.h"
 #include "model/config_values.h"
@@ -103,8 +105,7 @@ class Config final : public Item {
   // use and kept: the JSON project writes it for every target that reaches
   // the config. Any thread.
   const std::string& QuotedJsonLabel() const {
-    const std::string* kept = json_label_.load(std::memory_order_acquire);
-    return kept ? *kept : MakeQuotedJsonLabel();
+    return PublishOnce(&json_label_, [this] { return MakeQuotedJsonLabel(); });
   }
 
   // The defines and include dirs of resolved_values() as the items of a JSON
@@ -115,8 +116,7 @@ class Config final : public Item {
     std::string include_dirs;
   };
   const JsonItemTexts& KeptJsonItemTexts() const {
-    const JsonItemTexts* kept = json_items_.load(std::memory_order_acquire);
-    return kept ? *kept : MakeJsonItemTexts();
+    return PublishOnce(&json_items_, [this] { return MakeJsonItemTexts(); });
   }
 
   // ListsWithItems(resolved_values()), made on first use and kept. Any
@@ -131,10 +131,10 @@ class Config final : public Item {
 
   // Makes and keeps the mask of KeptListsWithItems().
   uint32_t MakeListsWithItems() const;
-  // Make and keep the texts of QuotedJsonLabel() and KeptJsonItemTexts(),
-  // whose inline part reads them once kept.
-  const std::string& MakeQuotedJsonLabel() const;
-  const JsonItemTexts& MakeJsonItemTexts() const;
+  // Make the texts QuotedJsonLabel() and KeptJsonItemTexts() keep; out of
+  // line, so that reading a kept text inline costs one load.
+  std::unique_ptr<const std::string> MakeQuotedJsonLabel() const;
+  std::unique_ptr<const JsonItemTexts> MakeJsonItemTexts() const;
 
   ConfigValues own_values_;
   bool resolved_ = false;
