@@ -312,6 +312,44 @@ bool Target::GetOutputsAsSourceFiles(const LocationRange& location,
   return true;
 }
 
+namespace {
+
+// The first steps of a binary's outputs for `source`, shared by
+// Target::GetOutputFilesForSource() and SourceOutputsExpander: names the
+// compiler tool in `*tool_name` and, where the tool's outputs are to be
+// expanded, sets `*tool` and returns true. Otherwise false, with an object
+// file itself in `outputs` as the only output and nothing for other
+// sources.
+bool CompilerOfSource(const Target* target, const SourceFile& source,
+                      const char** tool_name, const Tool** tool,
+                      std::vector<OutputFile>* outputs) {
+  const SourceFileKind kind = source.kind();
+  if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
+    return false;
+  if (kind == SourceFileKind::Object) {
+    const BuildSettings* build_settings = target->settings()->build_settings();
+    outputs->push_back(OutputFile(build_settings->build_dir(),
+                                  build_settings->root_path(), source));
+    return false;
+  }
+  *tool_name = CompilerToolName(kind);
+  if (*tool_name == Tool::kToolNone) return false;
+  const Toolchain* toolchain = target->toolchain();
+  *tool = toolchain ? toolchain->GetTool(*tool_name) : nullptr;
+  return *tool != nullptr;
+}
+
+// Whether the value of a source placeholder follows from the source's
+// directory alone, so that sources in one directory share it.
+bool DependsOnSourceDirOnly(const SubstitutionType* type) {
+  return type == &SubstitutionSourceDir ||
+         type == &SubstitutionSourceRootRelativeDir ||
+         type == &SubstitutionSourceGenDir ||
+         type == &SubstitutionSourceOutDir;
+}
+
+}  // namespace
+
 bool Target::GetOutputFilesForSource(const SourceFile& source,
                                      const char** computed_tool_type,
                                      std::vector<OutputFile>* outputs) const {
@@ -320,20 +358,9 @@ bool Target::GetOutputFilesForSource(const SourceFile& source,
   const BuildSettings* build_settings = settings()->build_settings();
 
   if (IsBinary()) {
-    SourceFileKind kind = source.kind();
-    if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
-      return false;
-    if (kind == SourceFileKind::Object) {
-      outputs->push_back(OutputFile(build_settings->build_dir(),
-                                    build_settings->root_path(), source));
-      return true;
-    }
-    const char* tool_name = CompilerToolName(kind);
-    *computed_tool_type = tool_name;
-    if (tool_name == Tool::kToolNone) return false;
-    const Tool* tool = toolchain() ? toolchain()->GetTool(tool_name) : nullptr;
-    if (!tool) return false;
-    ExpandListForCompilerAsOutputs(this, source, tool->outputs(), outputs);
+    const Tool* tool = nullptr;
+    if (CompilerOfSource(this, source, computed_tool_type, &tool, outputs))
+      ExpandListForCompilerAsOutputs(this, source, tool->outputs(), outputs);
     return !outputs->empty();
   }
 
@@ -353,19 +380,6 @@ bool Target::GetOutputFilesForSource(const SourceFile& source,
   }
   return !outputs->empty();
 }
-
-namespace {
-
-// Whether the value of a source placeholder follows from the source's
-// directory alone, so that sources in one directory share it.
-bool DependsOnSourceDirOnly(const SubstitutionType* type) {
-  return type == &SubstitutionSourceDir ||
-         type == &SubstitutionSourceRootRelativeDir ||
-         type == &SubstitutionSourceGenDir ||
-         type == &SubstitutionSourceOutDir;
-}
-
-}  // namespace
 
 SourceOutputsExpander::SourceOutputsExpander(const Target* target)
     : target_(target) {}
@@ -433,24 +447,13 @@ bool SourceOutputsExpander::Expand(const SourceFile& source,
   if (!target_->IsBinary())
     return target_->GetOutputFilesForSource(source, tool_name, outputs);
 
-  // What GetOutputFilesForSource() does for a binary, step for step.
+  // What GetOutputFilesForSource() does for a binary, with the tool's
+  // patterns expanded once for the target.
   outputs->clear();
   *tool_name = Tool::kToolNone;
-  const SourceFileKind kind = source.kind();
-  if (kind == SourceFileKind::Unknown || kind == SourceFileKind::Rust)
-    return false;
-  if (kind == SourceFileKind::Object) {
-    const BuildSettings* build_settings = target_->settings()->build_settings();
-    outputs->push_back(OutputFile(build_settings->build_dir(),
-                                  build_settings->root_path(), source));
-    return true;
-  }
-  const char* compiler = CompilerToolName(kind);
-  *tool_name = compiler;
-  if (compiler == Tool::kToolNone) return false;
-  const Toolchain* toolchain = target_->toolchain();
-  const Tool* tool = toolchain ? toolchain->GetTool(compiler) : nullptr;
-  if (!tool) return false;
+  const Tool* tool = nullptr;
+  if (!CompilerOfSource(target_, source, tool_name, &tool, outputs))
+    return !outputs->empty();
   for (const PartlyExpandedPattern& pattern : PatternsFor(tool).patterns) {
     // Made in a buffer that keeps its room, then copied once at its size.
     text_.clear();
