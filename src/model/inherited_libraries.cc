@@ -12,7 +12,6 @@ constexpr uintptr_t kPublicBit = 1;
 constexpr uintptr_t kSetBit = 2;
 constexpr uintptr_t kFlagBits = kPublicBit | kSetBit;
 static_assert(alignof(Target) > kFlagBits);
-static_assert(alignof(InheritedLibraries) > kFlagBits);
 
 uintptr_t MakeBits(const void* pointer, bool is_public, bool is_set) {
   return reinterpret_cast<uintptr_t>(pointer) | (is_public ? kPublicBit : 0) |
@@ -106,7 +105,7 @@ InheritedLibraries::InheritedLibraries()
 InheritedLibraries::~InheritedLibraries() = default;
 
 void InheritedLibraries::Append(const Target* target, bool is_public) {
-  parts_.push_back({MakeBits(target, is_public, false), target->dense_id()});
+  parts_.push_back({MakeBits(target, is_public, false), target->dense_id(), 0});
   ++own_targets_;
 }
 
@@ -115,41 +114,43 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
   // Appending a set to itself changes nothing: every entry is there, with a
   // flag at least as public.
   if (&other == this || other.empty()) return;
-  const InheritedLibraries* set = &other;
+  static_assert(alignof(Part) > kFlagBits);
+  Part part = {MakeBits(other.parts_.data(), is_public, true), other.id_,
+               static_cast<uint32_t>(other.parts_.size())};
   // A set that is only another set (a target with one dependency that
   // passes its libraries on) is skipped over, so long chains of them cost
   // nothing to read.
-  while (set->parts_.size() == 1 && (set->parts_[0].bits & kSetBit)) {
-    is_public = is_public && (set->parts_[0].bits & kPublicBit);
-    set = static_cast<const InheritedLibraries*>(
-        PartPointer(set->parts_[0].bits));
+  for (;;) {
+    const Part* inner = static_cast<const Part*>(PartPointer(part.bits));
+    if (part.count != 1 || !(inner->bits & kSetBit)) break;
+    const bool inner_public =
+        (part.bits & kPublicBit) && (inner->bits & kPublicBit);
+    part = *inner;
+    part.bits = MakeBits(PartPointer(part.bits), inner_public, true);
   }
-  uintptr_t bits = MakeBits(set, is_public, true);
-  if (!parts_.empty() && parts_.back().bits == bits) return;
-  parts_.push_back({bits, set->id_});
-  largest_set_ = std::max(largest_set_, set->own_targets_ + set->largest_set_);
+  if (!parts_.empty() && parts_.back().bits == part.bits) return;
+  parts_.push_back(part);
+  // A set skipped over has no targets of its own and the estimate of the
+  // set it is.
+  largest_set_ =
+      std::max(largest_set_, other.own_targets_ + other.largest_set_);
 }
 
 void InheritedLibraries::Flatten(FlatSet* flat) const {
   // A set is entered at level 1 through a private path and at 2 through a
   // public one. Reading a set again adds nothing new, except that a public
   // path can turn entries read through a private one public.
-  using Ref = SharedListRef<InheritedLibraries>;
+  using Ref = SharedListRef<Part>;
   WalkSharedLists(
-      this, id_, 2,
-      [](const InheritedLibraries* set) -> const std::vector<Part>& {
-        return set->parts_;
-      },
-      [flat](const Part& part, int level) {
+      MakeSharedListRef(parts_, id_, 2), [flat](const Part& part, int level) {
         bool is_public = level == 2 && (part.bits & kPublicBit);
         if (!(part.bits & kSetBit)) {
           flat->Add(static_cast<const Target*>(PartPointer(part.bits)), part.id,
                     is_public);
           return Ref();
         }
-        return Ref{
-            static_cast<const InheritedLibraries*>(PartPointer(part.bits)),
-            part.id, is_public ? 2 : 1};
+        return Ref{static_cast<const Part*>(PartPointer(part.bits)), part.count,
+                   part.id, is_public ? 2 : 1};
       });
 }
 

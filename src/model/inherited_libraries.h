@@ -69,12 +69,15 @@ class InheritedLibraries {
   void VisitOrdered(void (*visit)(void*, const Target*, bool),
                     void* context) const;
 
-  // A target or a set, with the public flag and the kind in the two lowest
-  // bits (both are at least pointer-aligned), and its dense number, so that
-  // a read need not go to the target or set to learn it.
+  // A target, or the pieces of a set, with the public flag and the kind in
+  // the two lowest bits (both are at least pointer-aligned), and the dense
+  // number of the target or set, so that a read need not go to the target
+  // or set to learn it. A set's pieces are read in place: the set's own
+  // object is not touched by a read.
   struct Part {
     uintptr_t bits;
     uint32_t id;
+    uint32_t count;  // The set's number of pieces; 0 for a target.
   };
   std::vector<Part> parts_;
   // About the number of distinct targets, for sizing a read: the targets

@@ -59,6 +59,31 @@ TEST_F(InheritedLibrariesTest, AppendInheritedCombinesFlags) {
             through_public.GetOrderedWithFlags());
 }
 
+// A set that only forwards another is read through to the set it
+// forwards, with the flags of every link on the way: one private link makes
+// the whole path private.
+TEST_F(InheritedLibrariesTest, ForwardingChainsCombineFlags) {
+  InheritedLibraries base;
+  base.Append(a_.get(), true);
+  base.Append(b_.get(), false);
+  InheritedLibraries forward_public;
+  forward_public.AppendInherited(base, true);
+  InheritedLibraries forward_private;
+  forward_private.AppendInherited(forward_public, false);
+  InheritedLibraries forward_again;
+  forward_again.AppendInherited(forward_private, true);
+  EXPECT_EQ((Flagged{{a_.get(), false}, {b_.get(), false}}),
+            forward_again.GetOrderedWithFlags());
+
+  InheritedLibraries both;
+  both.Append(c_.get(), false);
+  both.AppendInherited(forward_again, true);
+  both.AppendInherited(forward_public, true);
+  EXPECT_EQ((Flagged{{c_.get(), false}, {a_.get(), true}, {b_.get(), false}}),
+            both.GetOrderedWithFlags());
+  EXPECT_EQ(2u, forward_public.size());
+}
+
 // Large sets merged into one another keep first-insertion order and
 // combine flags entry by entry.
 TEST_F(InheritedLibrariesTest, LargeMergesKeepOrder) {

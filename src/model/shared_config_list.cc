@@ -30,11 +30,8 @@ ptrdiff_t SharedConfigList::Flat::IndexOf(const LabelConfigPair* pair) const {
 }
 
 void SharedConfigList::AddOwn(const UniqueVector<LabelConfigPair>* list) {
-  if (list->empty()) return;
-  Part part;
-  part.own = list;
-  parts_.push_back(part);
   for (const LabelConfigPair& pair : *list) {
+    parts_.push_back({&pair, 0, pair.ptr ? pair.ptr->dense_id() : 0});
     flags_ |= FlagsOf(pair);
     if (!pair.ptr) unresolved_ = true;
   }
@@ -42,15 +39,19 @@ void SharedConfigList::AddOwn(const UniqueVector<LabelConfigPair>* list) {
 
 void SharedConfigList::AddShared(const SharedConfigList* list) {
   if (list == this || list->empty()) return;
+  Part part = {list->parts_.data(), static_cast<uint32_t>(list->parts_.size()),
+               list->id_};
   // A list that only forwards another (a target with no configs of its own
   // and one dependency that has some) is skipped over, so that chains of
   // such targets cost nothing to walk.
-  while (list->parts_.size() == 1 && list->parts_[0].shared)
-    list = list->parts_[0].shared;
-  if (!parts_.empty() && parts_.back().shared == list) return;
-  Part part;
-  part.shared = list;
-  part.shared_id = list->id_;
+  for (;;) {
+    const Part* inner = static_cast<const Part*>(part.pointer);
+    if (part.count != 1 || !inner->count) break;
+    part = *inner;
+  }
+  if (!parts_.empty() && parts_.back().count &&
+      parts_.back().pointer == part.pointer)
+    return;
   parts_.push_back(part);
   flags_ |= list->flags_;
   unresolved_ = unresolved_ || list->unresolved_;
@@ -58,24 +59,23 @@ void SharedConfigList::AddShared(const SharedConfigList* list) {
 
 template <typename Visit>
 void SharedConfigList::Walk(Visit visit) const {
-  using Ref = SharedListRef<SharedConfigList>;
-  WalkSharedLists(
-      this, id_, 1,
-      [](const SharedConfigList* list) -> const std::vector<Part>& {
-        return list->parts_;
-      },
-      [&visit](const Part& part, int) {
-        if (!part.own) return Ref{part.shared, part.shared_id, 1};
-        for (const LabelConfigPair& pair : *part.own) visit(pair);
-        return Ref();
-      });
+  using Ref = SharedListRef<Part>;
+  WalkSharedLists(MakeSharedListRef(parts_, id_, 1),
+                  [&visit](const Part& part, int) {
+                    if (part.count)
+                      return Ref{static_cast<const Part*>(part.pointer),
+                                 part.count, part.id, 1};
+                    visit(part);
+                    return Ref();
+                  });
 }
 
 void SharedConfigList::FlattenInto(Flat* out) const {
   if (unresolved_) {
     UniqueVector<const LabelConfigPair*, PairHash, PairEqual> seen;
-    Walk([out, &seen](const LabelConfigPair& pair) {
-      if (seen.PushBack(&pair)) out->AppendNew(&pair);
+    Walk([out, &seen](const Part& part) {
+      const auto* pair = static_cast<const LabelConfigPair*>(part.pointer);
+      if (seen.PushBack(pair)) out->AppendNew(pair);
     });
     return;
   }
@@ -84,14 +84,16 @@ void SharedConfigList::FlattenInto(Flat* out) const {
   // starts no walk of its own, so one table per thread serves.
   thread_local DenseStampTable<uint8_t> seen;
   seen.NextWalk();
-  Walk([out](const LabelConfigPair& pair) {
-    uint8_t& met = seen.At(pair.ptr->dense_id());
+  Walk([out](const Part& part) {
+    uint8_t& met = seen.At(part.id);
     if (met) return;
     met = 1;
-    out->AppendNew(&pair);
+    out->AppendNew(static_cast<const LabelConfigPair*>(part.pointer));
   });
 }
 
 void SharedConfigList::FlattenInto(UniqueVector<LabelConfigPair>* out) const {
-  Walk([out](const LabelConfigPair& pair) { out->PushBack(pair); });
+  Walk([out](const Part& part) {
+    out->PushBack(*static_cast<const LabelConfigPair*>(part.pointer));
+  });
 }

@@ -27,7 +27,7 @@ class SharedConfigList {
   // Which kinds of settings some config of the list carries, so that steps
   // of resolution that look for them walk the list only when it has one.
   enum Flags : uint32_t {
-    kLibrarySettings = 1u << 0,   // lib_dirs, libs, framework(_dir)s
+    kLibrarySettings = 1u << 0,    // lib_dirs, libs, framework(_dir)s
     kPrecompiledHeader = 1u << 1,  // precompiled_header or _source
     kInputs = 1u << 2,             // inputs
   };
@@ -77,11 +77,17 @@ class SharedConfigList {
   void FlattenInto(UniqueVector<LabelConfigPair>* out) const;
 
  private:
+  // A pair of a list of the target's own, or the pieces of a finished
+  // list, read in place (a walk that went to the list would miss the cache
+  // for its large owner on every list it enters), with the config's or the
+  // list's dense number beside it, so that a walk need not go to the config
+  // to tell it from others.
   struct Part {
-    const UniqueVector<LabelConfigPair>* own = nullptr;
-    const SharedConfigList* shared = nullptr;
-    uint32_t shared_id = 0;  // The dense number of `shared`.
+    const void* pointer;  // The LabelConfigPair, or the list's first Part.
+    uint32_t count;       // The list's number of pieces; 0 for a pair.
+    uint32_t id;          // The config's number (0 if not set), or the list's.
   };
+  static_assert(sizeof(Part) == 16);
 
   // By label, for lists with a pair whose config is not set.
   struct PairHash {
@@ -95,7 +101,7 @@ class SharedConfigList {
     }
   };
 
-  // Calls `visit` with every pair of every piece in order, entering a shared
+  // Calls `visit` with the Part of every pair in order, entering a shared
   // list only the first time: whatever it holds is already out after that.
   template <typename Visit>
   void Walk(Visit visit) const;

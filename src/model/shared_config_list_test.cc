@@ -53,8 +53,8 @@ class SharedConfigListTest : public testing::Test {
 // label, each label comes out once, at its first position.
 TEST_F(SharedConfigListTest, EachLabelOnceAtItsFirstPosition) {
   struct Case {
-    bool resolved_low;   // The pairs of the lower lists.
-    bool resolved_top;   // The root's own pairs.
+    bool resolved_low;  // The pairs of the lower lists.
+    bool resolved_top;  // The root's own pairs.
   } cases[] = {{true, true}, {false, false}, {true, false}, {false, true}};
   for (const Case& c : cases) {
     auto a = Own({"a", "x"}, c.resolved_low);
@@ -73,11 +73,31 @@ TEST_F(SharedConfigListTest, EachLabelOnceAtItsFirstPosition) {
     root.AddShared(&low_b);
     root.AddShared(&mid);
     root.AddShared(&low_a);
-    EXPECT_EQ("tbxa", Names(root))
-        << c.resolved_low << " " << c.resolved_top;
+    EXPECT_EQ("tbxa", Names(root)) << c.resolved_low << " " << c.resolved_top;
     EXPECT_EQ("ax", Names(low_a));
     EXPECT_EQ("axb", Names(mid));
   }
+}
+
+// Lists that only forward another are read through to it, carry its
+// flags, and a second reference to the same list adds nothing.
+TEST_F(SharedConfigListTest, ForwardingListsReadThrough) {
+  auto a = Own({"a", "b"});
+  auto top = Own({"t", "a"});
+  SharedConfigList low;
+  low.AddOwn(a.get());
+  SharedConfigList forward;
+  forward.AddShared(&low);
+  SharedConfigList forward_again;
+  forward_again.AddShared(&forward);
+  SharedConfigList root;
+  root.AddShared(&forward_again);
+  root.AddShared(&low);
+  root.AddOwn(top.get());
+  root.AddShared(&forward);
+  EXPECT_EQ("abt", Names(root));
+  EXPECT_EQ("ab", Names(forward_again));
+  EXPECT_EQ(low.flags(), forward_again.flags());
 }
 
 // Lists made after other lists were flattened on the thread have numbers

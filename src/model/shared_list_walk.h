@@ -27,8 +27,9 @@ inline size_t HashPointer(const void* pointer) {
 // that walks, which are many and mostly short, do not allocate.
 struct SharedListScratch {
   struct Frame {
-    const void* list;
-    size_t next;
+    const void* parts;
+    uint32_t next;
+    uint32_t count;
     int level;
   };
   // The highest level each list has been entered at, by the list's dense
@@ -42,8 +43,8 @@ struct SharedListScratch {
   std::unique_ptr<SharedListScratch> nested;
 };
 
-// The calling thread's scratch for walks of `List`.
-template <typename List>
+// The calling thread's scratch for walks of lists made of `Part`s.
+template <typename Part>
 SharedListScratch* ThreadSharedListScratch() {
   thread_local SharedListScratch scratch;
   return &scratch;
@@ -64,44 +65,52 @@ class ScopedSharedListScratch {
   SharedListScratch* scratch_;
 };
 
-// A list a piece refers to: the list, its dense number (kept beside the
-// reference, so that a list met again is not read to learn it) and the
-// level to enter it at. A null list for a piece of the list's own.
-template <typename List>
+// A finished list as a walk reads it: its pieces in place (so that a walk
+// never goes to the list itself, which lives in a large object of its own:
+// on large graphs the walks are bound by such misses), their number, the
+// list's dense number and the level to enter it at. No pieces for a piece
+// of the list's own.
+template <typename Part>
 struct SharedListRef {
-  const List* list = nullptr;
+  const Part* parts = nullptr;
+  uint32_t count = 0;
   uint32_t id = 0;
   int level = 0;
 };
 
-// Reads `root`, numbered `root_id` and entered at `root_level` (above 0),
-// depth first. `parts_of(list)` gives a list's pieces in order;
-// `read(part, level)` takes one piece of a list entered at `level` and
-// returns the SharedListRef the piece makes.
-template <typename List, typename PartsOf, typename Read>
-void WalkSharedLists(const List* root, uint32_t root_id, int root_level,
-                     PartsOf parts_of, Read read) {
-  ScopedSharedListScratch scratch(ThreadSharedListScratch<List>());
+// The reference a list makes to the pieces of `parts`, read in place.
+template <typename Part>
+SharedListRef<Part> MakeSharedListRef(const std::vector<Part>& parts,
+                                      uint32_t id, int level) {
+  return {parts.data(), static_cast<uint32_t>(parts.size()), id, level};
+}
+
+// Reads `root` (a level above 0), depth first. `read(part, level)` takes
+// one piece of a list entered at `level` and returns the SharedListRef the
+// piece makes.
+template <typename Part, typename Read>
+void WalkSharedLists(SharedListRef<Part> root, Read read) {
+  ScopedSharedListScratch scratch(ThreadSharedListScratch<Part>());
   DenseStampTable<int>& entered = scratch.get().levels;
   std::vector<SharedListScratch::Frame>& stack = scratch.get().stack;
   entered.NextWalk();
   stack.clear();
-  entered.At(root_id) = root_level;
-  stack.push_back({root, 0, root_level});
+  entered.At(root.id) = root.level;
+  stack.push_back({root.parts, 0, root.count, root.level});
   while (!stack.empty()) {
     SharedListScratch::Frame& frame = stack.back();
-    const auto& parts = parts_of(static_cast<const List*>(frame.list));
-    if (frame.next == parts.size()) {
+    if (frame.next == frame.count) {
       stack.pop_back();
       continue;
     }
-    SharedListRef<List> inner = read(parts[frame.next++], frame.level);
-    if (!inner.list) continue;
+    const Part& part = static_cast<const Part*>(frame.parts)[frame.next++];
+    SharedListRef<Part> inner = read(part, frame.level);
+    if (!inner.parts) continue;
     int& level = entered.At(inner.id);
     if (level >= inner.level) continue;
     level = inner.level;
     // `frame` is not used past this point: the push may move it.
-    stack.push_back({inner.list, 0, inner.level});
+    stack.push_back({inner.parts, 0, inner.count, inner.level});
   }
 }
 

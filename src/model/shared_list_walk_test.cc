@@ -26,12 +26,10 @@ std::string Walk(const Node* root,
                  const std::function<void()>& inside = nullptr) {
   std::string out;
   WalkSharedLists(
-      root, root->id, 1,
-      [](const Node* node) -> const std::vector<Node::Piece>& {
-        return node->parts;
-      },
-      [&](const Node::Piece& piece, int) -> SharedListRef<Node> {
-        if (piece.ref) return {piece.ref, piece.ref->id, 1};
+      MakeSharedListRef(root->parts, root->id, 1),
+      [&](const Node::Piece& piece, int) -> SharedListRef<Node::Piece> {
+        if (piece.ref)
+          return MakeSharedListRef(piece.ref->parts, piece.ref->id, 1);
         out.push_back(piece.letter);
         if (inside) inside();
         return {};
@@ -81,9 +79,8 @@ TEST(SharedListWalkTest, WalkInsideAWalk) {
   std::vector<std::unique_ptr<Node>> outer = Chain(100);
   std::vector<std::unique_ptr<Node>> inner = Chain(30);
   std::vector<std::string> inner_results;
-  std::string letters = Walk(outer[0].get(), [&] {
-    inner_results.push_back(Walk(inner[0].get()));
-  });
+  std::string letters = Walk(
+      outer[0].get(), [&] { inner_results.push_back(Walk(inner[0].get())); });
   EXPECT_EQ(ChainLetters(100), letters);
   ASSERT_EQ(100u, inner_results.size());
   for (const std::string& result : inner_results)
@@ -111,7 +108,7 @@ TEST(SharedListWalkTest, ListsMadeAfterTheTableGrowIt) {
 TEST(SharedListWalkTest, StampWraps) {
   std::vector<std::unique_ptr<Node>> old_graph = Chain(50);
   std::vector<std::unique_ptr<Node>> other = Chain(7);
-  DenseStampTable<int>& levels = ThreadSharedListScratch<Node>()->levels;
+  DenseStampTable<int>& levels = ThreadSharedListScratch<Node::Piece>()->levels;
   // The first walk after this one stamps its entries 1.
   levels.set_walk_for_testing(0);
   EXPECT_EQ(ChainLetters(50), Walk(old_graph[0].get()));
