@@ -142,7 +142,8 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
   // path can turn entries read through a private one public.
   using Ref = SharedListRef<Part>;
   WalkSharedLists(
-      MakeSharedListRef(parts_, id_, 2), [flat](const Part& part, int level) {
+      MakeSharedListRef(parts_, id_, 2),
+      [flat](const Part& part, int level) {
         bool is_public = level == 2 && (part.bits & kPublicBit);
         if (!(part.bits & kSetBit)) {
           flat->Add(static_cast<const Target*>(PartPointer(part.bits)), part.id,
@@ -151,6 +152,9 @@ void InheritedLibraries::Flatten(FlatSet* flat) const {
         }
         return Ref{static_cast<const Part*>(PartPointer(part.bits)), part.count,
                    part.id, is_public ? 2 : 1};
+      },
+      [](const Part& part) -> const void* {
+        return (part.bits & kSetBit) ? PartPointer(part.bits) : nullptr;
       });
 }
 

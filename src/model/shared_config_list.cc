@@ -60,14 +60,18 @@ void SharedConfigList::AddShared(const SharedConfigList* list) {
 template <typename Visit>
 void SharedConfigList::Walk(Visit visit) const {
   using Ref = SharedListRef<Part>;
-  WalkSharedLists(MakeSharedListRef(parts_, id_, 1),
-                  [&visit](const Part& part, int) {
-                    if (part.count)
-                      return Ref{static_cast<const Part*>(part.pointer),
-                                 part.count, part.id, 1};
-                    visit(part);
-                    return Ref();
-                  });
+  WalkSharedLists(
+      MakeSharedListRef(parts_, id_, 1),
+      [&visit](const Part& part, int) {
+        if (part.count)
+          return Ref{static_cast<const Part*>(part.pointer), part.count,
+                     part.id, 1};
+        visit(part);
+        return Ref();
+      },
+      [](const Part& part) -> const void* {
+        return part.count ? part.pointer : nullptr;
+      });
 }
 
 void SharedConfigList::FlattenInto(Flat* out) const {

@@ -85,11 +85,22 @@ SharedListRef<Part> MakeSharedListRef(const std::vector<Part>& parts,
   return {parts.data(), static_cast<uint32_t>(parts.size()), id, level};
 }
 
+// Asks for the pieces `ahead` names for any of `parts` (those of the lists
+// they refer to), so that they are on their way while the walk reads the
+// pieces before them: on large graphs every list entered is a cache miss.
+template <typename Part, typename Ahead>
+void PrefetchSharedLists(const Part* parts, uint32_t count, Ahead ahead) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (const void* next = ahead(parts[i])) __builtin_prefetch(next);
+  }
+}
+
 // Reads `root` (a level above 0), depth first. `read(part, level)` takes
 // one piece of a list entered at `level` and returns the SharedListRef the
-// piece makes.
-template <typename Part, typename Read>
-void WalkSharedLists(SharedListRef<Part> root, Read read) {
+// piece makes; `ahead(part)` gives the pieces that reference would enter,
+// or null, without reading them.
+template <typename Part, typename Read, typename Ahead>
+void WalkSharedLists(SharedListRef<Part> root, Read read, Ahead ahead) {
   ScopedSharedListScratch scratch(ThreadSharedListScratch<Part>());
   DenseStampTable<int>& entered = scratch.get().levels;
   std::vector<SharedListScratch::Frame>& stack = scratch.get().stack;
@@ -97,6 +108,7 @@ void WalkSharedLists(SharedListRef<Part> root, Read read) {
   stack.clear();
   entered.At(root.id) = root.level;
   stack.push_back({root.parts, 0, root.count, root.level});
+  PrefetchSharedLists(root.parts, root.count, ahead);
   while (!stack.empty()) {
     SharedListScratch::Frame& frame = stack.back();
     if (frame.next == frame.count) {
@@ -111,6 +123,7 @@ void WalkSharedLists(SharedListRef<Part> root, Read read) {
     level = inner.level;
     // `frame` is not used past this point: the push may move it.
     stack.push_back({inner.parts, 0, inner.count, inner.level});
+    PrefetchSharedLists(inner.parts, inner.count, ahead);
   }
 }
 

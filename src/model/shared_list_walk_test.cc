@@ -33,6 +33,9 @@ std::string Walk(const Node* root,
         out.push_back(piece.letter);
         if (inside) inside();
         return {};
+      },
+      [](const Node::Piece& piece) -> const void* {
+        return piece.ref ? piece.ref->parts.data() : nullptr;
       });
   return out;
 }
