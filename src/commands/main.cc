@@ -37,9 +37,17 @@ constexpr char kHelpCommand[] = "help";
 // top pad maps each new heap read-write in one step. Only address space is
 // reserved; pages still become resident when first touched, in huge pages
 // where the kernel grants them (the workers advise their own heaps).
+//
+// Setting the pad also fixes the mmap threshold at its smallest, 128 KiB,
+// where glibc would otherwise raise it as large blocks are freed: every
+// target's Ninja text above that size would be a fresh mapping, faulted in
+// a zeroed page at a time and unmapped again, about a tenth of a run on a
+// tree with long link lines. Blocks up to the largest threshold come from
+// the heaps instead and are reused.
 void TuneAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_TOP_PAD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
   AdviseHugePagesForMainHeap();
 }
