@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/logging.h"
 #include "model/shared_list_walk.h"
 #include "model/target.h"
 
@@ -105,6 +106,7 @@ InheritedLibraries::InheritedLibraries()
 InheritedLibraries::~InheritedLibraries() = default;
 
 void InheritedLibraries::Append(const Target* target, bool is_public) {
+  CHECK(!packed_);
   parts_.push_back({MakeBits(target, is_public, false), target->dense_id(), 0});
   ++own_targets_;
 }
@@ -113,10 +115,11 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
                                          bool is_public) {
   // Appending a set to itself changes nothing: every entry is there, with a
   // flag at least as public.
+  CHECK(!packed_);
   if (&other == this || other.empty()) return;
   static_assert(alignof(Part) > kFlagBits);
-  Part part = {MakeBits(other.parts_.data(), is_public, true), other.id_,
-               static_cast<uint32_t>(other.parts_.size())};
+  Part part = {MakeBits(other.parts_data(), is_public, true), other.id_,
+               static_cast<uint32_t>(other.parts_count())};
   // A set that is only another set (a target with one dependency that
   // passes its libraries on) is skipped over, so long chains of them cost
   // nothing to read.
@@ -136,13 +139,20 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
       std::max(largest_set_, other.own_targets_ + other.largest_set_);
 }
 
+void InheritedLibraries::Pack() {
+  if (packed_ || parts_.empty()) return;
+  packed_ = PackSharedListParts(parts_);
+  packed_count_ = static_cast<uint32_t>(parts_.size());
+  std::vector<Part>().swap(parts_);
+}
+
 void InheritedLibraries::Flatten(FlatSet* flat) const {
   // A set is entered at level 1 through a private path and at 2 through a
   // public one. Reading a set again adds nothing new, except that a public
   // path can turn entries read through a private one public.
   using Ref = SharedListRef<Part>;
   WalkSharedLists(
-      MakeSharedListRef(parts_, id_, 2),
+      MakeSharedListRef(parts_data(), parts_count(), id_, 2),
       [flat](const Part& part, int level) {
         bool is_public = level == 2 && (part.bits & kPublicBit);
         if (!(part.bits & kSetBit)) {

@@ -53,9 +53,14 @@ class InheritedLibraries {
         &visit);
   }
 
+  // Moves the entries into storage packed with other finished sets, which
+  // reads walk faster; for a set that is finished and that no other set
+  // refers to yet (a resolved target's, at the end of its resolution).
+  void Pack();
+
   // The number of distinct targets; works the set out.
   size_t size() const;
-  bool empty() const { return parts_.empty(); }
+  bool empty() const { return parts_count() == 0; }
 
  private:
   // The ordered set being worked out by a read.
@@ -79,7 +84,13 @@ class InheritedLibraries {
     uint32_t id;
     uint32_t count;  // The set's number of pieces; 0 for a target.
   };
+  const Part* parts_data() const { return packed_ ? packed_ : parts_.data(); }
+  size_t parts_count() const { return packed_ ? packed_count_ : parts_.size(); }
+
+  // The entries while the set is made, and once packed.
   std::vector<Part> parts_;
+  const Part* packed_ = nullptr;
+  uint32_t packed_count_ = 0;
   // About the number of distinct targets, for sizing a read: the targets
   // appended plus the largest estimate of an appended set.
   size_t own_targets_ = 0;

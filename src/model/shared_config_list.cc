@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/logging.h"
 #include "model/config.h"
 #include "model/shared_list_walk.h"
 
@@ -30,6 +31,7 @@ ptrdiff_t SharedConfigList::Flat::IndexOf(const LabelConfigPair* pair) const {
 }
 
 void SharedConfigList::AddOwn(const UniqueVector<LabelConfigPair>* list) {
+  CHECK(!packed_);
   for (const LabelConfigPair& pair : *list) {
     parts_.push_back({&pair, 0, pair.ptr ? pair.ptr->dense_id() : 0});
     flags_ |= FlagsOf(pair);
@@ -38,8 +40,9 @@ void SharedConfigList::AddOwn(const UniqueVector<LabelConfigPair>* list) {
 }
 
 void SharedConfigList::AddShared(const SharedConfigList* list) {
+  CHECK(!packed_);
   if (list == this || list->empty()) return;
-  Part part = {list->parts_.data(), static_cast<uint32_t>(list->parts_.size()),
+  Part part = {list->parts_data(), static_cast<uint32_t>(list->parts_count()),
                list->id_};
   // A list that only forwards another (a target with no configs of its own
   // and one dependency that has some) is skipped over, so that chains of
@@ -57,11 +60,18 @@ void SharedConfigList::AddShared(const SharedConfigList* list) {
   unresolved_ = unresolved_ || list->unresolved_;
 }
 
+void SharedConfigList::Pack() {
+  if (packed_ || parts_.empty()) return;
+  packed_ = PackSharedListParts(parts_);
+  packed_count_ = static_cast<uint32_t>(parts_.size());
+  std::vector<Part>().swap(parts_);
+}
+
 template <typename Visit>
 void SharedConfigList::Walk(Visit visit) const {
   using Ref = SharedListRef<Part>;
   WalkSharedLists(
-      MakeSharedListRef(parts_, id_, 1),
+      MakeSharedListRef(parts_data(), parts_count(), id_, 1),
       [&visit](const Part& part, int) {
         if (part.count)
           return Ref{static_cast<const Part*>(part.pointer), part.count,

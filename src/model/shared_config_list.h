@@ -68,7 +68,12 @@ class SharedConfigList {
   // dependencies would otherwise copy its list at every growth step.
   void Reserve(size_t count) { parts_.reserve(parts_.size() + count); }
 
-  bool empty() const { return parts_.empty(); }
+  // Moves the pieces into storage packed with other finished lists, which
+  // walks read faster; for a list that is finished and that no other list
+  // refers to yet (a resolved target's, at the end of its resolution).
+  void Pack();
+
+  bool empty() const { return parts_count() == 0; }
   uint32_t flags() const { return flags_; }
 
   // Appends the configs in order to `out`, which holds none of them yet,
@@ -106,7 +111,13 @@ class SharedConfigList {
   template <typename Visit>
   void Walk(Visit visit) const;
 
+  const Part* parts_data() const { return packed_ ? packed_ : parts_.data(); }
+  size_t parts_count() const { return packed_ ? packed_count_ : parts_.size(); }
+
+  // The pieces while the list is made, and once packed.
   std::vector<Part> parts_;
+  const Part* packed_ = nullptr;
+  uint32_t packed_count_ = 0;
   uint32_t flags_ = 0;
   // Whether some pair has no config set: such a pair can be told from
   // another only by label, so the list is flattened by label.

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,23 @@ class ScopedSharedListScratch {
   SharedListScratch* scratch_;
 };
 
+// Room for `bytes` of a finished list's pieces (16-byte aligned), packed
+// with the pieces of the lists finished before it on the thread: a walk of
+// a large graph enters thousands of lists, and pieces spread over the heap
+// between other blocks cost a miss and a page each. Never freed: the lists
+// of a run live until it ends.
+void* AllocatePackedSharedListParts(size_t bytes);
+
+// Copies `parts` into packed storage; null for no pieces.
+template <typename Part>
+const Part* PackSharedListParts(const std::vector<Part>& parts) {
+  static_assert(std::is_trivially_copyable_v<Part> && alignof(Part) <= 16);
+  if (parts.empty()) return nullptr;
+  void* room = AllocatePackedSharedListParts(parts.size() * sizeof(Part));
+  std::memcpy(room, parts.data(), parts.size() * sizeof(Part));
+  return static_cast<const Part*>(room);
+}
+
 // A finished list as a walk reads it: its pieces in place (so that a walk
 // never goes to the list itself, which lives in a large object of its own:
 // on large graphs the walks are bound by such misses), their number, the
@@ -78,11 +97,16 @@ struct SharedListRef {
   int level = 0;
 };
 
-// The reference a list makes to the pieces of `parts`, read in place.
+// The reference a list makes to its pieces, read in place.
+template <typename Part>
+SharedListRef<Part> MakeSharedListRef(const Part* parts, size_t count,
+                                      uint32_t id, int level) {
+  return {parts, static_cast<uint32_t>(count), id, level};
+}
 template <typename Part>
 SharedListRef<Part> MakeSharedListRef(const std::vector<Part>& parts,
                                       uint32_t id, int level) {
-  return {parts.data(), static_cast<uint32_t>(parts.size()), id, level};
+  return MakeSharedListRef(parts.data(), parts.size(), id, level);
 }
 
 // Asks for the pieces `ahead` names for any of `parts` (those of the lists

@@ -235,6 +235,10 @@ bool Target::OnResolved(Err* err) {
   if (!CheckTestonly(err)) return false;
   if (!CheckAssertNoDeps(err)) return false;
   CheckSourcesGenerated();
+  // Finished: the targets that depend on this one refer to these next.
+  for (SharedConfigList& list : shared_configs_) list.Pack();
+  inherited_libraries_.Pack();
+  rust_transitive_libraries_.Pack();
   RegisterWithRun();
   return true;
 }
