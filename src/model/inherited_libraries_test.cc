@@ -84,6 +84,28 @@ TEST_F(InheritedLibrariesTest, ForwardingChainsCombineFlags) {
   EXPECT_EQ(2u, forward_public.size());
 }
 
+// Packed sets read as they did, alone and below others.
+TEST_F(InheritedLibrariesTest, PackedSetsReadAsBefore) {
+  InheritedLibraries base;
+  base.Append(a_.get(), true);
+  base.Append(b_.get(), false);
+  base.Pack();
+  InheritedLibraries forward;
+  forward.AppendInherited(base, true);
+  forward.Pack();
+  InheritedLibraries top;
+  top.Append(c_.get(), false);
+  top.AppendInherited(forward, false);
+  top.AppendInherited(base, true);
+  const Flagged expected = {
+      {c_.get(), false}, {a_.get(), true}, {b_.get(), false}};
+  EXPECT_EQ(expected, top.GetOrderedWithFlags());
+  top.Pack();
+  EXPECT_EQ(expected, top.GetOrderedWithFlags());
+  EXPECT_EQ((Flagged{{a_.get(), true}, {b_.get(), false}}),
+            forward.GetOrderedWithFlags());
+}
+
 // Large sets merged into one another keep first-insertion order and
 // combine flags entry by entry.
 TEST_F(InheritedLibrariesTest, LargeMergesKeepOrder) {

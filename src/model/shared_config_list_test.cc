@@ -100,6 +100,37 @@ TEST_F(SharedConfigListTest, ForwardingListsReadThrough) {
   EXPECT_EQ(low.flags(), forward_again.flags());
 }
 
+// Packed lists read as they did, alone and below others, whether the lists
+// above them were made before or after they were packed.
+TEST_F(SharedConfigListTest, PackedListsReadAsBefore) {
+  auto a = Own({"a", "x"});
+  auto b = Own({"b", "x", "a"});
+  auto top = Own({"t", "b"});
+  SharedConfigList low_a;
+  low_a.AddOwn(a.get());
+  low_a.Pack();
+  SharedConfigList low_b;
+  low_b.AddOwn(b.get());
+  low_b.AddShared(&low_a);
+  low_b.Pack();
+  SharedConfigList forward;
+  forward.AddShared(&low_b);
+  forward.Pack();
+  SharedConfigList root;
+  root.AddOwn(top.get());
+  root.AddShared(&forward);
+  root.AddShared(&low_a);
+  EXPECT_EQ("ax", Names(low_a));
+  EXPECT_EQ("bxa", Names(low_b));
+  EXPECT_EQ("tbxa", Names(root));
+  root.Pack();
+  EXPECT_EQ("tbxa", Names(root));
+  EXPECT_FALSE(forward.empty());
+  SharedConfigList none;
+  none.Pack();
+  EXPECT_TRUE(none.empty());
+}
+
 // Lists made after other lists were flattened on the thread have numbers
 // past the end of its tables: the tables grow in the middle of a walk and
 // keep what the walk met before.
