@@ -226,7 +226,8 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
     if (config_kinds_ & kFrameworkDirsBit) {
       WriteConfigValuesWith(
           target_, &ConfigValues::framework_dirs,
-          FrameworkDirFlagWriter(command_writer, std::move(tool_switch)), out_);
+          FrameworkDirFlagWriter(command_writer, std::move(tool_switch)),
+          out_);
     }
     out_ << "\n";
   }
