@@ -119,6 +119,25 @@ class Config final : public Item {
     return PublishOnce(&json_items_, [this] { return MakeJsonItemTexts(); });
   }
 
+  // Ask for what KeptListsWithItems() and CompileFlagTextsFor() read, so
+  // that a walk over many configs has it on its way while it reads the
+  // configs before: on large graphs each config is a cache miss, and so are
+  // its kept texts after it. The texts' address is known only once the
+  // config has arrived, so PrefetchKeptTexts() comes some steps after
+  // PrefetchKept().
+  void PrefetchKept() const {
+    __builtin_prefetch(&flag_texts_);
+    __builtin_prefetch(&lists_with_items_);
+  }
+  void PrefetchKeptTexts() const {
+    // The lines a walk reads first: the key and the two long lists.
+    const char* kept = reinterpret_cast<const char*>(
+        flag_texts_.load(std::memory_order_relaxed));
+    if (!kept) return;
+    __builtin_prefetch(kept);
+    __builtin_prefetch(kept + 64);
+  }
+
   // ListsWithItems(resolved_values()), made on first use and kept. Any
   // thread, once resolved.
   uint32_t KeptListsWithItems() const {
@@ -143,12 +162,13 @@ class Config final : public Item {
   UniqueVector<LabelConfigPair> configs_;
   // Owned; published once, read by every writer thread.
   mutable std::atomic<const KeptFlagTexts*> flag_texts_{nullptr};
+  // The mask with kListsMade set once made; every thread makes the same.
+  // Beside flag_texts_: the writers read both for every config.
+  static constexpr uint32_t kListsMade = 1u << 31;
+  mutable std::atomic<uint32_t> lists_with_items_{0};
   // Owned, like flag_texts_.
   mutable std::atomic<const std::string*> json_label_{nullptr};
   mutable std::atomic<const JsonItemTexts*> json_items_{nullptr};
-  // The mask with kListsMade set once made; every thread makes the same.
-  static constexpr uint32_t kListsMade = 1u << 31;
-  mutable std::atomic<uint32_t> lists_with_items_{0};
 };
 
 #endif  // MODEL_CONFIG_H_

@@ -408,6 +408,17 @@ class Target final : public Item {
   bool dependency_output_is_plain() const {
     return dependency_output_is_plain_;
   }
+  // Asks for what the writers read of each dependency (the output type
+  // and files above), ahead of a walk over many of them.
+  void PrefetchDependencyFields() const {
+    __builtin_prefetch(&output_type_);
+    __builtin_prefetch(&link_output_file_);
+  }
+  // Asks for the text of dependency_output_file(), once the target's
+  // fields are at hand (some steps after PrefetchDependencyFields()).
+  void PrefetchDependencyOutputText() const {
+    __builtin_prefetch(dependency_output_file_.value().data());
+  }
   // The files needed at run time.
   const std::vector<OutputFile>& runtime_outputs() const {
     return runtime_outputs_;
@@ -442,6 +453,12 @@ class Target final : public Item {
   void RegisterWithRun() const;
 
   OutputType output_type_ = OutputType::Unknown;
+  // Beside the type: the writers of a target with thousands of dependencies
+  // read these of each, and each dependency is a cache miss there.
+  bool dependency_output_is_plain_ = false;
+  bool complete_static_lib_ = false;
+  OutputFile dependency_output_file_;
+  OutputFile link_output_file_;
   std::string output_name_;
   bool output_prefix_override_ = false;
   SourceDir output_dir_;
@@ -452,7 +469,6 @@ class Target final : public Item {
   bool all_headers_public_ = true;
   FileList public_headers_;
   bool check_includes_ = true;
-  bool complete_static_lib_ = false;
   bool testonly_ = false;
   std::vector<std::string> data_;
   BundleData bundle_data_;
@@ -493,9 +509,6 @@ class Target final : public Item {
   InheritedLibraries rust_transitive_libraries_;
   const Toolchain* toolchain_ = nullptr;
   std::vector<OutputFile> computed_outputs_;
-  OutputFile link_output_file_;
-  OutputFile dependency_output_file_;
-  bool dependency_output_is_plain_ = false;
   std::vector<OutputFile> runtime_outputs_;
   Metadata metadata_;
   Value output_conversion_;

@@ -142,7 +142,13 @@ void NinjaBinaryTargetWriter::SortLinkDependencies(
     SortOneDependency(pair.ptr, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);
   });
-  for (const Target* inherited : inherited_libs) {
+  // Each one is a cache miss on a large graph: asked for some ahead.
+  constexpr size_t kAhead = 8;
+  const size_t count = inherited_libs.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      inherited_libs[i + kAhead]->PrefetchDependencyFields();
+    const Target* inherited = inherited_libs[i];
     if (direct.IndexOf(inherited) >= 0) continue;
     SortOneDependency(inherited, traits, extra_object_files, linkable_deps,
                       non_linkable_deps, framework_deps);

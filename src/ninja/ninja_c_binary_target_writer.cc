@@ -1,6 +1,7 @@
 #include "ninja/ninja_c_binary_target_writer.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ struct PchLanguage {
   const char* tool_name;
   const SubstitutionType* flag_type;
   ConfigValuesGetter<std::string> getter;
-  // The same list among the texts of the compiler variables.
+  // The same list among the texts of the compiler variables, and its bit.
   std::string CompileFlagTexts::*text;
+  ConfigValuesListBit bit;
   SourceFileKind kind;
   // The language gcc is told with -x.
   const char* gcc_header_language;
@@ -48,14 +50,16 @@ struct PchLanguage {
 
 const PchLanguage kPchLanguages[] = {
     {Tool::kToolCc, &CSubstitutionCFlagsC, &ConfigValues::cflags_c,
-     &CompileFlagTexts::cflags_c, SourceFileKind::C, "c-header", true},
+     &CompileFlagTexts::cflags_c, kCflagsCBit, SourceFileKind::C, "c-header",
+     true},
     {Tool::kToolCxx, &CSubstitutionCFlagsCc, &ConfigValues::cflags_cc,
-     &CompileFlagTexts::cflags_cc, SourceFileKind::Cpp, "c++-header", true},
+     &CompileFlagTexts::cflags_cc, kCflagsCcBit, SourceFileKind::Cpp,
+     "c++-header", true},
     {Tool::kToolObjC, &CSubstitutionCFlagsObjC, &ConfigValues::cflags_objc,
-     &CompileFlagTexts::cflags_objc, SourceFileKind::ObjC, "objective-c-header",
-     false},
+     &CompileFlagTexts::cflags_objc, kCflagsObjcBit, SourceFileKind::ObjC,
+     "objective-c-header", false},
     {Tool::kToolObjCxx, &CSubstitutionCFlagsObjCc, &ConfigValues::cflags_objcc,
-     &CompileFlagTexts::cflags_objcc, SourceFileKind::ObjCpp,
+     &CompileFlagTexts::cflags_objcc, kCflagsObjccBit, SourceFileKind::ObjCpp,
      "objective-c++-header", false},
 };
 
@@ -195,20 +199,23 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   thread_local CompilerTextParts parts;
   CollectCompilerTexts(command_writer, &parts);
   auto write_list = [this](const SubstitutionType& type,
-                           std::string CompileFlagTexts::*list) {
+                           std::string_view CompilerTextPart::*list) {
     out_ << type.ninja_name << " =";
     WriteTextParts(parts.parts, list);
     out_ << "\n";
   };
   thread_local std::string joined;
-  auto join = [](std::string CompileFlagTexts::*list) -> std::string_view {
+  auto join = [](std::string CompileFlagTexts::*list,
+                 uint32_t bit) -> std::string_view {
     joined.clear();
-    for (const CompileFlagTexts* part : parts.parts) joined.append(part->*list);
+    for (const CompilerTextPart& part : parts.parts) {
+      if (part.lists & bit) joined.append(part.texts->*list);
+    }
     return joined;
   };
 
   if (toolchain->UsesSubstitution(&CSubstitutionDefines))
-    write_list(CSubstitutionDefines, &CompileFlagTexts::defines);
+    write_list(CSubstitutionDefines, &CompilerTextPart::defines);
 
   if (toolchain->UsesSubstitution(&CSubstitutionFrameworkDirs)) {
     // Compilers share the linker's switch; a toolchain without a linker
@@ -226,7 +233,7 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
   }
 
   if (toolchain->UsesSubstitution(&CSubstitutionIncludeDirs))
-    write_list(CSubstitutionIncludeDirs, &CompileFlagTexts::include_dirs);
+    write_list(CSubstitutionIncludeDirs, &CompilerTextPart::include_dirs);
 
   bool uses_pch = target_->config_values().uses_precompiled_headers();
   const SourceFileTypeSet& used = target_->source_types_used();
@@ -236,18 +243,19 @@ void NinjaCBinaryTargetWriter::WriteCompilerVars() {
 
   if (used.Get(SourceFileKind::Asm)) {
     WriteFlagVariableText(target_, &CSubstitutionAsmFlags, false,
-                          Tool::kToolNone, join(&CompileFlagTexts::asmflags),
+                          Tool::kToolNone,
+                          join(&CompileFlagTexts::asmflags, kAsmflagsBit),
                           path_writer_, out_, true);
   }
   if (has_c_family) {
     WriteFlagVariableText(target_, &CSubstitutionCFlags, false, Tool::kToolNone,
-                          join(&CompileFlagTexts::cflags), path_writer_, out_,
-                          true);
+                          join(&CompileFlagTexts::cflags, kCflagsBit),
+                          path_writer_, out_, true);
   }
   for (const PchLanguage& language : kPchLanguages) {
     if (!used.Get(language.kind)) continue;
     WriteFlagVariableText(target_, language.flag_type, uses_pch,
-                          language.tool_name, join(language.text),
+                          language.tool_name, join(language.text, language.bit),
                           path_writer_, out_, true);
   }
 
@@ -262,34 +270,66 @@ void NinjaCBinaryTargetWriter::CollectCompilerTexts(
   // in most trees).
   parts->parts.clear();
   size_t made = 0;
-  uint32_t kinds = 0;
+  auto make = [&](const ConfigValues& values) -> const CompileFlagTexts* {
+    if (made == parts->made.size()) parts->made.emplace_back();
+    CompileFlagTexts* texts = &parts->made[made++];
+    texts->Clear();
+    AppendCompileFlagTexts(values, dir_writer, texts);
+    return texts;
+  };
+  auto add = [parts](const CompileFlagTexts* texts, uint32_t lists) {
+    parts->parts.push_back({texts, texts->defines, texts->include_dirs, lists});
+  };
+
+  // The walk of ForEachConfigValuesOrigin(), by hand for the prefetching.
+  const ConfigValues& own = target_->config_values();
+  uint32_t kinds = ListsWithItems(own);
+  add(make(own), kinds);
   const Config::FlagTextsKey* key = Config::FlagTextsKeyFor(dir_writer);
-  ForEachConfigValuesOrigin(target_, [&](const ConfigValuesOrigin& step) {
-    const ConfigValues& values = *step.values;
-    kinds |= step.config ? step.config->KeptListsWithItems()
-                         : ListsWithItems(values);
-    const CompileFlagTexts* kept =
-        step.config ? step.config->CompileFlagTextsFor(dir_writer, key)
-                    : nullptr;
-    if (!kept) {
-      if (made == parts->made.size()) parts->made.emplace_back();
-      CompileFlagTexts* texts = &parts->made[made++];
-      texts->Clear();
-      AppendCompileFlagTexts(values, dir_writer, texts);
-      kept = texts;
+  std::shared_ptr<const Target::FlatConfigs> configs =
+      target_->ResolvedConfigs();
+  const Target::FlatConfigs& pairs = *configs;
+  const size_t count = pairs.size();
+  parts->parts.reserve(count + 1);
+  // Each step is three cache misses in a row on a large graph: its pair,
+  // then the config, then the config's texts. Each is asked for this many
+  // steps before the next one needs it, so that the misses of many steps
+  // overlap instead of following one another.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 3 * kAhead < count) __builtin_prefetch(&pairs[i + 3 * kAhead]->ptr);
+    if (i + 2 * kAhead < count) {
+      if (const Config* ahead = pairs[i + 2 * kAhead]->ptr)
+        ahead->PrefetchKept();
     }
-    parts->parts.push_back(kept);
-  });
+    if (i + kAhead < count) {
+      if (const Config* ahead = pairs[i + kAhead]->ptr)
+        ahead->PrefetchKeptTexts();
+    }
+    const Config* config = pairs[i]->ptr;
+    if (!config) continue;
+    const uint32_t lists = config->KeptListsWithItems();
+    kinds |= lists;
+    // The values only for texts made here: the config's own line of them
+    // is another miss.
+    const CompileFlagTexts* kept = config->CompileFlagTextsFor(dir_writer, key);
+    add(kept ? kept : make(config->resolved_values()), lists);
+  }
   config_kinds_ = kinds;
 }
 
 void NinjaCBinaryTargetWriter::WriteTextParts(
-    const std::vector<const CompileFlagTexts*>& parts,
-    std::string CompileFlagTexts::*list) {
+    const std::vector<CompilerTextPart>& parts,
+    std::string_view CompilerTextPart::*list) {
+  // Each text is a cache miss of its own: asked for some parts ahead.
+  constexpr size_t kAhead = 8;
+  const size_t count = parts.size();
   std::string* direct = DirectOut();
   if (!direct) {
-    for (const CompileFlagTexts* part : parts) {
-      const std::string& text = part->*list;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count)
+        __builtin_prefetch((parts[i + kAhead].*list).data());
+      std::string_view text = parts[i].*list;
       out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     return;
@@ -297,9 +337,13 @@ void NinjaCBinaryTargetWriter::WriteTextParts(
   // Sized once, so a long list moves the text written so far at most
   // once.
   size_t size = direct->size();
-  for (const CompileFlagTexts* part : parts) size += (part->*list).size();
+  for (const CompilerTextPart& part : parts) size += (part.*list).size();
   direct->reserve(size);
-  for (const CompileFlagTexts* part : parts) direct->append(part->*list);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      __builtin_prefetch((parts[i + kAhead].*list).data());
+    direct->append(parts[i].*list);
+  }
 }
 
 void NinjaCBinaryTargetWriter::WritePchCommands(

@@ -1,9 +1,11 @@
 #ifndef NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 #define NINJA_NINJA_C_BINARY_TARGET_WRITER_H_
 
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,11 +38,24 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   // The file-level flag variables and the common variables.
   void WriteCompilerVars();
 
+  // One step of the config walk as the flag variables read it. On large
+  // graphs the two long lists are thousands of short texts, each a cache
+  // miss: kept as views beside the step, they are sized without going to
+  // the texts and fetched ahead of the copy. The mask of the lists the step
+  // has items of (ConfigValuesListBit) lets the other lists pass over the
+  // steps without.
+  struct CompilerTextPart {
+    const CompileFlagTexts* texts;
+    std::string_view defines;
+    std::string_view include_dirs;
+    uint32_t lists;
+  };
+
   // The compile flag texts of each step of the config walk, in its order:
   // those a config keeps, or ones made here (for the target's own values)
   // in `made`, whose storage is used again for the next target.
   struct CompilerTextParts {
-    std::vector<const CompileFlagTexts*> parts;
+    std::vector<CompilerTextPart> parts;
     std::deque<CompileFlagTexts> made;
   };
 
@@ -49,9 +64,9 @@ class NinjaCBinaryTargetWriter : public NinjaBinaryTargetWriter {
   void CollectCompilerTexts(const BuildPathWriter& dir_writer,
                             CompilerTextParts* parts);
 
-  // Writes one list of every part in order.
-  void WriteTextParts(const std::vector<const CompileFlagTexts*>& parts,
-                      std::string CompileFlagTexts::*list);
+  // Writes one of the long lists of every part in order.
+  void WriteTextParts(const std::vector<CompilerTextPart>& parts,
+                      std::string_view CompilerTextPart::*list);
 
   // The precompiled-header statements of every language the target
   // compiles.

@@ -221,8 +221,7 @@ std::vector<OutputFile> NinjaTargetWriter::WriteInputDepsStamp(
       target_->recursive_hard_deps().begin(),
       target_->recursive_hard_deps().end());
   for (const Target* dep : additional_hard_deps) {
-    if (!target_->HasRecursiveHardDep(dep))
-      input_targets.push_back(dep);
+    if (!target_->HasRecursiveHardDep(dep)) input_targets.push_back(dep);
   }
   for (const LabelTargetPair& pair : target_->toolchain()->deps())
     input_targets.push_back(pair.ptr);
@@ -360,7 +359,15 @@ void NinjaTargetWriter::WriteDependencyOutputs(
   std::string* direct = DirectText(out_);
   std::string& list = direct ? *direct : buffered;
   if (!direct) list.clear();
-  for (const Target* target : targets) {
+  // Each target and then its path is a cache miss on a large graph: both
+  // asked for some targets ahead, the path once the target is there.
+  constexpr size_t kAhead = 8;
+  const size_t count = targets.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count)
+      targets[i + 2 * kAhead]->PrefetchDependencyFields();
+    if (i + kAhead < count) targets[i + kAhead]->PrefetchDependencyOutputText();
+    const Target* target = targets[i];
     list.push_back(' ');
     const std::string& path = target->dependency_output_file().value();
     if (target->dependency_output_is_plain())
