@@ -231,7 +231,7 @@ void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
   const Item* item = record->item();
   const Target* target = item ? item->AsTarget() : nullptr;
   if (!target) return;
-  if (state->make_directories) {
+  if (state->make_directories && state->directories.accepting()) {
     std::string own_file = NinjaTargetWriter::OwnNinjaFilePath(target);
     if (!own_file.empty()) state->directories.Add(PathDirName(own_file));
   }

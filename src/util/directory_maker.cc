@@ -1,24 +1,40 @@
 #include "util/directory_maker.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "base/files/file_util.h"
 
+namespace {
+
+// Requests gathered before the thread is woken: waking it for each costs
+// the asking thread more than the stat that tells most of them apart.
+constexpr size_t kWakeBatch = 16;
+// Directories asked for first that, all found made already, show a build
+// directory made before, whose writers need no head start.
+constexpr int kExistingToRetire = 32;
+
+}  // namespace
+
 DirectoryMaker::~DirectoryMaker() { Stop(); }
 
 void DirectoryMaker::Add(std::string path) {
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopped_) return;
+    if (stopped_ || !accepting()) return;
     if (!started_) {
       started_ = true;
       running_ = pthread_create(&thread_, nullptr, &DirectoryMaker::ThreadMain,
                                 this) == 0;
+      if (!running_) accepting_.store(false, std::memory_order_relaxed);
     }
     if (!running_) return;
     pending_.push_back(std::move(path));
+    wake = waiting_ && pending_.size() >= kWakeBatch;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
 }
 
 void DirectoryMaker::Stop() {
@@ -26,6 +42,7 @@ void DirectoryMaker::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
+    accepting_.store(false, std::memory_order_relaxed);
     pending_.clear();
     join = running_;
     running_ = false;
@@ -42,17 +59,35 @@ void* DirectoryMaker::ThreadMain(void* maker) {
 void DirectoryMaker::Run() {
   // Targets side by side in one directory ask for it in turn.
   std::string last;
+  int existing = 0;
+  std::deque<std::string> batch;
   for (;;) {
-    std::string path;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+      waiting_ = true;
+      wake_.wait(lock, [this] {
+        return stopped_ || pending_.size() >= kWakeBatch;
+      });
+      waiting_ = false;
       if (stopped_) return;
-      path = std::move(pending_.front());
-      pending_.pop_front();
+      batch.swap(pending_);
     }
-    if (path == last) continue;
-    CreateDirectoryTree(path, nullptr);
-    last = std::move(path);
+    for (std::string& path : batch) {
+      if (path == last) continue;
+      struct stat info;
+      if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (existing >= 0 && ++existing == kExistingToRetire) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          accepting_.store(false, std::memory_order_relaxed);
+          pending_.clear();
+          return;
+        }
+      } else {
+        existing = -1;  // A directory was missing: the run needs the help.
+        CreateMissingDirectoryTree(path, nullptr);
+      }
+      last = std::move(path);
+    }
+    batch.clear();
   }
 }

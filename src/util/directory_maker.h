@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,8 @@
 // instead of making thousands side by side, each queueing on the lock of
 // their shared parent. Only a head start: it reports nothing, and a writer
 // that finds its directory missing still makes it and reports a failure.
+// When the first directories asked for all exist already (a build
+// directory made before), it stops taking requests.
 class DirectoryMaker {
  public:
   DirectoryMaker() = default;
@@ -21,6 +24,10 @@ class DirectoryMaker {
 
   DirectoryMaker(const DirectoryMaker&) = delete;
   DirectoryMaker& operator=(const DirectoryMaker&) = delete;
+
+  // Whether Add() still takes requests, so that a caller can spare working
+  // out a path it would drop. Any thread.
+  bool accepting() const { return accepting_.load(std::memory_order_relaxed); }
 
   // Asks for the directory and every missing parent. Any thread. Without a
   // thread to make them (none could be started) nothing is made.
@@ -37,9 +44,11 @@ class DirectoryMaker {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::string> pending_;
+  bool waiting_ = false;  // The thread sleeps until enough are asked for.
   bool stopped_ = false;
   bool started_ = false;  // Whether the first Add() tried to start it.
   bool running_ = false;  // Whether `thread_` is to be joined.
+  std::atomic<bool> accepting_{true};
   pthread_t thread_{};
 };
 

@@ -18,6 +18,12 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Asks for `path` often enough to wake the maker's thread, which waits for a
+// few requests before it looks at them.
+void AddBatch(DirectoryMaker* maker, const std::string& path) {
+  for (int i = 0; i < 16; i++) maker->Add(path);
+}
+
 // Waits, generously, for the maker's thread to get to `path`.
 bool BecomesDirectory(const std::string& path) {
   for (int i = 0; i < 30000; i++) {
@@ -51,7 +57,7 @@ TEST(DirectoryMakerTest, MakesWhatIsAskedFromAnyThread) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  maker.Add(dir + "/last");
+  AddBatch(&maker, dir + "/last");
   ASSERT_TRUE(BecomesDirectory(dir + "/last"));
   maker.Stop();
 
@@ -77,12 +83,44 @@ TEST(DirectoryMakerTest, StopsForGood) {
   { DirectoryMaker unused; }
 
   DirectoryMaker maker;
-  maker.Add(dir + "/first");
+  AddBatch(&maker, dir + "/first");
   ASSERT_TRUE(BecomesDirectory(dir + "/first"));
   maker.Stop();
-  maker.Add(dir + "/after");
+  AddBatch(&maker, dir + "/after");
   maker.Stop();
   EXPECT_FALSE(IsDirectory(dir + "/after"));
+}
+
+// In a build directory made before, the directories asked for first all
+// exist: the maker then stops taking requests, and makes none of the later
+// ones (their writers make them as they always could).
+TEST(DirectoryMakerTest, RetiresInADirectoryMadeBefore) {
+  ScopedTempDir temp;
+  ASSERT_TRUE(temp.ok());
+  const std::string dir = temp.path();
+  std::vector<std::string> made;
+  for (int i = 0; i < 40; i++) {
+    made.push_back(dir + "/old" + std::to_string(i));
+    ASSERT_TRUE(CreateDirectoryTree(made.back(), nullptr));
+  }
+
+  DirectoryMaker maker;
+  for (const std::string& path : made) maker.Add(path);
+  for (int i = 0; i < 30000 && maker.accepting(); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(maker.accepting());
+  AddBatch(&maker, dir + "/new");
+  maker.Stop();
+  EXPECT_FALSE(IsDirectory(dir + "/new"));
+
+  // One missing among the first keeps it going.
+  DirectoryMaker fresh;
+  fresh.Add(dir + "/missing");
+  for (const std::string& path : made) fresh.Add(path);
+  AddBatch(&fresh, dir + "/later");
+  EXPECT_TRUE(BecomesDirectory(dir + "/later"));
+  EXPECT_TRUE(IsDirectory(dir + "/missing"));
+  EXPECT_TRUE(fresh.accepting());
 }
 
 }  // namespace
