@@ -16,6 +16,7 @@
 #include "base/command_line.h"
 #include "base/console_output.h"
 #include "base/monotonic_clock.h"
+#include "base/path_util.h"
 #include "commands/query_setup.h"
 #include "commands/switches.h"
 #include "lang/err.h"
@@ -45,6 +46,7 @@
 #include "run/scheduler.h"
 #include "run/setup.h"
 #include "run/trace.h"
+#include "util/directory_maker.h"
 #include "util/task.h"
 #include "util/worker_pool.h"
 
@@ -205,6 +207,11 @@ using ToolchainRuleMap =
 struct GenState {
   std::mutex lock;
   ToolchainRuleMap rules;
+  // With several writers, the directories of the targets' own files are
+  // made ahead of them on a thread of their own: thousands of writers each
+  // making one in a shared parent queue on its lock.
+  bool make_directories = false;
+  DirectoryMaker directories;
 };
 
 int64_t ElapsedMilliseconds(int64_t start_ns) {
@@ -224,6 +231,10 @@ void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
   const Item* item = record->item();
   const Target* target = item ? item->AsTarget() : nullptr;
   if (!target) return;
+  if (state->make_directories && state->directories.accepting()) {
+    std::string own_file = NinjaTargetWriter::OwnNinjaFilePath(target);
+    if (!own_file.empty()) state->directories.Add(PathDirName(own_file));
+  }
   g_scheduler->ScheduleWorkAhead(
       [state, target] { WriteTargetRulesTask(state, target); });
 }
@@ -601,10 +612,12 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   }
 
   GenState state;
+  state.make_directories = WorkerThreadCount(command_line) > 1;
   setup->builder().set_resolved_callback([&state](const BuilderRecord* record) {
     ScheduleTargetWrite(&state, record);
   });
   if (!setup->Run(command_line)) return 1;
+  state.directories.Stop();
 
   const size_t target_count = CountTargets(state);
   if (target_count == 0) {

@@ -86,11 +86,16 @@ std::string* DirectText(std::ostream& out) {
 // the line that pulls that file into toolchain.ninja. When the file cannot
 // be written the run fails: a subninja line naming a missing or stale file
 // would break or silently mislead the build.
+SourceFile OwnNinjaFile(const Target* target) {
+  SourceDir obj_dir = BuildDirRelativeToSourceDir(
+      TargetObjDir(target),
+      target->settings()->build_settings()->build_dir().value());
+  return SourceFile(obj_dir.value() + target->label().name() + ".ninja");
+}
+
 std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
   const BuildSettings* build_settings = target->settings()->build_settings();
-  SourceDir obj_dir = BuildDirRelativeToSourceDir(
-      TargetObjDir(target), build_settings->build_dir().value());
-  SourceFile ninja_file(obj_dir.value() + target->label().name() + ".ninja");
+  SourceFile ninja_file = OwnNinjaFile(target);
 
   std::string system_path =
       SourcePathToSystemPath(ninja_file.value(), build_settings->root_path());
@@ -124,6 +129,13 @@ NinjaTargetWriter::NinjaTargetWriter(const Target* target, std::ostream& out)
 }
 
 NinjaTargetWriter::~NinjaTargetWriter() = default;
+
+std::string NinjaTargetWriter::OwnNinjaFilePath(const Target* target) {
+  if (!target->IsBinary()) return std::string();
+  return SourcePathToSystemPath(
+      OwnNinjaFile(target).value(),
+      target->settings()->build_settings()->root_path());
+}
 
 std::string NinjaTargetWriter::WriteTargetFile(const Target* target) {
   ScopedTrace trace(TraceItemType::FileWrite, target->label());

@@ -36,6 +36,10 @@ class NinjaTargetWriter {
   // targets.
   static std::string WriteTargetFile(const Target* target);
 
+  // The system path of the .ninja file of its own that WriteTargetFile()
+  // writes for a binary target; empty for other targets.
+  static std::string OwnNinjaFilePath(const Target* target);
+
   // Writes the target's statements into out_.
   virtual void Run() = 0;
 

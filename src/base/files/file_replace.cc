@@ -21,13 +21,16 @@ namespace {
 // writers of this process and of concurrent runs.
 int OpenTemporaryFile(const std::string& path, std::string* temp_path) {
   static std::atomic<uint64_t> counter{0};
+  // Asked once: a child forked later that wrote files would share it, and
+  // O_EXCL then moves it on to a free name.
+  static const std::string pid = std::to_string(getpid());
   std::string dir = PathDirName(path);
   // Bounded so that the name stays below the file system's limit however
   // long the file's own name is.
   std::string base = PathBaseName(path).substr(0, 100);
   for (int attempt = 0; attempt < 100; attempt++) {
-    *temp_path = PathAppend(dir, "." + base + "." + std::to_string(getpid()) +
-                                     "." + std::to_string(counter++) + ".tmp");
+    *temp_path = PathAppend(dir, "." + base + "." + pid + "." +
+                                     std::to_string(counter++) + ".tmp");
     int fd;
     do {
       fd = open(temp_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -88,15 +91,21 @@ bool Fail(int error_number, const std::string& where, FileError* error,
   return false;
 }
 
-}  // namespace
-
-bool FileContentsEqual(std::string_view path, std::string_view contents) {
+// FileContentsEqual(), telling through `*absent` whether nothing was found
+// at `path`: no file, and no link either, or a link to nothing, which is
+// replaced like a missing file.
+bool ContentsEqual(std::string_view path, std::string_view contents,
+                   bool* absent) {
+  *absent = false;
   std::string file(path);
   int fd;
   do {
     fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *absent = errno == ENOENT;
+    return false;
+  }
 
   struct stat info;
   bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -118,38 +127,57 @@ bool FileContentsEqual(std::string_view path, std::string_view contents) {
   return same;
 }
 
+}  // namespace
+
+bool FileContentsEqual(std::string_view path, std::string_view contents) {
+  bool absent;
+  return ContentsEqual(path, contents, &absent);
+}
+
 bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path) {
   if (written) *written = false;
-  if (mode == ReplaceMode::kIfChanged && FileContentsEqual(path, contents))
+  // A file found missing needs no look for a link, a device or permissions
+  // to keep: in a fresh build directory that is most of the calls made for
+  // each file.
+  bool absent = false;
+  if (mode == ReplaceMode::kIfChanged && ContentsEqual(path, contents, &absent))
     return true;
 
   std::string target(path);
   // A link is kept, and the file it points to replaced, so that a link the
   // user made to a generated file goes on working.
   struct stat info;
-  if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[4096];
-    if (realpath(target.c_str(), resolved)) target = resolved;
+  if (!absent) {
+    if (lstat(target.c_str(), &info) != 0) {
+      absent = errno == ENOENT;
+    } else if (S_ISLNK(info.st_mode)) {
+      char resolved[4096];
+      if (realpath(target.c_str(), resolved)) target = resolved;
+    }
   }
 
   // A device or a pipe (an output named /dev/stdout, say) cannot be
   // replaced by renaming: renaming over it would put a plain file where the
   // device was. It takes the text as it comes.
-  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
-      !S_ISDIR(info.st_mode)) {
-    int fd;
-    do {
-      fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
-    bool ok = WriteAll(fd, contents);
-    int write_error = errno;
-    close(fd);
-    if (!ok) return Fail(write_error, std::string(path), error, failed_path);
-    if (written) *written = true;
-    return true;
+  bool keep_mode = false;
+  if (!absent && stat(target.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) {
+      keep_mode = true;
+    } else if (!S_ISDIR(info.st_mode)) {
+      int fd;
+      do {
+        fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
+      bool ok = WriteAll(fd, contents);
+      int write_error = errno;
+      close(fd);
+      if (!ok) return Fail(write_error, std::string(path), error, failed_path);
+      if (written) *written = true;
+      return true;
+    }
   }
 
   std::string temp_path;
@@ -160,7 +188,7 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     std::string dir = PathDirName(target);
     FileError dir_error = kFileOk;
-    if (!CreateDirectoryTree(dir, &dir_error)) {
+    if (!CreateMissingDirectoryTree(dir, &dir_error)) {
       if (error) *error = dir_error;
       if (failed_path) *failed_path = dir;
       return false;
@@ -170,8 +198,7 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
   if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
 
   // The new file keeps the permissions of the one it replaces.
-  if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-    fchmod(fd, info.st_mode & 07777);
+  if (keep_mode) fchmod(fd, info.st_mode & 07777);
 
   bool ok = WriteAll(fd, contents);
   int write_error = errno;
@@ -236,11 +263,14 @@ StreamedFileReplace::StreamedFileReplace(std::string_view path,
                                          ReplaceMode mode)
     : path_(path), target_(path) {
   struct stat info;
-  if (lstat(target_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+  // Nothing there, not even a link: nothing to look at further.
+  bool found = lstat(target_.c_str(), &info) == 0;
+  bool exists = found || errno != ENOENT;
+  if (found && S_ISLNK(info.st_mode)) {
     char resolved[4096];
     if (realpath(target_.c_str(), resolved)) target_ = resolved;
   }
-  bool exists = stat(target_.c_str(), &info) == 0;
+  exists = exists && stat(target_.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     do {
       fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -362,7 +392,7 @@ void StreamedFileReplace::StartWriting() {
   if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     std::string dir = PathDirName(target_);
     FileError dir_error = kFileOk;
-    if (!CreateDirectoryTree(dir, &dir_error)) {
+    if (!CreateMissingDirectoryTree(dir, &dir_error)) {
       SetFailed(0, dir);
       error_ = dir_error;
       return;

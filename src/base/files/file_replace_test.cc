@@ -278,6 +278,69 @@ bool StreamFile(const std::string& path, std::string_view text, size_t piece,
   return file.Commit(written, error, failed);
 }
 
+// Whatever is missing where a file goes (the file, its directory again
+// after someone removed it between two writes, or the file a link points
+// to) the write makes it, through either replace and in either mode; a
+// file that is there keeps its permissions.
+TEST_F(FileReplaceTest, MissingFilesDirectoriesAndLinkTargets) {
+  struct Way {
+    const char* name;
+    ReplaceMode mode;
+    bool streamed;
+  };
+  const Way ways[] = {
+      {"if changed", ReplaceMode::kIfChanged, false},
+      {"always", ReplaceMode::kAlways, false},
+      {"streamed if changed", ReplaceMode::kIfChanged, true},
+      {"streamed always", ReplaceMode::kAlways, true},
+  };
+  int round = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto replace = [&](const std::string& path, const std::string& text) {
+      bool written = false;
+      FileError error = kFileOk;
+      bool ok = way.streamed ? StreamFile(path, text, 2, way.mode, &written,
+                                          &error)
+                             : ReplaceFile(path, text, way.mode, &written,
+                                           &error);
+      EXPECT_EQ(kFileOk, error);
+      EXPECT_TRUE(written);
+      return ok;
+    };
+    std::string top = Path("out" + std::to_string(round++));
+    std::string dir = top + "/obj/a";
+    EXPECT_TRUE(replace(dir + "/one.ninja", "one"));
+    ASSERT_EQ(0, unlink((dir + "/one.ninja").c_str()));
+    ASSERT_EQ(0, rmdir(dir.c_str()));
+    ASSERT_EQ(0, rmdir((top + "/obj").c_str()));
+    EXPECT_TRUE(replace(dir + "/two.ninja", "two"));
+    EXPECT_EQ("two", Read(dir + "/two.ninja"));
+    EXPECT_EQ(std::vector<std::string>{"two.ninja"}, Entries(dir));
+
+    // A link to nothing becomes the file, as a missing file would.
+    std::string link = top + "/dangling";
+    ASSERT_EQ(0, symlink((top + "/nowhere/x").c_str(), link.c_str()));
+    EXPECT_TRUE(replace(link, "text"));
+    struct stat info;
+    ASSERT_EQ(0, lstat(link.c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ("text", Read(link));
+
+    std::string kept = top + "/kept";
+    ASSERT_TRUE(ReplaceFile(kept, "old", ReplaceMode::kAlways, nullptr,
+                            nullptr));
+    // The streamed replace takes no permissions to mean no file.
+    const mode_t mode = way.streamed ? 0440 : 0;
+    ASSERT_EQ(0, chmod(kept.c_str(), mode));
+    EXPECT_TRUE(replace(kept, "new"));
+    ASSERT_EQ(0, stat(kept.c_str(), &info));
+    EXPECT_EQ(mode, info.st_mode & 07777);
+    ASSERT_EQ(0, chmod(kept.c_str(), 0600));
+    EXPECT_EQ("new", Read(kept));
+  }
+}
+
 // Texts past the write buffer and the comparing reads, differing at their
 // start, in their middle, at their very end, or one a beginning of the
 // other: a file is rewritten exactly when its text changed, whatever the

@@ -107,23 +107,44 @@ std::string MakeAbsolutePath(std::string_view path) {
 }
 
 bool CreateDirectoryTree(std::string_view path, FileError* error) {
-  // Upward only to the deepest level that exists: checking every level from
-  // the root on each call makes writers on many threads queue on the
-  // kernel's lock of the directories near the root.
-  std::vector<std::string> levels;
-  levels.emplace_back(path);
-  if (IsDirectory(levels.back())) return true;
-  for (;;) {
-    std::string parent = PathDirName(levels.back());
-    if (parent == levels.back() || IsDirectory(parent)) break;
-    levels.push_back(std::move(parent));
-  }
+  std::string dir(path);
+  if (IsDirectory(dir)) return true;
+  return CreateMissingDirectoryTree(dir, error);
+}
 
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (mkdir(level->c_str(), 0700) == 0) continue;
+bool CreateMissingDirectoryTree(std::string_view path, FileError* error) {
+  // Downward first, climbing only where a parent is missing: a failed mkdir
+  // costs no more than a stat and takes no lock, while looking at every
+  // level from the root on each call makes writers on many threads queue
+  // on the kernel's lock of the directories near the root.
+  struct Level {
+    std::string path;
+    bool parent_made = false;  // Climbed from once: no second time.
+  };
+  std::vector<Level> levels;
+  levels.push_back({std::string(path)});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (mkdir(level.path.c_str(), 0700) == 0) {
+      levels.pop_back();
+      if (!levels.empty()) levels.back().parent_made = true;
+      continue;
+    }
     int mkdir_error = errno;
+    if ((mkdir_error == ENOENT || mkdir_error == ENOTDIR) &&
+        !level.parent_made) {
+      std::string parent = PathDirName(level.path);
+      if (parent != level.path) {
+        levels.push_back({std::move(parent)});
+        continue;
+      }
+    }
     // Another process may have made it in the meantime.
-    if (IsDirectory(*level)) continue;
+    if (IsDirectory(level.path)) {
+      levels.pop_back();
+      if (!levels.empty()) levels.back().parent_made = true;
+      continue;
+    }
     if (error) *error = FileErrorFromErrno(mkdir_error);
     return false;
   }

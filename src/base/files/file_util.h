@@ -42,6 +42,10 @@ std::string MakeAbsolutePath(std::string_view path);
 // (optional). Levels already made are kept.
 bool CreateDirectoryTree(std::string_view path, FileError* error);
 
+// CreateDirectoryTree() for a directory the caller has just found missing
+// (an open inside it failed): it begins with the mkdir instead of a look.
+bool CreateMissingDirectoryTree(std::string_view path, FileError* error);
+
 // Creates or truncates the file and writes |size| bytes. Returns |size|, or
 // -1 on any failure (a partly written file may be left behind).
 int32_t WriteFileBytes(std::string_view path, const char* data, int32_t size);

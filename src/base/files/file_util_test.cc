@@ -147,6 +147,47 @@ TEST_F(FileUtilTest, CreateDirectoryTreeInUnwritableDirectory) {
   EXPECT_EQ(kFileErrorAccessDenied, error);
 }
 
+// Called where an open inside the directory failed, so the directory may
+// exist after all (made meanwhile by another writer) or be in the way of
+// anything.
+TEST_F(FileUtilTest, CreateMissingDirectoryTree) {
+  ASSERT_EQ(0, mkdir("made", 0700));
+  Write("file", "not a directory");
+  ASSERT_EQ(0, symlink("nowhere", "dangling"));
+  struct Case {
+    const char* path;
+    FileError error;  // kFileOk when it is made.
+  };
+  const Case cases[] = {
+      {"new", kFileOk},
+      {"deep/er/and/deeper/", kFileOk},
+      {"made", kFileOk},
+      {"made/sub", kFileOk},
+      {".", kFileOk},
+      {"file", kFileErrorExists},
+      {"file/sub/subsub", kFileErrorExists},
+      {"dangling/sub", kFileErrorExists},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileError error = kFileOk;
+    EXPECT_EQ(c.error == kFileOk, CreateMissingDirectoryTree(c.path, &error));
+    EXPECT_EQ(c.error, error);
+    struct stat info;
+    EXPECT_EQ(c.error == kFileOk,
+              stat(c.path, &info) == 0 && S_ISDIR(info.st_mode));
+    // Absolute paths climb the same way.
+    EXPECT_EQ(c.error == kFileOk,
+              CreateMissingDirectoryTree(dir_ + "/" + c.path + "/x", nullptr));
+  }
+  if (geteuid() != 0) {
+    ASSERT_EQ(0, mkdir("locked", 0500));
+    FileError error = kFileOk;
+    EXPECT_FALSE(CreateMissingDirectoryTree("locked/a/b", &error));
+    EXPECT_EQ(kFileErrorAccessDenied, error);
+  }
+}
+
 TEST_F(FileUtilTest, WriteFileBytes) {
   EXPECT_EQ(0, WriteFileBytes("empty", "", 0));
   struct stat info;
