@@ -82,10 +82,7 @@ std::string* DirectText(std::ostream& out) {
   return buffer ? &buffer->text() : nullptr;
 }
 
-// Writes the text of a binary target into its own .ninja file and returns
-// the line that pulls that file into toolchain.ninja. When the file cannot
-// be written the run fails: a subninja line naming a missing or stale file
-// would break or silently mislead the build.
+// The .ninja file of a binary target's own, in its object directory.
 SourceFile OwnNinjaFile(const Target* target) {
   SourceDir obj_dir = BuildDirRelativeToSourceDir(
       TargetObjDir(target),
@@ -93,6 +90,10 @@ SourceFile OwnNinjaFile(const Target* target) {
   return SourceFile(obj_dir.value() + target->label().name() + ".ninja");
 }
 
+// Writes the text of a binary target into its own .ninja file and returns
+// the line that pulls that file into toolchain.ninja. When the file cannot
+// be written the run fails: a subninja line naming a missing or stale file
+// would break or silently mislead the build.
 std::string WriteOwnNinjaFile(const Target* target, const std::string& text) {
   const BuildSettings* build_settings = target->settings()->build_settings();
   SourceFile ninja_file = OwnNinjaFile(target);
