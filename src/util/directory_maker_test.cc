@@ -24,9 +24,12 @@ void AddBatch(DirectoryMaker* maker, const std::string& path) {
   for (int i = 0; i < 16; i++) maker->Add(path);
 }
 
-// Waits, generously, for the maker's thread to get to `path`.
-bool BecomesDirectory(const std::string& path) {
+// Asks for `path` until the maker's thread has made it, generously: the
+// thread takes whatever has gathered when it wakes, so the last few asked
+// for may wait for more to come.
+bool AddUntilMade(DirectoryMaker* maker, const std::string& path) {
   for (int i = 0; i < 30000; i++) {
+    maker->Add(path);
     if (IsDirectory(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -57,8 +60,7 @@ TEST(DirectoryMakerTest, MakesWhatIsAskedFromAnyThread) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  AddBatch(&maker, dir + "/last");
-  ASSERT_TRUE(BecomesDirectory(dir + "/last"));
+  ASSERT_TRUE(AddUntilMade(&maker, dir + "/last"));
   maker.Stop();
 
   for (int t = 0; t < 4; t++) {
@@ -83,8 +85,7 @@ TEST(DirectoryMakerTest, StopsForGood) {
   { DirectoryMaker unused; }
 
   DirectoryMaker maker;
-  AddBatch(&maker, dir + "/first");
-  ASSERT_TRUE(BecomesDirectory(dir + "/first"));
+  ASSERT_TRUE(AddUntilMade(&maker, dir + "/first"));
   maker.Stop();
   AddBatch(&maker, dir + "/after");
   maker.Stop();
@@ -104,10 +105,13 @@ TEST(DirectoryMakerTest, RetiresInADirectoryMadeBefore) {
     ASSERT_TRUE(CreateDirectoryTree(made.back(), nullptr));
   }
 
+  // Asked for again and again, as a thread that took fewer than the
+  // retiring count at once may wait for more requests.
   DirectoryMaker maker;
-  for (const std::string& path : made) maker.Add(path);
-  for (int i = 0; i < 30000 && maker.accepting(); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 30000 && maker.accepting(); i++) {
+    maker.Add(made[i % made.size()]);
+    if (i % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_FALSE(maker.accepting());
   AddBatch(&maker, dir + "/new");
   maker.Stop();
@@ -117,8 +121,7 @@ TEST(DirectoryMakerTest, RetiresInADirectoryMadeBefore) {
   DirectoryMaker fresh;
   fresh.Add(dir + "/missing");
   for (const std::string& path : made) fresh.Add(path);
-  AddBatch(&fresh, dir + "/later");
-  EXPECT_TRUE(BecomesDirectory(dir + "/later"));
+  EXPECT_TRUE(AddUntilMade(&fresh, dir + "/later"));
   EXPECT_TRUE(IsDirectory(dir + "/missing"));
   EXPECT_TRUE(fresh.accepting());
 }
