@@ -29,8 +29,8 @@ int OpenTemporaryFile(const std::string& path, std::string* temp_path) {
   // long the file's own name is.
   std::string base = PathBaseName(path).substr(0, 100);
   for (int attempt = 0; attempt < 100; attempt++) {
-    *temp_path = PathAppend(dir, "." + base + "." + pid + "." +
-                                     std::to_string(counter++) + ".tmp");
+    *temp_path = PathAppend(
+        dir, "." + base + "." + pid + "." + std::to_string(counter++) + ".tmp");
     int fd;
     do {
       fd = open(temp_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -91,6 +91,58 @@ bool Fail(int error_number, const std::string& where, FileError* error,
   return false;
 }
 
+// The file a replace of a path writes: the one a link there points to, so
+// that a link the user made to a generated file goes on working, and what
+// is there now.
+struct ReplaceTarget {
+  std::string path;
+  bool exists = false;
+  struct stat info = {};  // Of the file followed through a link, if any.
+
+  // A device or a pipe (an output named /dev/stdout, say) cannot be
+  // replaced by renaming: renaming over it would put a plain file where the
+  // device was. It takes the text as it comes.
+  bool written_in_place() const {
+    return exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  }
+  // A plain file, whose permissions the new one keeps.
+  bool regular() const { return exists && S_ISREG(info.st_mode); }
+};
+
+// The target of a replace of `path`. `known_missing` (an open found
+// nothing there) spares the looks: in a fresh build directory that is most
+// of the calls made for each file.
+ReplaceTarget FindReplaceTarget(std::string_view path, bool known_missing) {
+  ReplaceTarget target;
+  target.path = std::string(path);
+  if (known_missing) return target;
+  struct stat entry;
+  if (lstat(target.path.c_str(), &entry) != 0) {
+    // Nothing there, not even a link: nothing to look at further.
+    if (errno == ENOENT) return target;
+  } else if (S_ISLNK(entry.st_mode)) {
+    char resolved[4096];
+    if (realpath(target.path.c_str(), resolved)) target.path = resolved;
+  }
+  target.exists = stat(target.path.c_str(), &target.info) == 0;
+  return target;
+}
+
+// OpenTemporaryFile() beside `target`, making its directory when it is
+// missing. The directory is made only then: the writers of a run put
+// thousands of files into far fewer directories, and looking at each
+// directory again for every file keeps them waiting on its lock. -1 at a
+// failure, with `*dir_error` set when the directory could not be made.
+int OpenTemporaryFileMakingDirectory(const std::string& target,
+                                     std::string* temp_path,
+                                     FileError* dir_error) {
+  *dir_error = kFileOk;
+  int fd = OpenTemporaryFile(target, temp_path);
+  if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+  if (!CreateMissingDirectoryTree(PathDirName(target), dir_error)) return -1;
+  return OpenTemporaryFile(target, temp_path);
+}
+
 // FileContentsEqual(), telling through `*absent` whether nothing was found
 // at `path`: no file, and no link either, or a link to nothing, which is
 // replaced like a missing file.
@@ -138,67 +190,38 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path) {
   if (written) *written = false;
-  // A file found missing needs no look for a link, a device or permissions
-  // to keep: in a fresh build directory that is most of the calls made for
-  // each file.
   bool absent = false;
   if (mode == ReplaceMode::kIfChanged && ContentsEqual(path, contents, &absent))
     return true;
 
-  std::string target(path);
-  // A link is kept, and the file it points to replaced, so that a link the
-  // user made to a generated file goes on working.
-  struct stat info;
-  if (!absent) {
-    if (lstat(target.c_str(), &info) != 0) {
-      absent = errno == ENOENT;
-    } else if (S_ISLNK(info.st_mode)) {
-      char resolved[4096];
-      if (realpath(target.c_str(), resolved)) target = resolved;
-    }
-  }
-
-  // A device or a pipe (an output named /dev/stdout, say) cannot be
-  // replaced by renaming: renaming over it would put a plain file where the
-  // device was. It takes the text as it comes.
-  bool keep_mode = false;
-  if (!absent && stat(target.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode)) {
-      keep_mode = true;
-    } else if (!S_ISDIR(info.st_mode)) {
-      int fd;
-      do {
-        fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      } while (fd < 0 && errno == EINTR);
-      if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
-      bool ok = WriteAll(fd, contents);
-      int write_error = errno;
-      close(fd);
-      if (!ok) return Fail(write_error, std::string(path), error, failed_path);
-      if (written) *written = true;
-      return true;
-    }
+  const ReplaceTarget target = FindReplaceTarget(path, absent);
+  if (target.written_in_place()) {
+    int fd;
+    do {
+      fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
+    bool ok = WriteAll(fd, contents);
+    int write_error = errno;
+    close(fd);
+    if (!ok) return Fail(write_error, std::string(path), error, failed_path);
+    if (written) *written = true;
+    return true;
   }
 
   std::string temp_path;
-  int fd = OpenTemporaryFile(target, &temp_path);
-  // The directory is made only when it is missing: the writers of a run
-  // put thousands of files into far fewer directories, and looking at each
-  // directory again for every file keeps them waiting on its lock.
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    std::string dir = PathDirName(target);
-    FileError dir_error = kFileOk;
-    if (!CreateMissingDirectoryTree(dir, &dir_error)) {
-      if (error) *error = dir_error;
-      if (failed_path) *failed_path = dir;
-      return false;
-    }
-    fd = OpenTemporaryFile(target, &temp_path);
+  FileError dir_error;
+  int fd =
+      OpenTemporaryFileMakingDirectory(target.path, &temp_path, &dir_error);
+  if (dir_error != kFileOk) {
+    if (error) *error = dir_error;
+    if (failed_path) *failed_path = PathDirName(target.path);
+    return false;
   }
   if (fd < 0) return Fail(errno, std::string(path), error, failed_path);
 
   // The new file keeps the permissions of the one it replaces.
-  if (keep_mode) fchmod(fd, info.st_mode & 07777);
+  if (target.regular()) fchmod(fd, target.info.st_mode & 07777);
 
   bool ok = WriteAll(fd, contents);
   int write_error = errno;
@@ -208,7 +231,7 @@ bool ReplaceFile(std::string_view path, std::string_view contents,
     ok = false;
     write_error = errno;
   }
-  if (ok && rename(temp_path.c_str(), target.c_str()) != 0) {
+  if (ok && rename(temp_path.c_str(), target.path.c_str()) != 0) {
     ok = false;
     write_error = errno;
   }
@@ -261,17 +284,10 @@ bool ReadAllAt(int fd, uint64_t offset, char* data, size_t size) {
 
 StreamedFileReplace::StreamedFileReplace(std::string_view path,
                                          ReplaceMode mode)
-    : path_(path), target_(path) {
-  struct stat info;
-  // Nothing there, not even a link: nothing to look at further.
-  bool found = lstat(target_.c_str(), &info) == 0;
-  bool exists = found || errno != ENOENT;
-  if (found && S_ISLNK(info.st_mode)) {
-    char resolved[4096];
-    if (realpath(target_.c_str(), resolved)) target_ = resolved;
-  }
-  exists = exists && stat(target_.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    : path_(path) {
+  const ReplaceTarget target = FindReplaceTarget(path, false);
+  target_ = target.path;
+  if (target.written_in_place()) {
     do {
       fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
@@ -282,11 +298,12 @@ StreamedFileReplace::StreamedFileReplace(std::string_view path,
     state_ = State::kDevice;
     return;
   }
-  if (exists && S_ISREG(info.st_mode)) old_mode_ = info.st_mode & 07777;
-  if (mode == ReplaceMode::kIfChanged && exists && S_ISREG(info.st_mode)) {
+  if (target.regular()) old_mode_ = target.info.st_mode & 07777;
+  if (mode == ReplaceMode::kIfChanged && target.regular()) {
     do {
       old_fd_ = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
     } while (old_fd_ < 0 && errno == EINTR);
+    struct stat info;
     if (old_fd_ >= 0 && fstat(old_fd_, &info) == 0 && S_ISREG(info.st_mode)) {
       old_size_ = static_cast<uint64_t>(info.st_size);
       state_ = State::kComparing;
@@ -387,17 +404,12 @@ void StreamedFileReplace::WriteAligned() {
 }
 
 void StreamedFileReplace::StartWriting() {
-  fd_ = OpenTemporaryFile(target_, &temp_path_);
-  // As in ReplaceFile(), the directory is made only when it is missing.
-  if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    std::string dir = PathDirName(target_);
-    FileError dir_error = kFileOk;
-    if (!CreateMissingDirectoryTree(dir, &dir_error)) {
-      SetFailed(0, dir);
-      error_ = dir_error;
-      return;
-    }
-    fd_ = OpenTemporaryFile(target_, &temp_path_);
+  FileError dir_error;
+  fd_ = OpenTemporaryFileMakingDirectory(target_, &temp_path_, &dir_error);
+  if (dir_error != kFileOk) {
+    SetFailed(0, PathDirName(target_));
+    error_ = dir_error;
+    return;
   }
   if (fd_ < 0) {
     SetFailed(errno, path_);
