@@ -168,10 +168,6 @@ class TargetDescriptionBuilder final : public DescriptionBuilder {
 
   // The target's configs() list flattened, made on first use.
   const Target::FlatConfigs& Configs() const;
-  // Calls `visit` with every step of the target's config walk, as
-  // ForEachConfigValuesOrigin() does, over Configs().
-  template <typename Visit>
-  void ForEachStep(Visit visit) const;
 
   const Target* target_;
   const TargetListSwitches& list_switches_;
@@ -215,25 +211,13 @@ const Target::FlatConfigs& TargetDescriptionBuilder::Configs() const {
   return *configs_;
 }
 
-template <typename Visit>
-void TargetDescriptionBuilder::ForEachStep(Visit visit) const {
-  visit(ConfigValuesOrigin{&target_->config_values(), nullptr, nullptr});
-  for (const LabelConfigPair* pair : Configs()) {
-    if (pair->ptr) {
-      visit(ConfigValuesOrigin{&pair->ptr->resolved_values(), pair->ptr,
-                               pair->origin});
-    }
-  }
-}
-
 template <typename T>
 std::optional<GenericValue> TargetDescriptionBuilder::RenderConfigValues(
     const std::vector<ConfigValuesOrigin>& steps, ConfigValuesGetter<T> getter,
     uint32_t bit) const {
   GenericValue list(GenericValueType::kList);
   for (const ConfigValuesOrigin& source : steps) {
-    if (source.config && !(source.config->KeptListsWithItems() & bit))
-      continue;
+    if (source.config && !(source.config->KeptListsWithItems() & bit)) continue;
     const std::vector<T>& values = (source.values->*getter)();
     if (values.empty()) continue;
     if (blame()) {
@@ -642,12 +626,13 @@ void TargetDescriptionBuilder::AddFlagLists(GenericValue* dict) const {
     if (IsRequested(key)) wanted |= bit;
   uint32_t lists = 0;
   std::vector<ConfigValuesOrigin> steps;
-  ForEachStep([&](const ConfigValuesOrigin& step) {
-    const uint32_t has = step.config ? step.config->KeptListsWithItems()
-                                     : ListsWithItems(*step.values);
-    lists |= has;
-    if (has & wanted) steps.push_back(step);
-  });
+  ForEachConfigValuesOrigin(
+      target_, Configs(), [&](const ConfigValuesOrigin& step) {
+        const uint32_t has = step.config ? step.config->KeptListsWithItems()
+                                         : ListsWithItems(*step.values);
+        lists |= has;
+        if (has & wanted) steps.push_back(step);
+      });
   for (const auto& [key, getter, bit] : kFlagListKeys) {
     if (!(lists & bit) || !IsRequested(key)) continue;
     if (std::optional<GenericValue> list =
@@ -832,6 +817,17 @@ class JsonListText {
   std::string label_text_;
 };
 
+// Appends the list of the labels of the flattened `configs`, from the texts
+// the configs keep where it can.
+template <typename Pairs>
+void AppendConfigLabelList(const DescriptionBuilder& builder,
+                           const Pairs& configs, std::string* out) {
+  if (AppendKeptConfigLabels(builder, configs, out)) return;
+  JsonListText list(out);
+  for (const LabelConfigPair* pair : configs)
+    list.AddConfigLabel(builder, *pair);
+}
+
 }  // namespace
 
 void TargetDescriptionBuilder::AppendDeps(std::string* out) const {
@@ -848,13 +844,11 @@ void TargetDescriptionBuilder::AppendDeps(std::string* out) const {
   if (!first) return;
   std::sort(labels.begin(), labels.end(),
             [](const Label* a, const Label* b) { return *a < *b; });
-  labels.erase(std::unique(labels.begin(), labels.end(),
-                           [](const Label* a, const Label* b) {
-                             return *a == *b;
-                           }),
-               labels.end());
-  const Label& default_toolchain =
-      first->settings()->default_toolchain_label();
+  labels.erase(
+      std::unique(labels.begin(), labels.end(),
+                  [](const Label* a, const Label* b) { return *a == *b; }),
+      labels.end());
+  const Label& default_toolchain = first->settings()->default_toolchain_label();
   std::string text;
   for (const Label* label : labels) {
     text.clear();
@@ -904,10 +898,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     if (is_public && with_both_config_lists_ && target_->IsBinary()) {
       Configs();
       if (public_configs_) {
-        if (AppendKeptConfigLabels(*this, *public_configs_, out)) return true;
-        JsonListText list(out);
-        for (const LabelConfigPair* pair : *public_configs_)
-          list.AddConfigLabel(*this, *pair);
+        AppendConfigLabelList(*this, *public_configs_, out);
         return true;
       }
     }
@@ -916,9 +907,7 @@ bool TargetDescriptionBuilder::AppendGatheredList(std::string_view key,
     thread_local SharedConfigList::Flat flat;
     flat.Clear();
     shared->FlattenInto(&flat);
-    if (AppendKeptConfigLabels(*this, flat, out)) return true;
-    JsonListText list(out);
-    for (const LabelConfigPair* pair : flat) list.AddConfigLabel(*this, *pair);
+    AppendConfigLabelList(*this, flat, out);
     return true;
   }
   return false;
@@ -970,8 +959,7 @@ void TargetDescriptionBuilder::MakeConfigWalkLists(
   }
   if (all_kept) {
     JoinedTexts labels(&lists->configs, label_bytes, true);
-    JoinedTexts defines(&lists->defines, define_bytes,
-                        lists->defines.empty());
+    JoinedTexts defines(&lists->defines, define_bytes, lists->defines.empty());
     JoinedTexts include_dirs(&lists->include_dirs, include_dir_bytes,
                              lists->include_dirs.empty());
     for (const LabelConfigPair* pair : configs) {
@@ -988,8 +976,7 @@ void TargetDescriptionBuilder::MakeConfigWalkLists(
   // About a label, a define and an include dir for each config.
   lists->configs.reserve(40 * configs.size());
   lists->defines.reserve(lists->defines.size() + 30 * configs.size());
-  lists->include_dirs.reserve(lists->include_dirs.size() +
-                              24 * configs.size());
+  lists->include_dirs.reserve(lists->include_dirs.size() + 24 * configs.size());
   std::string label_text;
   for (const LabelConfigPair* pair : configs) {
     const Config* config = pair->ptr;
@@ -1068,8 +1055,7 @@ bool AppendGatheredListJson(const Target* target, std::string_view key,
 }
 
 GenericValue DescribeTarget(const Target* target, const std::string& what,
-                            bool all, bool tree, bool blame,
-                            bool* switches_ok,
+                            bool all, bool tree, bool blame, bool* switches_ok,
                             const TargetListSwitches& list_switches) {
   std::set<std::string> requested;
   if (!what.empty()) requested.insert(what);

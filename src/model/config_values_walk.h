@@ -22,18 +22,27 @@ struct ConfigValuesOrigin {
   const ParseNode* origin = nullptr;
 };
 
-// Calls `visit` with every step of the walk.
+// Calls `visit` with every step of the walk over `configs`, the target's
+// resolved configs list as the caller has it flattened already.
 template <typename Visit>
-void ForEachConfigValuesOrigin(const Target* target, Visit visit) {
+void ForEachConfigValuesOrigin(const Target* target,
+                               const Target::FlatConfigs& configs,
+                               Visit visit) {
   visit(ConfigValuesOrigin{&target->config_values(), nullptr, nullptr});
-  std::shared_ptr<const Target::FlatConfigs> configs =
-      target->ResolvedConfigs();
-  for (const LabelConfigPair* pair : *configs) {
+  for (const LabelConfigPair* pair : configs) {
     if (pair->ptr) {
       visit(ConfigValuesOrigin{&pair->ptr->resolved_values(), pair->ptr,
                                pair->origin});
     }
   }
+}
+
+// Calls `visit` with every step of the walk.
+template <typename Visit>
+void ForEachConfigValuesOrigin(const Target* target, Visit visit) {
+  std::shared_ptr<const Target::FlatConfigs> configs =
+      target->ResolvedConfigs();
+  ForEachConfigValuesOrigin(target, *configs, visit);
 }
 
 // Calls `visit` with the ConfigValues of every step of the walk.
