@@ -481,18 +481,10 @@ PendingCompileCommands::PendingCompileCommands(
   // as long as the rest of the run's end: on a thread of its own it runs
   // beside the Ninja files' writes instead of before them. Where no thread
   // can start, the text is made here.
-  running_ = pthread_create(&thread_, nullptr,
-                            &PendingCompileCommands::MakeOnThread, this) == 0;
-  if (!running_) Make();
+  if (!thread_.Start([this] { Make(); })) Make();
 }
 
-PendingCompileCommands::~PendingCompileCommands() { Wait(); }
-
-// static
-void* PendingCompileCommands::MakeOnThread(void* pending) {
-  static_cast<PendingCompileCommands*>(pending)->Make();
-  return nullptr;
-}
+PendingCompileCommands::~PendingCompileCommands() { thread_.Join(); }
 
 void PendingCompileCommands::Make() {
   PooledFileReplace& file_writer = *file_;
@@ -503,18 +495,12 @@ void PendingCompileCommands::Make() {
                             });
 }
 
-void PendingCompileCommands::Wait() {
-  if (!running_) return;
-  pthread_join(thread_, nullptr);
-  running_ = false;
-}
-
 bool PendingCompileCommands::Finish(Err* err) {
   if (!file_) {
     *err = std::move(err_);
     return false;
   }
-  Wait();
+  thread_.Join();
   bool committed = CommitFileWithErr(file_->Finish(), path_, err);
   file_.reset();
   return committed;

@@ -1,8 +1,6 @@
 #ifndef IDE_COMPILE_COMMANDS_WRITER_H_
 #define IDE_COMPILE_COMMANDS_WRITER_H_
 
-#include <pthread.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +8,7 @@
 
 #include "lang/err.h"
 #include "util/ordered_pieces.h"
+#include "util/side_thread.h"
 
 class Builder;
 class BuildSettings;
@@ -59,8 +58,6 @@ class PendingCompileCommands {
  private:
   // Renders the text into `file_`.
   void Make();
-  static void* MakeOnThread(void* pending);
-  void Wait();
 
   const BuildSettings* build_settings_;
   WorkerPool* pool_;
@@ -68,8 +65,8 @@ class PendingCompileCommands {
   std::string path_;
   Err err_;  // Set when making the text failed.
   std::unique_ptr<PooledFileReplace> file_;
-  pthread_t thread_{};
-  bool running_ = false;  // `thread_` makes the text and is to be joined.
+  // Makes the text, where it could start.
+  SideThread thread_;
 };
 
 // The file text for `targets`, entries in their order, handed to `take`

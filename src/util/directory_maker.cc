@@ -26,8 +26,7 @@ void DirectoryMaker::Add(std::string path) {
     if (stopped_ || !accepting()) return;
     if (!started_) {
       started_ = true;
-      running_ = pthread_create(&thread_, nullptr, &DirectoryMaker::ThreadMain,
-                                this) == 0;
+      running_ = thread_.Start([this] { Run(); });
       if (!running_) accepting_.store(false, std::memory_order_relaxed);
     }
     if (!running_) return;
@@ -48,12 +47,7 @@ void DirectoryMaker::Stop() {
     running_ = false;
   }
   wake_.notify_one();
-  if (join) pthread_join(thread_, nullptr);
-}
-
-void* DirectoryMaker::ThreadMain(void* maker) {
-  static_cast<DirectoryMaker*>(maker)->Run();
-  return nullptr;
+  if (join) thread_.Join();
 }
 
 void DirectoryMaker::Run() {
@@ -65,9 +59,8 @@ void DirectoryMaker::Run() {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       waiting_ = true;
-      wake_.wait(lock, [this] {
-        return stopped_ || pending_.size() >= kWakeBatch;
-      });
+      wake_.wait(lock,
+                 [this] { return stopped_ || pending_.size() >= kWakeBatch; });
       waiting_ = false;
       if (stopped_) return;
       batch.swap(pending_);

@@ -1,13 +1,13 @@
 #ifndef UTIL_DIRECTORY_MAKER_H_
 #define UTIL_DIRECTORY_MAKER_H_
 
-#include <pthread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
+
+#include "util/side_thread.h"
 
 // Makes directories on a thread of its own, in the order they are asked
 // for, so that writers that put files into them later find them made
@@ -38,7 +38,6 @@ class DirectoryMaker {
   void Stop();
 
  private:
-  static void* ThreadMain(void* maker);
   void Run();
 
   std::mutex mutex_;
@@ -49,7 +48,7 @@ class DirectoryMaker {
   bool started_ = false;  // Whether the first Add() tried to start it.
   bool running_ = false;  // Whether `thread_` is to be joined.
   std::atomic<bool> accepting_{true};
-  pthread_t thread_{};
+  SideThread thread_;
 };
 
 #endif  // UTIL_DIRECTORY_MAKER_H_
