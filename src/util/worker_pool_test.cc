@@ -176,6 +176,57 @@ TEST(WorkerPoolTest, TasksRunConcurrentlyOnAllThreads) {
   EXPECT_EQ(static_cast<size_t>(kThreads), threads.size());
 }
 
+// A post must reach an idle worker whether it has just finished its last
+// task, is about to sleep or has slept for a while. Each round posts after a
+// pause and waits, with a deadline, for the tasks to start together: a lost
+// wake-up leaves one unstarted, and tasks that only one awake worker took,
+// one after the other, never meet.
+TEST(WorkerPoolTest, PostsAfterAPauseReachIdleWorkers) {
+  constexpr auto kDeadline = std::chrono::seconds(10);
+  const int pauses_us[] = {0, 5, 20, 40, 48, 50, 52, 60, 100, 1000, 3000};
+  struct Case {
+    int threads;
+    int tasks_together;
+  } cases[] = {{1, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 4}};
+  for (const Case& c : cases) {
+    WorkerPool pool(c.threads);
+    for (int round = 0; round < 3; ++round) {
+      for (int pause : pauses_us) {
+        SCOPED_TRACE(testing::Message()
+                     << c.threads << " threads, " << c.tasks_together
+                     << " tasks after " << pause << " us");
+        // A sleep would last at least the timer slack, longer than the
+        // short pauses asked for.
+        auto until = std::chrono::steady_clock::now() +
+                     std::chrono::microseconds(pause);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        std::mutex mutex;
+        std::condition_variable cv;
+        int started = 0;
+        int finished = 0;
+        for (int i = 0; i < c.tasks_together; ++i) {
+          pool.PostTask([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++started;
+            cv.notify_all();
+            cv.wait_for(lock, kDeadline,
+                        [&] { return started == c.tasks_together; });
+            ++finished;
+            cv.notify_all();
+          });
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        bool met = cv.wait_for(lock, kDeadline,
+                               [&] { return started == c.tasks_together; });
+        EXPECT_TRUE(met);
+        cv.wait(lock, [&] { return finished == started && started > 0; });
+        if (!met) cv.wait(lock, [&] { return finished == c.tasks_together; });
+      }
+    }
+  }
+}
+
 TEST(WorkerPoolTest, DestructionRunsEveryQueuedTask) {
   std::atomic<int> ran{0};
   auto owned = std::make_shared<int>(0);
