@@ -101,7 +101,7 @@ class InheritedLibraries::ScopedFlatSet {
 };
 
 InheritedLibraries::InheritedLibraries()
-    : id_(2 * NextDenseId<InheritedLibraries>()) {}
+    : id_(NextDenseId<InheritedLibraries>()) {}
 
 InheritedLibraries::~InheritedLibraries() = default;
 
@@ -124,7 +124,7 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
   if (other.owner_ && !parts_.empty() &&
       parts_.back().bits == MakeBits(other.owner_, is_public, false)) {
     parts_.back() = {MakeBits(other.packed_ - 1, is_public, true),
-                     other.id_ + 1, other.packed_count_ + 1};
+                     other.owned_id_, other.packed_count_ + 1};
     largest_set_ =
         std::max(largest_set_, other.own_targets_ + other.largest_set_);
     return;
@@ -161,6 +161,10 @@ void InheritedLibraries::Pack(const Target* owner) {
     std::copy(parts_.begin(), parts_.end(), room + 1);
     packed_ = room + 1;
     owner_ = owner;
+    // Numbered as the sets are finished, the pairs that a read of a large
+    // graph enters lie close together in its table, away from the sets'
+    // own numbers, which such a read hardly uses.
+    owned_id_ = NextDenseId<InheritedLibraries>();
   } else {
     packed_ = PackSharedListParts(parts_);
   }

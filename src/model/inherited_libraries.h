@@ -100,8 +100,9 @@ class InheritedLibraries {
   // appended plus the largest estimate of an appended set.
   size_t own_targets_ = 0;
   size_t largest_set_ = 0;
-  // The set's number for reads, which is even; the owner and the set
-  // together are read as a set numbered one more.
+  // The set's number for reads, and the number of the owner and the set
+  // read together (with an owner).
   const uint32_t id_;
+  uint32_t owned_id_ = 0;
 };
 #endif  // MODEL_INHERITED_LIBRARIES_H_
