@@ -118,6 +118,17 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
   CHECK(!packed_);
   if (&other == this || other.empty()) return;
   static_assert(alignof(Part) > kFlagBits);
+  // Its owner just appended with the same flag: both are one piece read
+  // from the set's storage, so that a read adds the owner once, when it
+  // enters the set, instead of once for every set that names it.
+  if (other.owner_ && !parts_.empty() &&
+      parts_.back().bits == MakeBits(other.owner_, is_public, false)) {
+    parts_.back() = {MakeBits(other.packed_ - 1, is_public, true),
+                     other.owned_id_, other.packed_count_ + 1};
+    largest_set_ =
+        std::max(largest_set_, other.own_targets_ + other.largest_set_);
+    return;
+  }
   Part part = {MakeBits(other.parts_data(), is_public, true), other.id_,
                static_cast<uint32_t>(other.parts_count())};
   // A set that is only another set (a target with one dependency that
@@ -139,10 +150,24 @@ void InheritedLibraries::AppendInherited(const InheritedLibraries& other,
       std::max(largest_set_, other.own_targets_ + other.largest_set_);
 }
 
-void InheritedLibraries::Pack() {
+void InheritedLibraries::Pack(const Target* owner) {
   if (packed_ || parts_.empty()) return;
-  packed_ = PackSharedListParts(parts_);
   packed_count_ = static_cast<uint32_t>(parts_.size());
+  if (owner) {
+    // The owner reads as public: the level the piece is entered at decides.
+    auto* room = static_cast<Part*>(
+        AllocatePackedSharedListParts((parts_.size() + 1) * sizeof(Part)));
+    room[0] = {MakeBits(owner, true, false), owner->dense_id(), 0};
+    std::copy(parts_.begin(), parts_.end(), room + 1);
+    packed_ = room + 1;
+    owner_ = owner;
+    // Numbered as the sets are finished, the pairs that a read of a large
+    // graph enters lie close together in its table, away from the sets'
+    // own numbers, which such a read hardly uses.
+    owned_id_ = NextDenseId<InheritedLibraries>();
+  } else {
+    packed_ = PackSharedListParts(parts_);
+  }
   std::vector<Part>().swap(parts_);
 }
 

@@ -56,7 +56,10 @@ class InheritedLibraries {
   // Moves the entries into storage packed with other finished sets, which
   // reads walk faster; for a set that is finished and that no other set
   // refers to yet (a resolved target's, at the end of its resolution).
-  void Pack();
+  // With the target that owns the set, an owner appended right before its
+  // set (as every dependent of a library does) is then read from the set's
+  // storage, in one piece with it.
+  void Pack(const Target* owner = nullptr);
 
   // The number of distinct targets; works the set out.
   size_t size() const;
@@ -87,14 +90,19 @@ class InheritedLibraries {
   const Part* parts_data() const { return packed_ ? packed_ : parts_.data(); }
   size_t parts_count() const { return packed_ ? packed_count_ : parts_.size(); }
 
-  // The entries while the set is made, and once packed.
+  // The entries while the set is made, and once packed; with an owner, the
+  // owner's entry sits right before packed_.
   std::vector<Part> parts_;
   const Part* packed_ = nullptr;
   uint32_t packed_count_ = 0;
+  const Target* owner_ = nullptr;
   // About the number of distinct targets, for sizing a read: the targets
   // appended plus the largest estimate of an appended set.
   size_t own_targets_ = 0;
   size_t largest_set_ = 0;
+  // The set's number for reads, and the number of the owner and the set
+  // read together (with an owner).
   const uint32_t id_;
+  uint32_t owned_id_ = 0;
 };
 #endif  // MODEL_INHERITED_LIBRARIES_H_

@@ -185,4 +185,85 @@ TEST_F(InheritedLibrariesTest, ReadsSharingAThreadForgetEachOther) {
             small.GetOrdered());
 }
 
+// A set packed with its owner reads an owner appended right before it as
+// one piece with it. Whatever the graph, every set must read as the same
+// set packed without an owner, which is read piece by piece. Each node
+// names earlier ones: 'L' links it as a library does (the node, then its
+// set, with one flag), 'F' forwards its set alone (as a group does), 'X'
+// appends the node with the other flag before its set.
+TEST_F(InheritedLibrariesTest, OwnerPackedSetsReadAsPieceByPiece) {
+  struct Edge {
+    int node;
+    bool is_public;
+    char kind;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Edge>> nodes;
+  };
+  const Case kCases[] = {
+      {"chain", {{}, {{0, true, 'L'}}, {{1, true, 'L'}}, {{2, false, 'L'}}}},
+      {"diamond",
+       {{},
+        {{0, true, 'L'}},
+        {{0, false, 'L'}},
+        {{1, true, 'L'}, {2, true, 'L'}},
+        {{2, true, 'L'}, {1, false, 'L'}, {3, true, 'L'}}}},
+      {"private first, public later",
+       {{},
+        {{0, true, 'L'}},
+        {{1, false, 'L'}, {0, false, 'L'}, {1, true, 'L'}}}},
+      {"duplicates",
+       {{},
+        {{0, true, 'L'}, {0, true, 'L'}},
+        {{1, false, 'L'}, {1, false, 'L'}}}},
+      {"forwarded alongside linked",
+       {{},
+        {{0, true, 'L'}},
+        {{1, true, 'F'}},
+        {{1, false, 'F'}, {1, true, 'L'}},
+        {{1, true, 'L'}, {1, true, 'F'}, {2, true, 'L'}},
+        {{3, false, 'L'}, {4, true, 'F'}}}},
+      {"owner with the other flag",
+       {{},
+        {{0, true, 'L'}},
+        {{1, true, 'X'}, {0, false, 'X'}},
+        {{2, false, 'X'}, {1, true, 'L'}, {2, true, 'L'}}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<Target>> targets;
+    std::vector<std::unique_ptr<InheritedLibraries>> owned;
+    std::vector<std::unique_ptr<InheritedLibraries>> plain;
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+      targets.push_back(setup_.MakeTarget("//t/", "t" + std::to_string(i),
+                                          OutputType::StaticLibrary));
+      owned.push_back(std::make_unique<InheritedLibraries>());
+      plain.push_back(std::make_unique<InheritedLibraries>());
+      for (InheritedLibraries* set : {owned.back().get(), plain.back().get()}) {
+        const bool is_owned = set == owned.back().get();
+        for (const Edge& edge : c.nodes[i]) {
+          const InheritedLibraries& below =
+              is_owned ? *owned[edge.node] : *plain[edge.node];
+          if (edge.kind != 'F') {
+            set->Append(targets[edge.node].get(),
+                        edge.kind == 'X' ? !edge.is_public : edge.is_public);
+          }
+          set->AppendInherited(below, edge.is_public);
+        }
+        if (is_owned)
+          set->Pack(targets[i].get());
+        else
+          set->Pack();
+      }
+    }
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(plain[i]->GetOrderedWithFlags(),
+                owned[i]->GetOrderedWithFlags());
+      EXPECT_EQ(plain[i]->size(), owned[i]->size());
+    }
+  }
+}
+
 }  // namespace

@@ -62,6 +62,10 @@ void SharedConfigList::AddShared(const SharedConfigList* list) {
 
 void SharedConfigList::Pack() {
   if (packed_ || parts_.empty()) return;
+  // Numbered again as the lists are finished (empty ones never are): the
+  // lists a walk of a large graph enters then lie close together in its
+  // table instead of among the numbers of every list ever made.
+  id_ = NextDenseId<SharedConfigList>();
   packed_ = PackSharedListParts(parts_);
   packed_count_ = static_cast<uint32_t>(parts_.size());
   std::vector<Part>().swap(parts_);

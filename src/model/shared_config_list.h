@@ -122,7 +122,8 @@ class SharedConfigList {
   // Whether some pair has no config set: such a pair can be told from
   // another only by label, so the list is flattened by label.
   bool unresolved_ = false;
-  const uint32_t id_ = NextDenseId<SharedConfigList>();
+  // Given again by Pack(), before any other list refers to this one.
+  uint32_t id_ = NextDenseId<SharedConfigList>();
 };
 
 #endif  // MODEL_SHARED_CONFIG_LIST_H_

@@ -237,8 +237,8 @@ bool Target::OnResolved(Err* err) {
   CheckSourcesGenerated();
   // Finished: the targets that depend on this one refer to these next.
   for (SharedConfigList& list : shared_configs_) list.Pack();
-  inherited_libraries_.Pack();
-  rust_transitive_libraries_.Pack();
+  inherited_libraries_.Pack(this);
+  rust_transitive_libraries_.Pack(this);
   RegisterWithRun();
   return true;
 }
