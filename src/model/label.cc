@@ -42,6 +42,14 @@ uint64_t CombineHash(const SourceDir& dir, InternedString name,
          ToolchainHashPart(toolchain_dir, toolchain_name);
 }
 
+// Lists of labels are made by sizing them first, so a null label must not
+// hash four texts each time.
+uint64_t NullLabelHash() {
+  static const uint64_t hash = CombineHash(SourceDir(), InternedString(),
+                                           SourceDir(), InternedString());
+  return hash;
+}
+
 // The name a label takes from its directory when none is written: the last
 // component of `dir`, which ends in '/'.
 bool DirectoryName(const Value& origin, const std::string& dir,
@@ -171,8 +179,7 @@ bool ResolveLabelString(const SourceDir& current_dir,
 
 }  // namespace
 
-Label::Label()
-    : hash_(CombineHash(dir_, name_, toolchain_dir_, toolchain_name_)) {}
+Label::Label() : hash_(NullLabelHash()) {}
 
 Label::Label(const SourceDir& dir, std::string_view name)
     : dir_(dir),
