@@ -53,6 +53,10 @@ NodeComments* MutableComments(const ParseNode* node) {
 
 void AttachComments(BlockNode* file, const std::vector<Token>& line_comments,
                     const std::vector<Token>& suffix_comments) {
+  // Most build files have no comments at all; walking a large tree (a root
+  // file's list of thousands of dependencies) would find nothing to attach.
+  if (line_comments.empty() && suffix_comments.empty()) return;
+
   std::vector<const ParseNode*> pre;
   std::vector<const ParseNode*> post;
   TraverseOrder(file, &pre, &post);

@@ -6,9 +6,13 @@
 #include "lang/value.h"
 
 SourceDir::SourceDir(std::string_view text) {
+  // A text that already ends in a separator is interned without a copy.
+  if (!text.empty() && (text.back() == '/' || text.back() == '\\')) {
+    value_ = InternString(text);
+    return;
+  }
   std::string str(text);
-  if (str.empty() || (str.back() != '/' && str.back() != '\\'))
-    str.push_back('/');
+  str.push_back('/');
   value_ = InternString(str);
 }
 

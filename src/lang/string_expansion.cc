@@ -185,11 +185,17 @@ ExpansionTextKeeper SetExpansionTextKeeper(ExpansionTextKeeper keeper) {
 Value ExpandStringLiteral(Scope* scope, const LiteralNode* literal, Err* err) {
   const Token& token = literal->token();
   std::string_view content = Content(token);
+  // Most literals hold neither escapes nor interpolations and are taken
+  // whole.
+  size_t i = 0;
+  while (i < content.size() && content[i] != '\\' && content[i] != '$') ++i;
+  if (i == content.size()) return Value(literal, std::string(content));
+
   Value result(literal, ValueType::kString);
   std::string& output = result.string_value();
   output.reserve(content.size());
+  output.append(content.data(), i);
 
-  size_t i = 0;
   while (i < content.size()) {
     char c = content[i];
     if (c == '\\' && i + 1 < content.size() &&

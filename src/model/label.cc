@@ -1,5 +1,8 @@
 #include "model/label.h"
 
+#include <string>
+#include <string_view>
+
 #include "lang/err.h"
 #include "lang/value.h"
 
@@ -9,13 +12,42 @@ uint64_t HashText(std::string_view text) {
   return static_cast<uint64_t>(std::hash<std::string_view>()(text));
 }
 
+// The toolchain's share of a label's hash. Nearly every label a thread makes
+// names the same toolchain, so the last one's share is kept.
+uint64_t ToolchainHashPart(const SourceDir& toolchain_dir,
+                           InternedString toolchain_name) {
+  struct Last {
+    const std::string* dir = nullptr;
+    const std::string* name = nullptr;
+    uint64_t part = 0;
+  };
+  thread_local Last last;
+  // Interned texts never move, so their addresses identify them.
+  const std::string* dir = &toolchain_dir.value();
+  const std::string* name = &toolchain_name.str();
+  if (last.dir != dir || last.name != name) {
+    last.part =
+        17161u * HashText(*dir) + 2248091u * HashText(toolchain_name.str());
+    last.dir = dir;
+    last.name = name;
+  }
+  return last.part;
+}
+
 // Unsigned arithmetic, so the combination wraps instead of overflowing.
 uint64_t CombineHash(const SourceDir& dir, InternedString name,
                      const SourceDir& toolchain_dir,
                      InternedString toolchain_name) {
   return HashText(dir.value()) + 131u * HashText(name.str()) +
-         17161u * HashText(toolchain_dir.value()) +
-         2248091u * HashText(toolchain_name.str());
+         ToolchainHashPart(toolchain_dir, toolchain_name);
+}
+
+// Lists of labels are made by sizing them first, so a null label must not
+// hash four texts each time.
+uint64_t NullLabelHash() {
+  static const uint64_t hash = CombineHash(SourceDir(), InternedString(),
+                                           SourceDir(), InternedString());
+  return hash;
 }
 
 // The name a label takes from its directory when none is written: the last
@@ -32,6 +64,40 @@ bool DirectoryName(const Value& origin, const std::string& dir,
   return true;
 }
 
+// Whether resolving `location` as a directory gives the text itself (with a
+// '/' appended): a source-absolute path whose components are all ordinary
+// names, so that normalising leaves it as it is. Most labels in build files
+// look like that, and they skip building and normalising a copy.
+bool IsPlainSourceAbsoluteDir(std::string_view location) {
+  if (location.size() < 3 || location[0] != '/' || location[1] != '/')
+    return false;
+  size_t component_begin = 2;
+  for (size_t i = 2; i <= location.size(); ++i) {
+    if (i < location.size() && location[i] != '/') {
+      if (location[i] == '\\') return false;
+      continue;
+    }
+    std::string_view component =
+        location.substr(component_begin, i - component_begin);
+    // An empty component is a doubled separator, or the trailing one.
+    if (component.empty() && i < location.size()) return false;
+    if (component == "." || component == "..") return false;
+    component_begin = i + 1;
+  }
+  return true;
+}
+
+// The directory of a plain source-absolute `location` (see above).
+SourceDir PlainDirWithSlash(std::string_view location) {
+  if (location.back() == '/') return SourceDir(location);
+  // Short paths get their '/' on the stack instead of in a new string.
+  char buffer[256];
+  if (location.size() >= sizeof(buffer)) return SourceDir(location);
+  location.copy(buffer, location.size());
+  buffer[location.size()] = '/';
+  return SourceDir(std::string_view(buffer, location.size() + 1));
+}
+
 // Splits `text` into the four parts of a label. With `wants_toolchain` unset
 // the text is itself the inside of a "(...)" toolchain reference.
 bool ResolveLabelString(const SourceDir& current_dir,
@@ -45,8 +111,13 @@ bool ResolveLabelString(const SourceDir& current_dir,
   std::string_view name;
   std::string_view toolchain;
 
-  size_t separator = text.find_first_of(":(");
-  if (separator != std::string_view::npos) {
+  // A plain scan: find_first_of() with a set searches the set once per
+  // byte of the text.
+  size_t separator = 0;
+  while (separator < text.size() && text[separator] != ':' &&
+         text[separator] != '(')
+    ++separator;
+  if (separator != text.size()) {
     location = text.substr(0, separator);
     size_t open_paren = text.find('(', separator);
     if (open_paren != std::string_view::npos) {
@@ -77,6 +148,10 @@ bool ResolveLabelString(const SourceDir& current_dir,
       return false;
     }
     *out_dir = current_dir;
+  } else if (IsPlainSourceAbsoluteDir(location)) {
+    *out_dir = PlainDirWithSlash(location);
+    if (name.empty() && !DirectoryName(origin, out_dir->value(), &name, err))
+      return false;
   } else {
     std::string resolved;
     SourceDir::ResolvePathString(&resolved, current_dir.value(), origin,
@@ -104,8 +179,7 @@ bool ResolveLabelString(const SourceDir& current_dir,
 
 }  // namespace
 
-Label::Label()
-    : hash_(CombineHash(dir_, name_, toolchain_dir_, toolchain_name_)) {}
+Label::Label() : hash_(NullLabelHash()) {}
 
 Label::Label(const SourceDir& dir, std::string_view name)
     : dir_(dir),
@@ -118,6 +192,14 @@ Label::Label(const SourceDir& dir, std::string_view name,
       name_(InternString(name)),
       toolchain_dir_(toolchain_dir),
       toolchain_name_(InternString(toolchain_name)),
+      hash_(CombineHash(dir_, name_, toolchain_dir_, toolchain_name_)) {}
+
+Label::Label(const SourceDir& dir, std::string_view name,
+             const SourceDir& toolchain_dir, InternedString toolchain_name)
+    : dir_(dir),
+      name_(InternString(name)),
+      toolchain_dir_(toolchain_dir),
+      toolchain_name_(toolchain_name),
       hash_(CombineHash(dir_, name_, toolchain_dir_, toolchain_name_)) {}
 
 // static
@@ -142,6 +224,10 @@ Label Label::Resolve(const SourceDir& current_dir, std::string_view source_root,
                           text, true, &dir, &name, &toolchain_dir,
                           &toolchain_name, err))
     return Label();
+  // Most labels name the current toolchain, whose parts are interned already.
+  if (toolchain_dir == current_toolchain.dir() &&
+      toolchain_name == current_toolchain.name())
+    return Label(dir, name, current_toolchain.dir(), current_toolchain.name_);
   return Label(dir, name, toolchain_dir, toolchain_name);
 }
 

@@ -65,6 +65,10 @@ class Label {
   bool operator<(const Label& other) const;
 
  private:
+  // With the toolchain name interned already.
+  Label(const SourceDir& dir, std::string_view name,
+        const SourceDir& toolchain_dir, InternedString toolchain_name);
+
   SourceDir dir_;
   InternedString name_;
   SourceDir toolchain_dir_;

@@ -61,6 +61,72 @@ TEST(LabelTest, Resolve) {
   }
 }
 
+// Source-absolute directories in their plain form skip normalisation, so
+// every form that normalising would change must still come out as the
+// general directory resolver makes it.
+TEST(LabelTest, ResolveAgreesWithDirectoryResolver) {
+  const std::string kLong = "//" + std::string(300, 'd');
+  struct Case {
+    std::string input;
+    const char* source_root;
+    std::string expected;  // With toolchain, or the error message.
+  } cases[] = {
+      {"//a/b", "", "//a/b:b(//tc:gcc)"},
+      {"//a/b/", "", "//a/b:b(//tc:gcc)"},
+      {"//a/b/:c", "", "//a/b:c(//tc:gcc)"},
+      {"//a//b", "", "//a/b:b(//tc:gcc)"},
+      {"///a", "", "//a:a(//tc:gcc)"},
+      {"//a/./b", "", "//a/b:b(//tc:gcc)"},
+      {"//a/.", "", "//a:a(//tc:gcc)"},
+      {"//a/../b:c", "", "//b:c(//tc:gcc)"},
+      {"//a/b/..", "", "//a:a(//tc:gcc)"},
+      {"//a/.b", "", "//a/.b:.b(//tc:gcc)"},
+      {"//a/..b:c", "", "//a/..b:c(//tc:gcc)"},
+      {"//a/b.", "", "//a/b.:b.(//tc:gcc)"},
+      {"//a\\b", "", "//a/b:b(//tc:gcc)"},
+      {"//a/b\\", "", "//a/b:b(//tc:gcc)"},
+      {"//a/b(//tc2:clang)", "", "//a/b:b(//tc2:clang)"},
+      {"//a/b:c(//t/./x:y)", "", "//a/b:c(//t/x:y)"},
+      {"//a:b(//tc/)", "", "//a:b(//tc:tc)"},
+      {"//a:b(//tc:gcc)", "", "//a:b(//tc:gcc)"},
+      // Climbing out of the source tree leaves it for the file system.
+      {"//..:x", "/home/me/src", "/home/me:x(//tc:gcc)"},
+      {"//..:x", "", "//:x(//tc:gcc)"},
+      {"//a/../..:x", "/home/me/src", "/home/me:x(//tc:gcc)"},
+      {"util/x", "/home/me/src", "//base/util/x:x(//tc:gcc)"},
+      {"../up", "/home/me/src", "//up:up(//tc:gcc)"},
+      {"/home/me/src/q", "/home/me/src", "//q:q(//tc:gcc)"},
+      {kLong, "", kLong + ":" + std::string(300, 'd') + "(//tc:gcc)"},
+      {kLong + "/", "", kLong + ":" + std::string(300, 'd') + "(//tc:gcc)"},
+      {"//", "", "This dependency name is empty"},
+      {"//.", "", "This dependency name is empty"},
+      {"//a/..", "", "This dependency name is empty"},
+      {"//./:x", "", "//:x(//tc:gcc)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Err err;
+    Label label =
+        Label::Resolve(kBase, c.source_root, kGcc, Value(nullptr, c.input), &err);
+    if (err.has_error()) {
+      EXPECT_EQ(c.expected, err.message());
+      continue;
+    }
+    EXPECT_EQ(c.expected, label.GetUserVisibleName(true));
+    EXPECT_EQ(label, Label(label.dir(), label.name(), label.toolchain_dir(),
+                           label.toolchain_name()));
+
+    std::string location = c.input.substr(0, c.input.find_first_of(":("));
+    std::string resolved;
+    Err dir_err;
+    SourceDir::ResolvePathString(&resolved, kBase.value(),
+                                 Value(nullptr, location), location, &dir_err,
+                                 c.source_root);
+    ASSERT_FALSE(dir_err.has_error());
+    EXPECT_EQ(SourceDir(resolved), label.dir());
+  }
+}
+
 TEST(LabelTest, ResolveSystemAbsolute) {
   Err err;
   Label label = Label::Resolve(kBase, "/home/me/src", kGcc,
