@@ -349,16 +349,12 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   const NinjaBuildWriter* writer = build_writer.get();
   for (size_t i = 0; i < ninja_pieces.size(); ++i) {
     piece_tasks.push_back([writer, i, &ninja_pieces] {
-      std::ostringstream out;
-      writer->WriteNinjaPiece(i, out);
-      ninja_pieces[i] = std::move(out).str();
+      writer->AppendNinjaPiece(i, &ninja_pieces[i]);
     });
   }
   for (size_t i = 0; i < depfile_pieces.size(); ++i) {
     piece_tasks.push_back([writer, i, &depfile_pieces] {
-      std::ostringstream out;
-      writer->WriteDepfilePiece(i, out);
-      depfile_pieces[i] = std::move(out).str();
+      writer->AppendDepfilePiece(i, &depfile_pieces[i]);
     });
   }
   pool->RunTasksAndWait(std::move(piece_tasks));

@@ -13,6 +13,7 @@
 #include "base/command_line.h"
 #include "base/files/file_util.h"
 #include "base/logging.h"
+#include "base/path_util.h"
 #include "base/string_util.h"
 #include "lang/err.h"
 #include "lang/file_writing.h"
@@ -118,6 +119,34 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
   return err;
 }
 
+// What RelativeFilePath() makes of the paths with these components, into
+// `*out`: the way up from `from` past the components both share, then down
+// to `to`; "." for the same path and "./" before a lone component.
+void JoinRelativePath(const std::vector<std::string_view>& from,
+                      const std::vector<std::string_view>& to,
+                      std::string* out) {
+  size_t common = 0;
+  while (common < from.size() && common < to.size() &&
+         from[common] == to[common]) {
+    common++;
+  }
+  out->clear();
+  size_t parts = (from.size() - common) + (to.size() - common);
+  if (parts < 2) {
+    out->push_back('.');
+    if (parts == 0) return;
+    out->push_back('/');
+  }
+  for (size_t i = common; i < from.size(); i++) {
+    if (i > common) out->push_back('/');
+    out->append("..");
+  }
+  for (size_t i = common; i < to.size(); i++) {
+    if (i > common || from.size() > common) out->push_back('/');
+    out->append(to[i]);
+  }
+}
+
 }  // namespace
 
 NinjaBuildWriter::NinjaBuildWriter(
@@ -187,8 +216,14 @@ size_t NinjaBuildWriter::ninja_piece_count() const {
 }
 
 void NinjaBuildWriter::WriteNinjaPiece(size_t index, std::ostream& out) const {
+  std::string text;
+  AppendNinjaPiece(index, &text);
+  out << text;
+}
+
+void NinjaBuildWriter::AppendNinjaPiece(size_t index, std::string* out) const {
   if (index == 0) {
-    out << ninja_head_;
+    out->append(ninja_head_);
     return;
   }
   --index;
@@ -197,19 +232,19 @@ void NinjaBuildWriter::WriteNinjaPiece(size_t index, std::ostream& out) const {
     size_t begin = index * kEntriesPerPiece;
     size_t end = std::min(begin + kEntriesPerPiece, phony_rules_.size());
     for (size_t i = begin; i < end; ++i)
-      WritePhonyRule(phony_rules_[i].first, phony_rules_[i].second, out);
+      AppendPhonyRule(phony_rules_[i].first, phony_rules_[i].second, out);
     return;
   }
   index -= phony_pieces;
   if (index < PieceCount(default_toolchain_targets_.size())) {
     size_t begin = index * kEntriesPerPiece;
-    WriteAllTargets(
+    AppendAllTargets(
         begin,
         std::min(begin + kEntriesPerPiece, default_toolchain_targets_.size()),
         out);
     return;
   }
-  out << ninja_tail_;
+  out->append(ninja_tail_);
 }
 
 void NinjaBuildWriter::WriteNinjaRules(std::ostream& out) const {
@@ -230,6 +265,7 @@ void NinjaBuildWriter::PlanDepfile() {
       std::unique(depfile_files_.begin(), depfile_files_.end()),
       depfile_files_.end());
   depfile_build_dir_ = BuildDirSystemPath(build_settings_);
+  PathComponentViews(depfile_build_dir_, &depfile_build_dir_parts_);
 }
 
 size_t NinjaBuildWriter::depfile_piece_count() const {
@@ -238,14 +274,24 @@ size_t NinjaBuildWriter::depfile_piece_count() const {
 
 void NinjaBuildWriter::WriteDepfilePiece(size_t index,
                                          std::ostream& out) const {
-  if (index == 0) out << "build.ninja:";
+  std::string text;
+  AppendDepfilePiece(index, &text);
+  out << text;
+}
+
+void NinjaBuildWriter::AppendDepfilePiece(size_t index,
+                                          std::string* out) const {
+  if (index == 0) out->append("build.ninja:");
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::Depfile);
   size_t begin = index * kEntriesPerPiece;
   size_t end = std::min(begin + kEntriesPerPiece, depfile_files_.size());
+  std::vector<std::string_view> file_parts;
+  std::string relative;
   for (size_t i = begin; i < end; ++i) {
-    out << " ";
-    EscapeStringToStream(
-        out, RelativeFilePath(depfile_build_dir_, depfile_files_[i]), options);
+    out->push_back(' ');
+    PathComponentViews(depfile_files_[i], &file_parts);
+    JoinRelativePath(depfile_build_dir_parts_, file_parts, &relative);
+    AppendEscaped(out, relative, options);
   }
 }
 
@@ -434,13 +480,14 @@ void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
   }
 }
 
-void NinjaBuildWriter::WriteAllTargets(size_t begin, size_t end,
-                                       std::ostream& out) const {
-  if (begin == 0) out << "\nbuild all: phony";
+void NinjaBuildWriter::AppendAllTargets(size_t begin, size_t end,
+                                        std::string* out) const {
+  if (begin == 0) out->append("\nbuild all: phony");
   for (size_t i = begin; i < end; ++i) {
-    out << " $\n    ";
-    path_writer_.WriteEscaped(
-        out, default_toolchain_targets_[i]->dependency_output_file().value());
+    out->append(" $\n    ");
+    AppendEscaped(
+        out, default_toolchain_targets_[i]->dependency_output_file().value(),
+        path_writer_.options());
   }
 }
 
@@ -462,14 +509,15 @@ void NinjaBuildWriter::WriteDefault(const PhonyNames& names,
   }
 }
 
-void NinjaBuildWriter::WritePhonyRule(const Target* target,
-                                      std::string_view phony_name,
-                                      std::ostream& out) const {
-  out << "build ";
-  EscapeStringToStream(out, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
-  out << ": phony ";
-  path_writer_.WriteEscaped(out, target->dependency_output_file().value());
-  out << "\n";
+void NinjaBuildWriter::AppendPhonyRule(const Target* target,
+                                       std::string_view phony_name,
+                                       std::string* out) const {
+  out->append("build ");
+  AppendEscaped(out, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
+  out->append(": phony ");
+  AppendEscaped(out, target->dependency_output_file().value(),
+                path_writer_.options());
+  out->push_back('\n');
 }
 
 std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(

@@ -70,6 +70,10 @@ class NinjaBuildWriter {
   void PlanDepfile();
   size_t depfile_piece_count() const;
   void WriteDepfilePiece(size_t index, std::ostream& out) const;
+  // The same pieces appended to a string: thousands of short lines, for
+  // which a stream's overhead outweighs the text itself.
+  void AppendNinjaPiece(size_t index, std::string* out) const;
+  void AppendDepfilePiece(size_t index, std::string* out) const;
 
  private:
   void WriteNinjaRules(std::ostream& out) const;
@@ -92,11 +96,11 @@ class NinjaBuildWriter {
   // The "default" statement.
   void WriteDefault(const PhonyNames& names, std::ostream& out) const;
   // Targets [begin, end) of the "build all" list; the first also opens it.
-  void WriteAllTargets(size_t begin, size_t end, std::ostream& out) const;
+  void AppendAllTargets(size_t begin, size_t end, std::string* out) const;
 
   // "build <name>: phony <target's dependency output>".
-  void WritePhonyRule(const Target* target, std::string_view phony_name,
-                      std::ostream& out) const;
+  void AppendPhonyRule(const Target* target, std::string_view phony_name,
+                       std::string* out) const;
 
   const BuildSettings* build_settings_;
   std::string regeneration_command_;
@@ -115,10 +119,12 @@ class NinjaBuildWriter {
   std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
   std::deque<std::string> phony_name_storage_;
   std::string ninja_tail_;
-  // Made by PlanDepfile: the files in order, each once, and the build
-  // directory they are written relative to.
+  // Made by PlanDepfile: the files in order, each once, the build
+  // directory they are written relative to and its components (views of
+  // it), split once instead of again for each file.
   std::vector<std::string_view> depfile_files_;
   std::string depfile_build_dir_;
+  std::vector<std::string_view> depfile_build_dir_parts_;
   // Made once: it rebases the build directory onto the source root, which
   // would otherwise be done again for each of thousands of phony rules.
   BuildPathWriter path_writer_;
