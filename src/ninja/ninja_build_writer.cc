@@ -595,7 +595,18 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     const BuildSettings* build_settings, const Builder& builder,
     const Loader& loader, const CommandLine& command_line,
     std::ostream& ninja_out, std::ostream& depfile_out) {
-  std::vector<const Target*> all_targets = builder.GetAllGeneratedTargets();
+  std::unique_ptr<NinjaBuildWriter> writer = MakeBuildNinjaWriterFor(
+      build_settings, builder, loader, command_line,
+      builder.GetAllGeneratedTargets(), ninja_out, depfile_out);
+  writer->set_dependency_files(BuildNinjaDependencyFiles());
+  return writer;
+}
+
+std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
+    const BuildSettings* build_settings, const Builder& builder,
+    const Loader& loader, const CommandLine& command_line,
+    std::vector<const Target*> all_targets, std::ostream& ninja_out,
+    std::ostream& depfile_out) {
   Label default_label = loader.GetDefaultToolchain();
   const Settings* default_settings = loader.GetToolchainSettings(default_label);
   const Toolchain* default_toolchain = builder.GetToolchain(default_label);
@@ -617,6 +628,14 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     }
   }
 
+  return std::make_unique<NinjaBuildWriter>(
+      build_settings, RegenerationCommand(build_settings, command_line),
+      std::move(used_toolchains), std::move(all_targets), default_toolchain,
+      std::move(default_targets), std::vector<std::string>(), ninja_out,
+      depfile_out);
+}
+
+std::vector<std::string> BuildNinjaDependencyFiles() {
   std::vector<std::string> dependency_files;
   if (g_scheduler) {
     g_scheduler->input_file_store()->ListPhysicalFiles(&dependency_files);
@@ -624,23 +643,29 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     dependency_files.insert(dependency_files.end(), gen_deps.begin(),
                             gen_deps.end());
   }
-
-  return std::make_unique<NinjaBuildWriter>(
-      build_settings, RegenerationCommand(build_settings, command_line),
-      std::move(used_toolchains), std::move(all_targets), default_toolchain,
-      std::move(default_targets), std::move(dependency_files), ninja_out,
-      depfile_out);
+  return dependency_files;
 }
 
 bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
                           std::string_view ninja_text,
                           std::string_view depfile_text, Err* err) {
-  std::string build_dir = BuildDirSystemPath(build_settings);
   // build.ninja goes last, each file replaced whole: as long as it holds the
   // regeneration rule and names only complete files, Ninja can rebuild the
   // directory from whatever an interrupted run left behind.
-  return WriteFileWithErr(build_dir + "build.ninja.d", depfile_text, err) &&
-         WriteFileWithErr(build_dir + "build.ninja", ninja_text, err);
+  return WriteBuildNinjaDepfileText(build_settings, depfile_text, err) &&
+         WriteBuildNinjaText(build_settings, ninja_text, err);
+}
+
+bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
+                                std::string_view depfile_text, Err* err) {
+  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja.d",
+                          depfile_text, err);
+}
+
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::string_view ninja_text, Err* err) {
+  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja",
+                          ninja_text, err);
 }
 
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,
