@@ -335,10 +335,10 @@ void OrderTargetRules(const std::vector<const Target*>& all_targets,
 }
 
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
-// graph is complete and read-only by now, so three workers share the work
-// that needs the whole graph: one writes the toolchain files, one plans
-// build.ninja and one makes the text of build.ninja.d, while this thread
-// runs `meanwhile`. build.ninja's pieces are then made side by side on the
+// graph is complete and read-only by now, so the work that needs the whole
+// graph is shared: one worker writes the toolchain files and another plans
+// build.ninja while this thread runs `meanwhile` and then makes the text of
+// build.ninja.d. build.ninja's pieces are then made side by side on the
 // workers while one of them writes build.ninja.d. build.ninja is written
 // only once the files it names are, and a toolchain file's error is
 // reported before one of build.ninja.
@@ -375,13 +375,14 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                              &toolchains_err);
   });
   tasks.push_back([&] { ninja_ok = writer->PlanNinja(&ninja_err); });
-  tasks.push_back([&] {
+  pool->RunTasksAndWait(std::move(tasks), [&] {
+    // `meanwhile` first: what it hands to the workers starts the sooner.
+    if (meanwhile) meanwhile();
     writer->set_dependency_files(BuildNinjaDependencyFiles());
     writer->PlanDepfile();
     for (size_t i = 0; i < writer->depfile_piece_count(); ++i)
       writer->AppendDepfilePiece(i, &depfile_text);
   });
-  pool->RunTasksAndWait(std::move(tasks), meanwhile);
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);
