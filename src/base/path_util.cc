@@ -42,6 +42,28 @@ std::string_view BaseNameView(std::string_view path) {
   return text;
 }
 
+// Shared by the owning and the viewing split: `Part` is std::string or
+// std::string_view.
+template <typename Part>
+void SplitComponents(std::string_view path, std::vector<Part>* components) {
+  components->clear();
+  std::string_view current = PathCutAtNul(path);
+  if (current.empty()) return;
+  while (true) {
+    std::string_view parent = DirNameView(current);
+    if (parent == current) break;
+    std::string_view base = BaseNameView(current);
+    if (base.find_first_not_of('/') != std::string_view::npos) {
+      components->emplace_back(base);
+    }
+    current = parent;
+  }
+  // What is left is the root of an absolute path, or "." for a relative one.
+  std::string_view root = BaseNameView(current);
+  if (!root.empty() && root != ".") components->emplace_back(root);
+  std::reverse(components->begin(), components->end());
+}
+
 }  // namespace
 
 std::string_view PathCutAtNul(std::string_view path) {
@@ -74,20 +96,10 @@ std::string PathAppend(std::string_view base, std::string_view component) {
 
 void PathComponents(std::string_view path,
                     std::vector<std::string>* components) {
-  components->clear();
-  std::string_view current = PathCutAtNul(path);
-  if (current.empty()) return;
-  while (true) {
-    std::string_view parent = DirNameView(current);
-    if (parent == current) break;
-    std::string_view base = BaseNameView(current);
-    if (base.find_first_not_of('/') != std::string_view::npos) {
-      components->emplace_back(base);
-    }
-    current = parent;
-  }
-  // What is left is the root of an absolute path, or "." for a relative one.
-  std::string_view root = BaseNameView(current);
-  if (!root.empty() && root != ".") components->emplace_back(root);
-  std::reverse(components->begin(), components->end());
+  SplitComponents(path, components);
+}
+
+void PathComponentViews(std::string_view path,
+                        std::vector<std::string_view>* components) {
+  SplitComponents(path, components);
 }

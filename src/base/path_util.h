@@ -31,4 +31,9 @@ std::string PathAppend(std::string_view base, std::string_view component);
 void PathComponents(std::string_view path,
                     std::vector<std::string>* components);
 
+// The same as views of `path`, for callers that split thousands of paths
+// and keep none of the parts.
+void PathComponentViews(std::string_view path,
+                        std::vector<std::string_view>* components);
+
 #endif  // BASE_PATH_UTIL_H_

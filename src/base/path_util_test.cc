@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -89,6 +90,10 @@ TEST(PathUtilTest, Components) {
     V out = {"stale"};
     PathComponents(c.path, &out);
     EXPECT_EQ(c.components, out) << c.path;
+    // The viewing split gives the same parts.
+    std::vector<std::string_view> views = {"stale"};
+    PathComponentViews(c.path, &views);
+    EXPECT_EQ(c.components, V(views.begin(), views.end())) << c.path;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -301,12 +302,46 @@ std::string JoinPieces(const std::vector<std::string>& pieces) {
   return text;
 }
 
+// Puts each toolchain's rules in label order, which is the order of
+// `all_targets`, the builder's generated targets: ranking by it spares
+// comparing thousands of labels, each a look at two scattered targets. Rules
+// of a target it lacks fall back to comparing the labels.
+void OrderTargetRules(const std::vector<const Target*>& all_targets,
+                      ToolchainRuleMap* rules) {
+  std::unordered_map<const Target*, size_t> rank;
+  rank.reserve(all_targets.size());
+  for (size_t i = 0; i < all_targets.size(); ++i)
+    rank.emplace(all_targets[i], i);
+  for (auto& [toolchain, toolchain_rules] : *rules) {
+    // Each rule's rank and its index.
+    std::vector<std::pair<size_t, size_t>> order;
+    order.reserve(toolchain_rules.size());
+    for (size_t i = 0; i < toolchain_rules.size(); ++i) {
+      auto found = rank.find(toolchain_rules[i].first);
+      if (found == rank.end()) break;
+      order.emplace_back(found->second, i);
+    }
+    if (order.size() != toolchain_rules.size()) {
+      SortTargetRulesByLabel(&toolchain_rules);
+      continue;
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<NinjaToolchainWriter::TargetRulePair> sorted;
+    sorted.reserve(toolchain_rules.size());
+    for (const auto& [target_rank, index] : order)
+      sorted.push_back(std::move(toolchain_rules[index]));
+    toolchain_rules = std::move(sorted);
+  }
+}
+
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
-// graph is complete and read-only by now, so the toolchain files are written
-// on one worker while another plans the two texts of build.ninja and this
-// thread runs `meanwhile`; the texts' pieces are then made side by side on
-// the workers. build.ninja is written only once the files it names are, and
-// a toolchain file's error is reported before one of build.ninja.
+// graph is complete and read-only by now, so the work that needs the whole
+// graph is shared: one worker writes the toolchain files and another plans
+// build.ninja while this thread runs `meanwhile` and then makes the text of
+// build.ninja.d. build.ninja's pieces are then made side by side on the
+// workers while one of them writes build.ninja.d. build.ninja is written
+// only once the files it names are, and a toolchain file's error is
+// reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
                                       GenState* state,
@@ -315,53 +350,39 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   ScopedTrace trace(TraceItemType::FileWrite, "build.ninja");
   const Loader& loader = *setup->loader();
   const Builder& builder = setup->builder();
+  const BuildSettings* build_settings = &setup->build_settings();
   WorkerPool* pool = setup->scheduler().worker_pool();
 
-  bool toolchains_ok = false;
-  Err toolchains_err;
+  const std::vector<const Target*> all_targets =
+      builder.GetAllGeneratedTargets();
   // The pieces go into strings of their own; the writer's streams stay
   // unused.
   std::ostringstream unused_out;
-  std::unique_ptr<NinjaBuildWriter> build_writer;
+  std::unique_ptr<NinjaBuildWriter> build_writer =
+      MakeBuildNinjaWriterFor(build_settings, builder, loader, command_line,
+                              all_targets, unused_out, unused_out);
+  NinjaBuildWriter* writer = build_writer.get();
+
+  bool toolchains_ok = false;
+  Err toolchains_err;
   bool ninja_ok = false;
   Err ninja_err;
+  std::string depfile_text;
   std::vector<Task> tasks;
   tasks.push_back([&] {
-    for (auto& [toolchain, rules] : state->rules)
-      SortTargetRulesByLabel(&rules);
+    OrderTargetRules(all_targets, &state->rules);
     toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
                                              &toolchains_err);
   });
-  tasks.push_back([&] {
-    build_writer =
-        MakeBuildNinjaWriter(&setup->build_settings(), builder, loader,
-                             command_line, unused_out, unused_out);
-    ninja_ok = build_writer->PlanNinja(&ninja_err);
-    build_writer->PlanDepfile();
+  tasks.push_back([&] { ninja_ok = writer->PlanNinja(&ninja_err); });
+  pool->RunTasksAndWait(std::move(tasks), [&] {
+    // `meanwhile` first: what it hands to the workers starts the sooner.
+    if (meanwhile) meanwhile();
+    writer->set_dependency_files(BuildNinjaDependencyFiles());
+    writer->PlanDepfile();
+    for (size_t i = 0; i < writer->depfile_piece_count(); ++i)
+      writer->AppendDepfilePiece(i, &depfile_text);
   });
-  pool->RunTasksAndWait(std::move(tasks), meanwhile);
-
-  // Each piece has a slot of its own, so the tasks share nothing.
-  std::vector<std::string> ninja_pieces;
-  if (ninja_ok) ninja_pieces.resize(build_writer->ninja_piece_count());
-  std::vector<std::string> depfile_pieces(build_writer->depfile_piece_count());
-  std::vector<Task> piece_tasks;
-  const NinjaBuildWriter* writer = build_writer.get();
-  for (size_t i = 0; i < ninja_pieces.size(); ++i) {
-    piece_tasks.push_back([writer, i, &ninja_pieces] {
-      std::ostringstream out;
-      writer->WriteNinjaPiece(i, out);
-      ninja_pieces[i] = std::move(out).str();
-    });
-  }
-  for (size_t i = 0; i < depfile_pieces.size(); ++i) {
-    piece_tasks.push_back([writer, i, &depfile_pieces] {
-      std::ostringstream out;
-      writer->WriteDepfilePiece(i, out);
-      depfile_pieces[i] = std::move(out).str();
-    });
-  }
-  pool->RunTasksAndWait(std::move(piece_tasks));
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);
@@ -371,9 +392,28 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(ninja_err);
     return false;
   }
-  return WriteBuildNinjaTexts(&setup->build_settings(),
-                              JoinPieces(ninja_pieces),
-                              JoinPieces(depfile_pieces), err);
+
+  // Each piece has a slot of its own, so the tasks share nothing.
+  std::vector<std::string> ninja_pieces(writer->ninja_piece_count());
+  bool depfile_ok = false;
+  Err depfile_err;
+  std::vector<Task> piece_tasks;
+  piece_tasks.push_back([&] {
+    depfile_ok =
+        WriteBuildNinjaDepfileText(build_settings, depfile_text, &depfile_err);
+  });
+  for (size_t i = 0; i < ninja_pieces.size(); ++i) {
+    piece_tasks.push_back([writer, i, &ninja_pieces] {
+      writer->AppendNinjaPiece(i, &ninja_pieces[i]);
+    });
+  }
+  pool->RunTasksAndWait(std::move(piece_tasks));
+
+  if (!depfile_ok) {
+    *err = std::move(depfile_err);
+    return false;
+  }
+  return WriteBuildNinjaText(build_settings, JoinPieces(ninja_pieces), err);
 }
 
 bool IsOutsideToolchain(const Target* target, const Label& toolchain) {

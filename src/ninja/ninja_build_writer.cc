@@ -3,16 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 
 #include "base/command_line.h"
 #include "base/files/file_util.h"
 #include "base/logging.h"
+#include "base/path_util.h"
 #include "base/string_util.h"
 #include "lang/err.h"
 #include "lang/file_writing.h"
@@ -69,12 +71,81 @@ std::string BuildDirSystemPath(const BuildSettings* build_settings) {
   return dir;
 }
 
-// A name a target can be asked for by, besides its label, and how many
-// default-toolchain targets bear it.
-struct NameCounter {
-  int count = 0;
-  const Target* last = nullptr;
+// A set of texts kept elsewhere, for the thousands of names looked up once
+// or twice each: open addressing in one array, so that no insert allocates
+// and a lookup touches one or two slots.
+class NameSet {
+ public:
+  explicit NameSet(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    slots_.resize(capacity);
+  }
+
+  // True when `name` was not in the set yet.
+  bool Insert(std::string_view name) {
+    size_t hash = HashOf(name);
+    Slot* slot = Find(name, hash);
+    if (slot->hash) return false;
+    *slot = {name, hash};
+    if (++size_ * 2 > slots_.size()) Grow();
+    return true;
+  }
+
+  bool Contains(std::string_view name) const {
+    return const_cast<NameSet*>(this)->Find(name, HashOf(name))->hash != 0;
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    size_t hash = 0;  // 0 for a free slot.
+  };
+
+  static size_t HashOf(std::string_view name) {
+    return std::hash<std::string_view>()(name) | 1;
+  }
+
+  // The slot holding `name`, or the free one where it would go.
+  Slot* Find(std::string_view name, size_t hash) {
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.hash || (slot.hash == hash && slot.name == name)) return &slot;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.hash) *Find(slot.name, slot.hash) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
 };
+
+// A name a target can be asked for by, besides its label.
+using NamedTarget = std::pair<std::string_view, const Target*>;
+
+// The names borne by exactly one of `named`, in name order, with their
+// targets.
+std::vector<NamedTarget> UniqueNames(std::vector<NamedTarget> named) {
+  std::sort(named.begin(), named.end(),
+            [](const NamedTarget& a, const NamedTarget& b) {
+              return a.first < b.first;
+            });
+  std::vector<NamedTarget> unique;
+  for (size_t i = 0; i < named.size();) {
+    size_t end = i + 1;
+    while (end < named.size() && named[end].first == named[i].first) ++end;
+    if (end == i + 1) unique.push_back(named[i]);
+    i = end;
+  }
+  return unique;
+}
 
 bool IsTopLevelDirTarget(const Target* target) {
   const std::string& dir = target->label().dir().value();
@@ -116,6 +187,34 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
   for (size_t i = 1; i < matches.size(); ++i)
     err.AddSubError(Err(matches[i]->defined_from(), "Collision."));
   return err;
+}
+
+// What RelativeFilePath() makes of the paths with these components, into
+// `*out`: the way up from `from` past the components both share, then down
+// to `to`; "." for the same path and "./" before a lone component.
+void JoinRelativePath(const std::vector<std::string_view>& from,
+                      const std::vector<std::string_view>& to,
+                      std::string* out) {
+  size_t common = 0;
+  while (common < from.size() && common < to.size() &&
+         from[common] == to[common]) {
+    common++;
+  }
+  out->clear();
+  size_t parts = (from.size() - common) + (to.size() - common);
+  if (parts < 2) {
+    out->push_back('.');
+    if (parts == 0) return;
+    out->push_back('/');
+  }
+  for (size_t i = common; i < from.size(); i++) {
+    if (i > common) out->push_back('/');
+    out->append("..");
+  }
+  for (size_t i = common; i < to.size(); i++) {
+    if (i > common || from.size() > common) out->push_back('/');
+    out->append(to[i]);
+  }
 }
 
 }  // namespace
@@ -187,8 +286,14 @@ size_t NinjaBuildWriter::ninja_piece_count() const {
 }
 
 void NinjaBuildWriter::WriteNinjaPiece(size_t index, std::ostream& out) const {
+  std::string text;
+  AppendNinjaPiece(index, &text);
+  out << text;
+}
+
+void NinjaBuildWriter::AppendNinjaPiece(size_t index, std::string* out) const {
   if (index == 0) {
-    out << ninja_head_;
+    out->append(ninja_head_);
     return;
   }
   --index;
@@ -197,19 +302,19 @@ void NinjaBuildWriter::WriteNinjaPiece(size_t index, std::ostream& out) const {
     size_t begin = index * kEntriesPerPiece;
     size_t end = std::min(begin + kEntriesPerPiece, phony_rules_.size());
     for (size_t i = begin; i < end; ++i)
-      WritePhonyRule(phony_rules_[i].first, phony_rules_[i].second, out);
+      AppendPhonyRule(phony_rules_[i].first, phony_rules_[i].second, out);
     return;
   }
   index -= phony_pieces;
   if (index < PieceCount(default_toolchain_targets_.size())) {
     size_t begin = index * kEntriesPerPiece;
-    WriteAllTargets(
+    AppendAllTargets(
         begin,
         std::min(begin + kEntriesPerPiece, default_toolchain_targets_.size()),
         out);
     return;
   }
-  out << ninja_tail_;
+  out->append(ninja_tail_);
 }
 
 void NinjaBuildWriter::WriteNinjaRules(std::ostream& out) const {
@@ -230,6 +335,7 @@ void NinjaBuildWriter::PlanDepfile() {
       std::unique(depfile_files_.begin(), depfile_files_.end()),
       depfile_files_.end());
   depfile_build_dir_ = BuildDirSystemPath(build_settings_);
+  PathComponentViews(depfile_build_dir_, &depfile_build_dir_parts_);
 }
 
 size_t NinjaBuildWriter::depfile_piece_count() const {
@@ -238,14 +344,24 @@ size_t NinjaBuildWriter::depfile_piece_count() const {
 
 void NinjaBuildWriter::WriteDepfilePiece(size_t index,
                                          std::ostream& out) const {
-  if (index == 0) out << "build.ninja:";
+  std::string text;
+  AppendDepfilePiece(index, &text);
+  out << text;
+}
+
+void NinjaBuildWriter::AppendDepfilePiece(size_t index,
+                                          std::string* out) const {
+  if (index == 0) out->append("build.ninja:");
   const EscapeOptions options = EscapeOptionsFor(EscapingMode::Depfile);
   size_t begin = index * kEntriesPerPiece;
   size_t end = std::min(begin + kEntriesPerPiece, depfile_files_.size());
+  std::vector<std::string_view> file_parts;
+  std::string relative;
   for (size_t i = begin; i < end; ++i) {
-    out << " ";
-    EscapeStringToStream(
-        out, RelativeFilePath(depfile_build_dir_, depfile_files_[i]), options);
+    out->push_back(' ');
+    PathComponentViews(depfile_files_[i], &file_parts);
+    JoinRelativePath(depfile_build_dir_parts_, file_parts, &relative);
+    AppendEscaped(out, relative, options);
   }
 }
 
@@ -320,12 +436,15 @@ bool NinjaBuildWriter::WriteSubninjas(std::ostream& out, Err* err) const {
 // The default-toolchain targets sorted by the short names they may get, and
 // every name taken so far.
 struct NinjaBuildWriter::PhonyNames {
+  explicit PhonyNames(size_t expected) : written(expected) {}
+
   // Views of the targets' own texts, or of the writer's name storage where
   // a name is made: thousands of names are looked up, and copying each
   // would cost more than the lookups.
-  std::unordered_set<std::string_view> written;
-  std::map<std::string_view, NameCounter> short_names;
-  std::map<std::string_view, NameCounter> exes;
+  NameSet written;
+  // Each target by its label's name, and each executable.
+  std::vector<NamedTarget> short_names;
+  std::vector<NamedTarget> exes;
   std::vector<const Target*> toplevel_targets;
   std::vector<const Target*> toplevel_dir_targets;
   const Target* default_target = nullptr;
@@ -337,7 +456,10 @@ bool NinjaBuildWriter::PlanPhonyAndAllRules(Err* err) {
   // (a phony rule must not shadow a file), then targets at the top of the
   // tree, targets named like their top-level directory, unique executables
   // and unique names, and last each target's full label and directory name.
-  PhonyNames names;
+  size_t expected = 1;
+  for (const Target* target : default_toolchain_targets_)
+    expected += target->computed_outputs().size() + 4;
+  PhonyNames names(expected);
   phony_rules_.clear();
   phony_name_storage_.clear();
   if (!CollectPhonyNames(&names, err)) return false;
@@ -350,9 +472,8 @@ bool NinjaBuildWriter::PlanPhonyAndAllRules(Err* err) {
 }
 
 bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
-  // Every output and up to four names per target.
-  names->written.reserve(default_toolchain_targets_.size() * 6);
-  names->written.insert("all");
+  names->written.Insert("all");
+  names->short_names.reserve(default_toolchain_targets_.size());
   std::string normalized;
   const Label& root_label = build_settings_->root_target_label();
   for (const Target* target : default_toolchain_targets_) {
@@ -360,14 +481,9 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
     if (label.dir() == root_label.dir() && label.name() == "default")
       names->default_target = target;
 
-    NameCounter& short_counter = names->short_names[label.name()];
-    short_counter.count++;
-    short_counter.last = target;
-    if (target->output_type() == OutputType::Executable) {
-      NameCounter& exe_counter = names->exes[label.name()];
-      exe_counter.count++;
-      exe_counter.last = target;
-    }
+    names->short_names.emplace_back(label.name(), target);
+    if (target->output_type() == OutputType::Executable)
+      names->exes.emplace_back(label.name(), target);
 
     if (label.dir().value() == "//")
       names->toplevel_targets.push_back(target);
@@ -380,7 +496,7 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
       std::string_view name = output.value();
       if (normalized != name)
         name = phony_name_storage_.emplace_back(normalized);
-      if (!names->written.insert(name).second) {
+      if (!names->written.Insert(name)) {
         *err = DuplicateOutputError(default_toolchain_targets_, output.value());
         return false;
       }
@@ -391,31 +507,32 @@ bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
 
 void NinjaBuildWriter::ClaimShortPhonyNames(PhonyNames* names) {
   for (const Target* target : names->toplevel_targets) {
-    if (names->written.insert(target->label().name()).second)
+    if (names->written.Insert(target->label().name()))
       phony_rules_.emplace_back(target, target->label().name());
   }
   for (const Target* target : names->toplevel_dir_targets) {
-    if (names->written.insert(target->label().name()).second)
+    if (names->written.Insert(target->label().name()))
       phony_rules_.emplace_back(target, target->label().name());
   }
-  for (const auto& [name, counter] : names->exes) {
-    if (counter.count == 1 && names->written.insert(name).second)
-      phony_rules_.emplace_back(counter.last, name);
+  for (const auto& [name, target] : UniqueNames(std::move(names->exes))) {
+    if (names->written.Insert(name)) phony_rules_.emplace_back(target, name);
   }
-  for (const auto& [name, counter] : names->short_names) {
-    if (counter.count == 1 && names->written.insert(name).second)
-      phony_rules_.emplace_back(counter.last, name);
+  for (const auto& [name, target] :
+       UniqueNames(std::move(names->short_names))) {
+    if (names->written.Insert(name)) phony_rules_.emplace_back(target, name);
   }
 }
 
 void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
+  std::string visible_name;
   for (const Target* target : default_toolchain_targets_) {
     const Label& label = target->label();
-    std::string visible_name = label.GetUserVisibleName(false);
+    visible_name.clear();
+    label.AppendUserVisibleName(false, &visible_name);
     std::string_view long_name = TrimSlashes(visible_name);
-    if (!names->written.count(long_name)) {
+    if (!names->written.Contains(long_name)) {
       long_name = phony_name_storage_.emplace_back(long_name);
-      names->written.insert(long_name);
+      names->written.Insert(long_name);
       phony_rules_.emplace_back(target, long_name);
     }
 
@@ -429,18 +546,19 @@ void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
     // A view of the label's own directory: nothing to keep.
     std::string_view dir_name =
         TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
-    if (dir_name != label.name() && names->written.insert(dir_name).second)
+    if (dir_name != label.name() && names->written.Insert(dir_name))
       phony_rules_.emplace_back(target, dir_name);
   }
 }
 
-void NinjaBuildWriter::WriteAllTargets(size_t begin, size_t end,
-                                       std::ostream& out) const {
-  if (begin == 0) out << "\nbuild all: phony";
+void NinjaBuildWriter::AppendAllTargets(size_t begin, size_t end,
+                                        std::string* out) const {
+  if (begin == 0) out->append("\nbuild all: phony");
   for (size_t i = begin; i < end; ++i) {
-    out << " $\n    ";
-    path_writer_.WriteEscaped(
-        out, default_toolchain_targets_[i]->dependency_output_file().value());
+    out->append(" $\n    ");
+    AppendEscaped(
+        out, default_toolchain_targets_[i]->dependency_output_file().value(),
+        path_writer_.options());
   }
 }
 
@@ -449,7 +567,7 @@ void NinjaBuildWriter::WriteDefault(const PhonyNames& names,
   out << "\n";
   if (names.default_target) {
     out << "\n";
-    if (names.written.count("default")) {
+    if (names.written.Contains("default")) {
       out << "default default";
     } else {
       out << "default ";
@@ -462,21 +580,33 @@ void NinjaBuildWriter::WriteDefault(const PhonyNames& names,
   }
 }
 
-void NinjaBuildWriter::WritePhonyRule(const Target* target,
-                                      std::string_view phony_name,
-                                      std::ostream& out) const {
-  out << "build ";
-  EscapeStringToStream(out, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
-  out << ": phony ";
-  path_writer_.WriteEscaped(out, target->dependency_output_file().value());
-  out << "\n";
+void NinjaBuildWriter::AppendPhonyRule(const Target* target,
+                                       std::string_view phony_name,
+                                       std::string* out) const {
+  out->append("build ");
+  AppendEscaped(out, phony_name, EscapeOptionsFor(EscapingMode::Ninja));
+  out->append(": phony ");
+  AppendEscaped(out, target->dependency_output_file().value(),
+                path_writer_.options());
+  out->push_back('\n');
 }
 
 std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     const BuildSettings* build_settings, const Builder& builder,
     const Loader& loader, const CommandLine& command_line,
     std::ostream& ninja_out, std::ostream& depfile_out) {
-  std::vector<const Target*> all_targets = builder.GetAllGeneratedTargets();
+  std::unique_ptr<NinjaBuildWriter> writer = MakeBuildNinjaWriterFor(
+      build_settings, builder, loader, command_line,
+      builder.GetAllGeneratedTargets(), ninja_out, depfile_out);
+  writer->set_dependency_files(BuildNinjaDependencyFiles());
+  return writer;
+}
+
+std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
+    const BuildSettings* build_settings, const Builder& builder,
+    const Loader& loader, const CommandLine& command_line,
+    std::vector<const Target*> all_targets, std::ostream& ninja_out,
+    std::ostream& depfile_out) {
   Label default_label = loader.GetDefaultToolchain();
   const Settings* default_settings = loader.GetToolchainSettings(default_label);
   const Toolchain* default_toolchain = builder.GetToolchain(default_label);
@@ -498,6 +628,14 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     }
   }
 
+  return std::make_unique<NinjaBuildWriter>(
+      build_settings, RegenerationCommand(build_settings, command_line),
+      std::move(used_toolchains), std::move(all_targets), default_toolchain,
+      std::move(default_targets), std::vector<std::string>(), ninja_out,
+      depfile_out);
+}
+
+std::vector<std::string> BuildNinjaDependencyFiles() {
   std::vector<std::string> dependency_files;
   if (g_scheduler) {
     g_scheduler->input_file_store()->ListPhysicalFiles(&dependency_files);
@@ -505,23 +643,29 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     dependency_files.insert(dependency_files.end(), gen_deps.begin(),
                             gen_deps.end());
   }
-
-  return std::make_unique<NinjaBuildWriter>(
-      build_settings, RegenerationCommand(build_settings, command_line),
-      std::move(used_toolchains), std::move(all_targets), default_toolchain,
-      std::move(default_targets), std::move(dependency_files), ninja_out,
-      depfile_out);
+  return dependency_files;
 }
 
 bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
                           std::string_view ninja_text,
                           std::string_view depfile_text, Err* err) {
-  std::string build_dir = BuildDirSystemPath(build_settings);
   // build.ninja goes last, each file replaced whole: as long as it holds the
   // regeneration rule and names only complete files, Ninja can rebuild the
   // directory from whatever an interrupted run left behind.
-  return WriteFileWithErr(build_dir + "build.ninja.d", depfile_text, err) &&
-         WriteFileWithErr(build_dir + "build.ninja", ninja_text, err);
+  return WriteBuildNinjaDepfileText(build_settings, depfile_text, err) &&
+         WriteBuildNinjaText(build_settings, ninja_text, err);
+}
+
+bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
+                                std::string_view depfile_text, Err* err) {
+  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja.d",
+                          depfile_text, err);
+}
+
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::string_view ninja_text, Err* err) {
+  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja",
+                          ninja_text, err);
 }
 
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,

@@ -58,6 +58,13 @@ class NinjaBuildWriter {
   bool WriteNinja(Err* err);
   void WriteDepfile();
 
+  // Sets the files that the depfile lists (the constructor's
+  // `dependency_files`). Touches only the depfile's half: it may run at the
+  // same time as PlanNinja and the ninja pieces, before PlanDepfile.
+  void set_dependency_files(std::vector<std::string> files) {
+    dependency_files_ = std::move(files);
+  }
+
   // The same texts in pieces, for several threads. A plan decides all that
   // depends on order (which target gets which name, the first error); the
   // pieces then only read the plan, so any of them may be written at the
@@ -70,6 +77,10 @@ class NinjaBuildWriter {
   void PlanDepfile();
   size_t depfile_piece_count() const;
   void WriteDepfilePiece(size_t index, std::ostream& out) const;
+  // The same pieces appended to a string: thousands of short lines, for
+  // which a stream's overhead outweighs the text itself.
+  void AppendNinjaPiece(size_t index, std::string* out) const;
+  void AppendDepfilePiece(size_t index, std::string* out) const;
 
  private:
   void WriteNinjaRules(std::ostream& out) const;
@@ -92,11 +103,11 @@ class NinjaBuildWriter {
   // The "default" statement.
   void WriteDefault(const PhonyNames& names, std::ostream& out) const;
   // Targets [begin, end) of the "build all" list; the first also opens it.
-  void WriteAllTargets(size_t begin, size_t end, std::ostream& out) const;
+  void AppendAllTargets(size_t begin, size_t end, std::string* out) const;
 
   // "build <name>: phony <target's dependency output>".
-  void WritePhonyRule(const Target* target, std::string_view phony_name,
-                      std::ostream& out) const;
+  void AppendPhonyRule(const Target* target, std::string_view phony_name,
+                       std::string* out) const;
 
   const BuildSettings* build_settings_;
   std::string regeneration_command_;
@@ -115,10 +126,12 @@ class NinjaBuildWriter {
   std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
   std::deque<std::string> phony_name_storage_;
   std::string ninja_tail_;
-  // Made by PlanDepfile: the files in order, each once, and the build
-  // directory they are written relative to.
+  // Made by PlanDepfile: the files in order, each once, the build
+  // directory they are written relative to and its components (views of
+  // it), split once instead of again for each file.
   std::vector<std::string_view> depfile_files_;
   std::string depfile_build_dir_;
+  std::vector<std::string_view> depfile_build_dir_parts_;
   // Made once: it rebases the build directory onto the source root, which
   // would otherwise be done again for each of thousands of phony rules.
   BuildPathWriter path_writer_;
@@ -132,11 +145,32 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
     const Loader& loader, const CommandLine& command_line,
     std::ostream& ninja_out, std::ostream& depfile_out);
 
+// The same for `all_targets`, the builder's generated targets in label
+// order (what MakeBuildNinjaWriter asks it for), and without the files the
+// generation read: the depfile lists none until set_dependency_files().
+std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
+    const BuildSettings* build_settings, const Builder& builder,
+    const Loader& loader, const CommandLine& command_line,
+    std::vector<const Target*> all_targets, std::ostream& ninja_out,
+    std::ostream& depfile_out);
+
+// The system paths that the generation read, which build.ninja.d lists: the
+// run's build files and the files its scripts and functions read, in any
+// order and with repeats. None without a scheduler.
+std::vector<std::string> BuildNinjaDependencyFiles();
+
 // Replaces build.ninja.d and then build.ninja in the build directory with
 // the given texts. False with `err` set when a file cannot be written.
 bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
                           std::string_view ninja_text,
                           std::string_view depfile_text, Err* err);
+
+// Its two halves, for a caller that writes the depfile while build.ninja's
+// text is still being made; build.ninja must still go after it.
+bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
+                                std::string_view depfile_text, Err* err);
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::string_view ninja_text, Err* err);
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 #include "base/files/file_util.h"
 #include "base/files/scoped_temp_dir_test_util.h"
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "model/escape.h"
 #include "model/general_tool.h"
 #include "model/pool.h"
 #include "model/test_with_scope.h"
@@ -430,6 +433,38 @@ TEST_F(NinjaBuildWriterTest, Depfile) {
       depfile_);
 }
 
+// Each file's path from the build directory is made from the directory's
+// components split once; it must be what RelativeFilePath() makes of the
+// two whole paths, however oddly the file is spelt.
+TEST_F(NinjaBuildWriterTest, DepfilePathsMatchRelativeFilePath) {
+  std::vector<std::string> files = {
+      "/src/out/Debug",          // The build directory itself.
+      "/src/out/Debug/",         // The same with a slash.
+      "/src/out/Debug/args.qb",  // One component below it.
+      "/src/out",                // One above it.
+      "/src/out/Debug/gen/x.qbi",
+      "/src//b/./c/../BUILD.qb",
+      "/src/out/Debugger/f",  // Shares a prefix, not a component.
+      "/",
+      "//net/share/BUILD.qb",
+      "relative/BUILD.qb",
+      "/other root/$x:y#z.py",
+  };
+  Err err;
+  ASSERT_TRUE(Run(&err, files));
+  std::sort(files.begin(), files.end());
+  std::string build_dir = "/src/out/Debug/";
+  ASSERT_EQ(build_dir,
+            SourcePathToSystemPath(setup_.build_settings()->build_dir().value(),
+                                   setup_.build_settings()->root_path()));
+  std::string expected = "build.ninja:";
+  for (const std::string& file : files) {
+    expected += " " + EscapeString(RelativeFilePath(build_dir, file),
+                                   EscapeOptionsFor(EscapingMode::Depfile));
+  }
+  EXPECT_EQ(expected, depfile_);
+}
+
 TEST_F(NinjaBuildWriterTest, RegenerationCommand) {
   struct Case {
     const char* name;
@@ -514,8 +549,7 @@ class WriteBuildNinjaFileTest : public testing::Test {
     builder_.ItemDefined(std::move(toolchain));
     scheduler_.AddGenDependency(root_ + "/.qb");
   }
-  ~WriteBuildNinjaFileTest() override {
-  }
+  ~WriteBuildNinjaFileTest() override {}
 
   ScopedTempDir temp_dir_;
   std::string root_;
