@@ -192,31 +192,42 @@ bool ReadWholeFile(std::string_view path, std::string* contents) {
     }
   }
 
+  // Plain descriptor calls: a stdio stream would add a heap block and a
+  // buffer per file, a second fstat, an extra read through its buffer, and
+  // a lock every thread of the process shares, taken twice per file.
   std::string file_name(path);
-  FILE* file;
+  int fd;
   do {
-    file = fopen(file_name.c_str(), "rbe");
-  } while (!file && errno == EINTR);
-  if (!file) return false;
+    fd = open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
 
   // The size is only a hint: files such as those of /proc report 0.
   size_t chunk = 65536;
   struct stat info;
-  if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
+  if (fstat(fd, &info) == 0 && info.st_size > 0)
     chunk = static_cast<size_t>(info.st_size) + 1;
 
   std::string buffer;
   size_t length = 0;
+  bool ok = true;
+  int read_error = 0;
   for (;;) {
     buffer.resize(length + chunk);
-    size_t got = fread(&buffer[length], 1, chunk, file);
-    length += got;
-    if (got == 0 || feof(file) || ferror(file)) break;
-    chunk = 65536;
+    ssize_t got = read(fd, &buffer[length], chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      read_error = errno;
+      break;
+    }
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+    // A short read is not yet the end: only a read of nothing is.
+    if (static_cast<size_t>(got) == chunk) chunk = 65536;
+    else chunk -= static_cast<size_t>(got);
   }
-  bool ok = !ferror(file);
-  int read_error = errno;
-  fclose(file);
+  close(fd);
   if (!ok) errno = read_error;
 
   if (contents) {

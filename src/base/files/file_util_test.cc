@@ -265,6 +265,29 @@ TEST_F(FileUtilTest, ReadWholeFileContents) {
   EXPECT_EQ("", contents);
 }
 
+TEST_F(FileUtilTest, ReadWholeFileFailureLeavesTheCauseInErrno) {
+  // The loader names any cause but a missing file to the user.
+  Write("plain", "x");
+  ASSERT_EQ(0, mkdir("dir", 0700));
+  struct Case {
+    std::string path;
+    int error;
+  } cases[] = {
+      {"missing", ENOENT},
+      {"dir", EISDIR},
+      {"plain/below", ENOTDIR},
+      {std::string(PATH_MAX + 10, 'n'), ENAMETOOLONG},
+      {"dir/../plain", 0},
+  };
+  for (const Case& c : cases) {
+    errno = EBADMSG;
+    std::string contents = "stale";
+    EXPECT_FALSE(ReadWholeFile(c.path, &contents)) << c.path;
+    EXPECT_EQ(c.error, errno) << c.path;
+    EXPECT_EQ("", contents) << c.path;
+  }
+}
+
 TEST_F(FileUtilTest, IsSpecialFile) {
   Write("plain", "x");
   ASSERT_EQ(0, mkdir("dir", 0700));
