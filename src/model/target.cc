@@ -228,6 +228,9 @@ bool Target::OnResolved(Err* err) {
   PullRecursiveBundleData();
   bundle_data_.OnTargetResolved(this);
   PullDependentTargetLibs();
+  passes_library_settings_ = !all_lib_dirs_.empty() || !all_libs_.empty() ||
+                             !all_framework_dirs_.empty() ||
+                             !all_frameworks_.empty();
   PullRecursiveHardDeps();
   if (!ResolvePrecompiledHeaders(err)) return false;
   if (!ComputeOutputFiles(err)) return false;
@@ -467,7 +470,7 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
                                                is_public);
   }
 
-  if (!StopsLibrarySettings(type)) {
+  if (dep->passes_library_settings_ && !StopsLibrarySettings(type)) {
     all_lib_dirs_.Append(dep->all_lib_dirs());
     all_libs_.Append(dep->all_libs());
     all_framework_dirs_.Append(dep->all_framework_dirs());
@@ -488,12 +491,12 @@ void Target::PullRecursiveHardDeps() {
       ++contributors;
       return;
     }
+    if (dep->recursive_hard_deps_.empty()) return;
     // Hard dependencies matter to compiling against a dependency's headers;
     // a binary that exposes none passes none on.
     if (dep->IsBinary() && !dep->all_headers_public() &&
         dep->public_headers().empty())
       return;
-    if (dep->recursive_hard_deps_.empty()) return;
     found.insert(found.end(), dep->recursive_hard_deps_.begin(),
                  dep->recursive_hard_deps_.end());
     ++contributors;
