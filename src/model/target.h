@@ -414,6 +414,17 @@ class Target final : public Item {
     __builtin_prefetch(&output_type_);
     __builtin_prefetch(&link_output_file_);
   }
+  // Asks for what dependents read of the target while they resolve, ahead
+  // of one of their passes over many dependencies.
+  void PrefetchResolutionFields() const {
+    __builtin_prefetch(&visibility());
+    __builtin_prefetch(&output_type_);
+    __builtin_prefetch(&bundle_data_.bundle_deps());
+    __builtin_prefetch(&shared_configs_[kAllDependentConfigs]);
+    __builtin_prefetch(&shared_configs_[kPublicConfigs]);
+    __builtin_prefetch(&inherited_libraries_);
+    __builtin_prefetch(&recursive_hard_deps_);
+  }
   // Asks for the text of dependency_output_file(), once the target's
   // fields are at hand (some steps after PrefetchDependencyFields()).
   void PrefetchDependencyOutputText() const {
