@@ -73,6 +73,17 @@ size_t EscapeForNinja(std::string_view text, char* dest) {
   }
 }
 
+}  // namespace
+
+bool NinjaLeavesUnchanged(std::string_view text) {
+  for (char c : text) {
+    if (kNinjaSpecial[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
+namespace {
+
 size_t EscapeForSpace(std::string_view text, char* dest) {
   size_t i = 0;
   for (char c : text) {

@@ -55,6 +55,10 @@ size_t EscapeToBuffer(std::string_view text, const EscapeOptions& options,
                       char* dest, size_t dest_size,
                       bool* needed_quoting = nullptr);
 
+// Whether EscapingMode::Ninja writes `text` as it is, found without writing
+// it.
+bool NinjaLeavesUnchanged(std::string_view text);
+
 // EscapeToBuffer() into a new string.
 std::string EscapeString(std::string_view text, const EscapeOptions& options,
                          bool* needed_quoting = nullptr);

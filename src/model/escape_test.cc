@@ -175,6 +175,8 @@ TEST(EscapeTest, EveryByteAloneAndWithinText) {
     SCOPED_TRACE(testing::Message() << "byte " << byte);
     EXPECT_EQ(posix_rule(c), EscapeString(std::string(1, c), posix));
     EXPECT_EQ(ninja_rule(c), EscapeString(std::string(1, c), ninja));
+    EXPECT_EQ(ninja_rule(c).size() == 1,
+              NinjaLeavesUnchanged(std::string(1, c)));
 
     const std::string plain(40, 'p');
     const std::string texts[] = {
@@ -192,6 +194,7 @@ TEST(EscapeTest, EveryByteAloneAndWithinText) {
       }
       EXPECT_EQ(posix_expected, EscapeString(text, posix));
       EXPECT_EQ(ninja_expected, EscapeString(text, ninja));
+      EXPECT_EQ(ninja_expected == text, NinjaLeavesUnchanged(text));
     }
   }
 }

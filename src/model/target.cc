@@ -71,20 +71,52 @@ bool MatchesAny(const std::vector<LabelPattern>& patterns, const Label& label) {
   return false;
 }
 
+// Resolution reads each dependency in several passes, and on a large graph
+// every dependency is a cache miss in each: the passes ask for the fields
+// this many dependencies ahead.
+constexpr size_t kPrefetchAhead = 8;
+
+// Calls `visit(dep)` with each target of `list` in order while it returns
+// true; false when it stopped.
+template <typename Visit>
+bool ListWhile(const LabelTargetVector& list, Visit visit) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count)
+      list[i + kPrefetchAhead].ptr->PrefetchResolutionFields();
+    if (!visit(list[i].ptr)) return false;
+  }
+  return true;
+}
+
+// Calls `visit(dep, is_public)` with each linked dependency: public ones,
+// then private ones.
+template <typename Visit>
+void ForEachLinkedDepWithFlag(const Target* target, Visit visit) {
+  ListWhile(target->public_deps(), [&visit](const Target* dep) {
+    visit(dep, true);
+    return true;
+  });
+  ListWhile(target->private_deps(), [&visit](const Target* dep) {
+    visit(dep, false);
+    return true;
+  });
+}
+
 // Calls `visit` with each linked dependency: public ones, then private ones.
 template <typename Visit>
 void ForEachLinkedDep(const Target* target, Visit visit) {
-  ForEachDep(target, DepKinds::kLinked,
-             [&visit](const LabelTargetPair& pair) { visit(pair.ptr); });
+  ForEachLinkedDepWithFlag(
+      target, [&visit](const Target* dep, bool /*is_public*/) { visit(dep); });
 }
 
 // Calls `visit` with every dependency: public, private, then data ones.
 // Stops when `visit` returns false, and returns false then.
 template <typename Visit>
 bool AllDepsWhile(const Target* target, Visit visit) {
-  return !AnyDep(target, DepKinds::kAll, [&visit](const LabelTargetPair& pair) {
-    return !visit(pair.ptr);
-  });
+  return ListWhile(target->public_deps(), visit) &&
+         ListWhile(target->private_deps(), visit) &&
+         ListWhile(target->data_deps(), visit);
 }
 
 // The values of `pair`'s resolved config; null when it has none.
@@ -228,6 +260,9 @@ bool Target::OnResolved(Err* err) {
   PullRecursiveBundleData();
   bundle_data_.OnTargetResolved(this);
   PullDependentTargetLibs();
+  passes_library_settings_ = !all_lib_dirs_.empty() || !all_libs_.empty() ||
+                             !all_framework_dirs_.empty() ||
+                             !all_frameworks_.empty();
   PullRecursiveHardDeps();
   if (!ResolvePrecompiledHeaders(err)) return false;
   if (!ComputeOutputFiles(err)) return false;
@@ -403,10 +438,9 @@ void Target::PullDependentTargetLibs() {
   // Mostly a dependency itself and its own set.
   inherited_libraries_.Reserve(2 *
                                (public_deps_.size() + private_deps_.size()));
-  for (const LabelTargetPair& dep : public_deps_)
-    InheritLibrariesFrom(dep.ptr, true);
-  for (const LabelTargetPair& dep : private_deps_)
-    InheritLibrariesFrom(dep.ptr, false);
+  ForEachLinkedDepWithFlag(this, [this](const Target* dep, bool is_public) {
+    InheritLibrariesFrom(dep, is_public);
+  });
   if (output_type_ == OutputType::SharedLibrary) {
     inherited_libraries_.ForEachOrdered(
         [this](const Target* lib, bool lib_public) {
@@ -467,7 +501,7 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
                                                is_public);
   }
 
-  if (!StopsLibrarySettings(type)) {
+  if (dep->passes_library_settings_ && !StopsLibrarySettings(type)) {
     all_lib_dirs_.Append(dep->all_lib_dirs());
     all_libs_.Append(dep->all_libs());
     all_framework_dirs_.Append(dep->all_framework_dirs());
@@ -488,12 +522,12 @@ void Target::PullRecursiveHardDeps() {
       ++contributors;
       return;
     }
+    if (dep->recursive_hard_deps_.empty()) return;
     // Hard dependencies matter to compiling against a dependency's headers;
     // a binary that exposes none passes none on.
     if (dep->IsBinary() && !dep->all_headers_public() &&
         dep->public_headers().empty())
       return;
-    if (dep->recursive_hard_deps_.empty()) return;
     found.insert(found.end(), dep->recursive_hard_deps_.begin(),
                  dep->recursive_hard_deps_.end());
     ++contributors;

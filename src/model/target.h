@@ -414,6 +414,17 @@ class Target final : public Item {
     __builtin_prefetch(&output_type_);
     __builtin_prefetch(&link_output_file_);
   }
+  // Asks for what dependents read of the target while they resolve, ahead
+  // of one of their passes over many dependencies.
+  void PrefetchResolutionFields() const {
+    __builtin_prefetch(&visibility());
+    __builtin_prefetch(&output_type_);
+    __builtin_prefetch(&bundle_data_.bundle_deps());
+    __builtin_prefetch(&shared_configs_[kAllDependentConfigs]);
+    __builtin_prefetch(&shared_configs_[kPublicConfigs]);
+    __builtin_prefetch(&inherited_libraries_);
+    __builtin_prefetch(&recursive_hard_deps_);
+  }
   // Asks for the text of dependency_output_file(), once the target's
   // fields are at hand (some steps after PrefetchDependencyFields()).
   void PrefetchDependencyOutputText() const {
@@ -453,10 +464,19 @@ class Target final : public Item {
   void RegisterWithRun() const;
 
   OutputType output_type_ = OutputType::Unknown;
-  // Beside the type: the writers of a target with thousands of dependencies
-  // read these of each, and each dependency is a cache miss there.
+  // Beside the type: the writers and the resolution of a target with
+  // thousands of dependencies read these of each, and each dependency is a
+  // cache miss there.
   bool dependency_output_is_plain_ = false;
   bool complete_static_lib_ = false;
+  bool testonly_ = false;
+  bool configs_shared_ = false;
+  // Whether all_lib_dirs_, all_libs_, all_framework_dirs_ or all_frameworks_
+  // has an entry, so that dependents need not read the four to learn that
+  // there is nothing to pass on (the usual case).
+  bool passes_library_settings_ = false;
+  SourceFileTypeSet source_types_used_;
+  const Toolchain* toolchain_ = nullptr;
   OutputFile dependency_output_file_;
   OutputFile link_output_file_;
   std::string output_name_;
@@ -465,11 +485,9 @@ class Target final : public Item {
   std::string output_extension_;
   bool output_extension_set_ = false;
   FileList sources_;
-  SourceFileTypeSet source_types_used_;
   bool all_headers_public_ = true;
   FileList public_headers_;
   bool check_includes_ = true;
-  bool testonly_ = false;
   std::vector<std::string> data_;
   BundleData bundle_data_;
   OutputFile write_runtime_deps_output_;
@@ -482,7 +500,6 @@ class Target final : public Item {
   // From resolution on, the lists of configs_, all_dependent_configs_ and
   // public_configs_ (then holding only the declared configs), as shared
   // lists; configs_shared_ says so.
-  bool configs_shared_ = false;
   SharedConfigList shared_configs_[3];
   mutable std::once_flag flat_once_[3];
   mutable std::unique_ptr<LabelConfigVector> flat_lists_[3];
@@ -493,21 +510,21 @@ class Target final : public Item {
   mutable std::atomic<const std::vector<OutputFile>*> first_source_outputs_{
       nullptr};
   std::set<Label> allow_circular_includes_from_;
+  // What dependents read of each dependency while they resolve, together.
   InheritedLibraries inherited_libraries_;
+  InheritedLibraries rust_transitive_libraries_;
+  std::vector<const Target*> recursive_hard_deps_;
   // Worked out once at resolution: every user would read the whole set.
   std::vector<const Target*> passed_on_shared_libraries_;
   OrderedSet<SourceDir> all_lib_dirs_;
   OrderedSet<LibFile> all_libs_;
   OrderedSet<SourceDir> all_framework_dirs_;
   OrderedSet<std::string> all_frameworks_;
-  std::vector<const Target*> recursive_hard_deps_;
   std::vector<LabelPattern> friends_;
   std::vector<LabelPattern> assert_no_deps_;
   ConfigValues config_values_;
   ActionValues action_values_;
   RustValues rust_values_;
-  InheritedLibraries rust_transitive_libraries_;
-  const Toolchain* toolchain_ = nullptr;
   std::vector<OutputFile> computed_outputs_;
   std::vector<OutputFile> runtime_outputs_;
   Metadata metadata_;

@@ -258,10 +258,8 @@ bool Target::ComputeOutputFiles(Err* err) {
       return false;
     }
   }
-  const std::string& dependency_output = dependency_output_file_.value();
   dependency_output_is_plain_ =
-      EscapeString(dependency_output, EscapeOptionsFor(EscapingMode::Ninja)) ==
-      dependency_output;
+      NinjaLeavesUnchanged(dependency_output_file_.value());
 
   if (IsLinked()) AppendToolOutputs(this, tool, &computed_outputs_);
   AppendDeclaredOutputs(this, &computed_outputs_);

@@ -868,6 +868,59 @@ TEST_F(TargetTest, VisibilityNamesTheFirstHiddenDependency) {
             ResolveError(data_only).help_text().find("on //h:data\n"));
 }
 
+// In long lists of dependencies too, the message names the first offender
+// in the order public, private, data dependencies, wherever the others are.
+TEST_F(TargetTest, ChecksNameTheFirstOffenderOfLongLists) {
+  enum Kind { kPublic, kPrivate, kData };
+  struct Spot {
+    Kind kind;
+    int index;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Spot> offenders;
+    const char* first;
+  } cases[] = {
+      {"last public one", {{kPublic, 29}, {kPrivate, 0}}, "//p29:d"},
+      {"private before data", {{kData, 0}, {kPrivate, 17}}, "//v17:d"},
+      {"two in one list", {{kPrivate, 25}, {kPrivate, 9}}, "//v9:d"},
+      {"data alone", {{kData, 28}}, "//d28:d"},
+      {"first of all", {{kPublic, 0}, {kPublic, 1}}, "//p0:d"},
+  };
+  const char* const prefixes[] = {"//p", "//v", "//d"};
+  for (bool testonly : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (testonly ? " (testonly)" : ""));
+      Target* target = Add("//t/", c.name, OutputType::Group);
+      for (int kind = kPublic; kind <= kData; ++kind) {
+        for (int i = 0; i < 30; ++i) {
+          std::string dir = prefixes[kind] + std::to_string(i) + "/";
+          Target* dep = Add(dir, "d", OutputType::Group);
+          bool offends = false;
+          for (const Spot& spot : c.offenders)
+            offends = offends || (spot.kind == kind && spot.index == i);
+          if (offends && testonly) dep->set_testonly(true);
+          if (offends && !testonly) dep->visibility() = Visibility();
+          Resolve(dep);
+          LabelTargetVector& list = kind == kPublic    ? target->public_deps()
+                                    : kind == kPrivate ? target->private_deps()
+                                                       : target->data_deps();
+          list.push_back(TestDep(dep));
+        }
+      }
+      Err err = ResolveError(target);
+      EXPECT_EQ(testonly ? "Test-only dependency not allowed."
+                         : "Dependency not allowed.",
+                err.message());
+      std::string first = c.first;
+      EXPECT_NE(std::string::npos,
+                err.help_text().find(testonly ? "\n" + first + "\n"
+                                              : "on " + first + "\n"))
+          << err.help_text();
+    }
+  }
+}
+
 TEST_F(TargetTest, Testonly) {
   Target* test_lib = Add("//t/", "test_lib", OutputType::SourceSet);
   test_lib->set_testonly(true);

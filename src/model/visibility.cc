@@ -16,6 +16,7 @@ void Visibility::SetPublic() {
   patterns_.clear();
   patterns_.emplace_back(LabelPatternType::RecursiveDirectory, SourceDir(),
                          std::string_view(), Label());
+  matches_all_ = true;
 }
 
 // static
@@ -27,6 +28,7 @@ bool Visibility::Set(Item* item, Scope* scope, Err* err) {
     return true;
   }
   visibility.patterns_.clear();
+  visibility.matches_all_ = false;
   if (!value->CheckType(ValueType::kList, err)) {
     CHECK(err->has_error());
     return false;
@@ -40,10 +42,22 @@ bool Visibility::Set(Item* item, Scope* scope, Err* err) {
         LabelPattern::GetPattern(current_dir, source_root, element, err));
     if (err->has_error()) return false;
   }
+  visibility.NoteMatchesAll();
   return true;
 }
 
-bool Visibility::CanSeeMe(const Label& label) const {
+void Visibility::NoteMatchesAll() {
+  // A recursive pattern from the null directory (a lone "*") in no
+  // particular toolchain is a prefix of every directory.
+  matches_all_ = false;
+  for (const LabelPattern& pattern : patterns_) {
+    if (pattern.type() == LabelPatternType::RecursiveDirectory &&
+        pattern.dir().is_null() && pattern.toolchain().is_null())
+      matches_all_ = true;
+  }
+}
+
+bool Visibility::MatchesSome(const Label& label) const {
   for (const LabelPattern& pattern : patterns_) {
     if (pattern.Matches(label)) return true;
   }

@@ -30,7 +30,9 @@ class Visibility {
   static bool Set(Item* item, Scope* scope, Err* err);
 
   // Whether some pattern matches `label`.
-  bool CanSeeMe(const Label& label) const;
+  bool CanSeeMe(const Label& label) const {
+    return matches_all_ || MatchesSome(label);
+  }
 
   // The list for error messages, one pattern per line, each line starting
   // with `indent` blanks.
@@ -42,7 +44,16 @@ class Visibility {
   const std::vector<LabelPattern>& patterns() const { return patterns_; }
 
  private:
+  // CanSeeMe() by trying the patterns in turn.
+  bool MatchesSome(const Label& label) const;
+  // Works out matches_all_ once the list is complete.
+  void NoteMatchesAll();
+
   std::vector<LabelPattern> patterns_;
+  // Some pattern matches every label: what most items have, and what every
+  // dependent of an item asks about, so it is answered without reading the
+  // patterns.
+  bool matches_all_ = false;
 };
 
 #endif  // MODEL_VISIBILITY_H_

@@ -97,6 +97,63 @@ TEST_F(VisibilityTest, SetFromList) {
   EXPECT_TRUE(scope_.ReportUnusedValue(&unused));
 }
 
+// CanSeeMe() answers lists with a pattern matching everything without
+// trying the patterns; it must say what trying them says, including after a
+// list replaces another one.
+TEST_F(VisibilityTest, CanSeeMeAgreesWithThePatterns) {
+  const Label tc(SourceDir("//tc/"), "tc");
+  const Label labels[] = {
+      L("//a/", "x"),
+      L("//b/", "x"),
+      L("//a/b/", "y"),
+      L("/usr/", "x"),
+      L("//", "x"),
+      Label(SourceDir("//a/"), "x", tc.dir(), tc.name()),
+      Label(SourceDir("//z/"), "x", SourceDir("//other/"), "tc"),
+  };
+  const std::vector<std::string> lists[] = {
+      {"*"},
+      {"//b:x", "*"},
+      {"*(//tc:tc)"},
+      {"//*"},
+      {"//*", "//b:x"},
+      {"//a/*"},
+      {":*"},
+      {"//b:x"},
+      {},
+      {"*", "//*(//tc:tc)"},
+  };
+  auto agree = [&](const std::string& what) {
+    const Visibility& visibility = item_.visibility();
+    for (const Label& label : labels) {
+      bool expected = false;
+      for (const LabelPattern& pattern : visibility.patterns())
+        expected = expected || pattern.Matches(label);
+      EXPECT_EQ(expected, visibility.CanSeeMe(label))
+          << what << " and " << label.GetUserVisibleName(true);
+    }
+  };
+  for (const std::vector<std::string>& list : lists) {
+    // Each list after a public one and after a narrow one.
+    for (const char* before : {"*", "//b:x"}) {
+      Err err;
+      ASSERT_TRUE(SetFrom(StringList({before}), &err));
+      ASSERT_TRUE(SetFrom(StringList(list), &err)) << err.message();
+      std::string what = std::string(before) + " then [";
+      for (const std::string& text : list) what += " " + text;
+      agree(what + " ]");
+    }
+  }
+
+  // A list that fails to parse after a public one keeps what it parsed.
+  item_.visibility().SetPublic();
+  agree("SetPublic");
+  Err err;
+  EXPECT_FALSE(SetFrom(StringList({"//b:*", "//a*"}), &err));
+  agree("a failed list");
+  EXPECT_FALSE(item_.visibility().CanSeeMe(L("//c/", "x")));
+}
+
 TEST_F(VisibilityTest, Describe) {
   Err err;
   ASSERT_TRUE(SetFrom(StringList({}), &err));

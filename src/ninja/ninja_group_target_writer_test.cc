@@ -43,7 +43,11 @@ TEST_F(NinjaGroupTargetWriterTest, StandsForItsDependencies) {
   gen->action_values().outputs = ParseTestList({"//out/Debug/gen.txt"});
   Target* tool = Add("//tool/", "tool", OutputType::Executable);
   Target* data = Add("//data/", "data", OutputType::Group);
-  for (Target* target : {lib, gen, tool, data}) Resolve(target);
+  // Paths Ninja must see escaped.
+  Target* spaced = Add("//sp ace/", "s", OutputType::Group);
+  Target* dollar = Add("//d$/", "lib", OutputType::StaticLibrary);
+  for (Target* target : {lib, gen, tool, data, spaced, dollar})
+    Resolve(target);
 
   struct Case {
     const char* name;
@@ -70,6 +74,12 @@ TEST_F(NinjaGroupTargetWriterTest, StandsForItsDependencies) {
        {data, tool},
        "build obj/foo/g.stamp: stamp obj/lib/lib.a || "
        "obj/data/data.stamp ./tool\n"},
+      {"escaped among plain ones",
+       {spaced},
+       {lib, dollar},
+       {spaced, data},
+       "build obj/foo/g.stamp: stamp obj/sp$ ace/s.stamp obj/lib/lib.a "
+       "obj/d$$/lib.a || obj/sp$ ace/s.stamp obj/data/data.stamp\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
