@@ -50,6 +50,16 @@ InputFile* RootInputFile(int libs) {
   return file;
 }
 
+// Tokenizes and parses `file`; null on a failure. The tokens
+// go into `tokens`, which the tree points into.
+std::unique_ptr<BlockNode> ParseRootFile(InputFile* file,
+                                         std::vector<Token>* tokens, Err* err) {
+  *tokens = Tokenizer::ReadTokens(file, err);
+  std::unique_ptr<BlockNode> root = Parser::ParseFile(*tokens, err);
+  if (err->has_error()) root.reset();
+  return root;
+}
+
 // The settings of a default toolchain "//build/toolchain:gcc" over the
 // source root "/src" with the build directory "//out/".
 struct RunSettings {
@@ -68,9 +78,9 @@ void BM_ParseRootFile(benchmark::State& state) {
   InputFile* file = RootInputFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Err err;
-    std::vector<Token> tokens = Tokenizer::ReadTokens(file, &err);
-    std::unique_ptr<BlockNode> root = Parser::ParseFile(tokens, &err);
-    if (err.has_error() || !root) {
+    std::vector<Token> tokens;
+    std::unique_ptr<BlockNode> root = ParseRootFile(file, &tokens, &err);
+    if (!root) {
       state.SkipWithError("parsing failed");
       return;
     }
@@ -88,9 +98,9 @@ void BM_RunRootFile(benchmark::State& state) {
   InstallBuiltinFunctions();
   InputFile* file = RootInputFile(static_cast<int>(state.range(0)));
   Err err;
-  std::vector<Token> tokens = Tokenizer::ReadTokens(file, &err);
-  std::unique_ptr<BlockNode> root = Parser::ParseFile(tokens, &err);
-  if (err.has_error() || !root) {
+  std::vector<Token> tokens;
+  std::unique_ptr<BlockNode> root = ParseRootFile(file, &tokens, &err);
+  if (!root) {
     state.SkipWithError("parsing failed");
     return;
   }
