@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "lang/err.h"
@@ -157,9 +158,9 @@ const Toolchain* Builder::GetToolchain(const Label& label) const {
 std::vector<const Item*> Builder::GetAllGeneratedItems() const {
   std::vector<const Item*> result;
   for (const auto& [label, record] : records_) {
-    if (record->kind() != ItemType::Unknown && record->should_generate() &&
-        record->item())
-      result.push_back(record->item());
+    if (record.kind() != ItemType::Unknown && record.should_generate() &&
+        record.item())
+      result.push_back(record.item());
   }
   return result;
 }
@@ -167,9 +168,9 @@ std::vector<const Item*> Builder::GetAllGeneratedItems() const {
 std::vector<const Target*> Builder::GetAllGeneratedTargets() const {
   std::vector<const Target*> result;
   for (const auto& [label, record] : records_) {
-    if (record->kind() == ItemType::Target && record->should_generate() &&
-        record->item())
-      result.push_back(record->item()->AsTarget());
+    if (record.kind() == ItemType::Target && record.should_generate() &&
+        record.item())
+      result.push_back(record.item()->AsTarget());
   }
   return result;
 }
@@ -230,8 +231,9 @@ BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
     auto hint = last_created_ == records_.end() ? records_.end()
                                                 : std::next(last_created_);
     last_created_ = records_.emplace_hint(
-        hint, label, std::make_unique<BuilderRecord>(kind, label, request_from));
-    BuilderRecord* created = last_created_->second.get();
+        hint, std::piecewise_construct, std::forward_as_tuple(label),
+        std::forward_as_tuple(kind, label, request_from));
+    BuilderRecord* created = &last_created_->second;
     const size_t mask = index_.size() - 1;
     size_t i = HomeSlot(label.hash(), mask);
     while (index_[i].record) i = (i + 1) & mask;

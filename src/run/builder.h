@@ -30,7 +30,8 @@ class Builder {
  public:
   // Called once for each record that is both to be generated and resolved.
   using ResolvedCallback = std::function<void(const BuilderRecord*)>;
-  using RecordMap = std::map<Label, std::unique_ptr<BuilderRecord>>;
+  // Each record lives in its node: one allocation per label.
+  using RecordMap = std::map<Label, BuilderRecord>;
 
   // `loader` is not owned and must outlive the builder's use of it.
   explicit Builder(Loader* loader);
