@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "lang/err.h"
@@ -157,9 +158,9 @@ const Toolchain* Builder::GetToolchain(const Label& label) const {
 std::vector<const Item*> Builder::GetAllGeneratedItems() const {
   std::vector<const Item*> result;
   for (const auto& [label, record] : records_) {
-    if (record->kind() != ItemType::Unknown && record->should_generate() &&
-        record->item())
-      result.push_back(record->item());
+    if (record.kind() != ItemType::Unknown && record.should_generate() &&
+        record.item())
+      result.push_back(record.item());
   }
   return result;
 }
@@ -167,16 +168,52 @@ std::vector<const Item*> Builder::GetAllGeneratedItems() const {
 std::vector<const Target*> Builder::GetAllGeneratedTargets() const {
   std::vector<const Target*> result;
   for (const auto& [label, record] : records_) {
-    if (record->kind() == ItemType::Target && record->should_generate() &&
-        record->item())
-      result.push_back(record->item()->AsTarget());
+    if (record.kind() == ItemType::Target && record.should_generate() &&
+        record.item())
+      result.push_back(record.item()->AsTarget());
   }
   return result;
 }
 
 const BuilderRecord* Builder::GetRecord(const Label& label) const {
-  auto found = index_.find(label);
-  return found == index_.end() ? nullptr : found->second;
+  return FindRecord(label);
+}
+
+namespace {
+
+// The home slot of `hash` in an index of `mask + 1` slots. The label hash
+// is mixed once more since only its low bits pick the slot.
+size_t HomeSlot(uint64_t hash, size_t mask) {
+  return static_cast<size_t>((hash * 0x9e3779b97f4a7c15u) >> 32) & mask;
+}
+
+}  // namespace
+
+BuilderRecord* Builder::FindRecord(const Label& label) const {
+  if (index_.empty()) return nullptr;
+  const size_t mask = index_.size() - 1;
+  const uint64_t hash = label.hash();
+  for (size_t i = HomeSlot(hash, mask);; i = (i + 1) & mask) {
+    const IndexSlot& slot = index_[i];
+    if (!slot.record) return nullptr;
+    if (slot.hash == hash && slot.record->label() == label) return slot.record;
+  }
+}
+
+void Builder::ReserveRecords(size_t count) {
+  size_t wanted = 2 * (index_count_ + count);
+  if (wanted <= index_.size()) return;
+  size_t size = index_.empty() ? 64 : index_.size();
+  while (size < wanted) size *= 2;
+  std::vector<IndexSlot> old(size);
+  old.swap(index_);
+  const size_t mask = size - 1;
+  for (const IndexSlot& slot : old) {
+    if (!slot.record) continue;
+    size_t i = HomeSlot(slot.hash, mask);
+    while (index_[i].record) i = (i + 1) & mask;
+    index_[i] = slot;
+  }
 }
 
 bool Builder::CheckForCycle(const BuilderRecord* record,
@@ -188,14 +225,22 @@ bool Builder::CheckForCycle(const BuilderRecord* record,
 BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
                                           const ParseNode* request_from,
                                           ItemType kind, Err* err) {
-  auto [found, inserted] = index_.try_emplace(label, nullptr);
-  if (inserted) {
-    auto created = std::make_unique<BuilderRecord>(kind, label, request_from);
-    found->second = created.get();
-    records_.emplace(label, std::move(created));
-    return found->second;
+  BuilderRecord* slot = FindRecord(label);
+  if (!slot) {
+    ReserveRecords(1);
+    auto hint = last_created_ == records_.end() ? records_.end()
+                                                : std::next(last_created_);
+    last_created_ = records_.emplace_hint(
+        hint, std::piecewise_construct, std::forward_as_tuple(label),
+        std::forward_as_tuple(kind, label, request_from));
+    BuilderRecord* created = &last_created_->second;
+    const size_t mask = index_.size() - 1;
+    size_t i = HomeSlot(label.hash(), mask);
+    while (index_[i].record) i = (i + 1) & mask;
+    index_[i] = IndexSlot{label.hash(), created};
+    ++index_count_;
+    return created;
   }
-  BuilderRecord* slot = found->second;
   if (slot->kind() == kind) return slot;
 
   *err =
@@ -275,6 +320,8 @@ bool Builder::ResolveItem(BuilderRecord* record, Err* err) {
 
 bool Builder::ResolveOne(BuilderRecord* record, Err* err) {
   if (!ResolveDeps(record, err)) return false;
+  // Resolved pointers hold what the filed records gave.
+  std::vector<BuilderRecord*>().swap(record->filed_deps());
 
   record->set_resolved(true);
   if (!record->item()->OnResolved(err)) return false;
@@ -287,7 +334,14 @@ const BuilderRecord* Builder::GetResolvedRecordOfType(const Label& label,
                                                       const ParseNode* origin,
                                                       ItemType kind,
                                                       Err* err) const {
-  const BuilderRecord* record = GetRecord(label);
+  return CheckResolvedRecord(FindRecord(label), label, origin, kind, err);
+}
+
+const BuilderRecord* Builder::CheckResolvedRecord(const BuilderRecord* record,
+                                                  const Label& label,
+                                                  const ParseNode* origin,
+                                                  ItemType kind,
+                                                  Err* err) const {
   if (!record) {
     *err =
         Err(origin, "Item not found",
@@ -310,12 +364,37 @@ const BuilderRecord* Builder::GetResolvedRecordOfType(const Label& label,
 }
 
 bool Builder::AddDeps(BuilderRecord* record, Err* err) {
+  Item* item = record->item();
+  // Room for every entry at once: a define may bring thousands (a group of
+  // the whole tree), and growing the index step by step rehashes it.
+  size_t entries = 1;
+  if (const Target* target = item->AsTarget()) {
+    entries += target->public_deps().size() + target->private_deps().size() +
+               target->data_deps().size() + target->configs().size() +
+               target->all_dependent_configs().size() +
+               target->public_configs().size();
+  } else if (const Config* config = item->AsConfig()) {
+    entries += config->configs().size();
+  } else if (const Toolchain* toolchain = item->AsToolchain()) {
+    entries += toolchain->deps().size() + toolchain->GetTools().size();
+  }
+  ReserveRecords(entries);
+  std::vector<BuilderRecord*>& filed = record->filed_deps();
+  filed.reserve(entries);
+
+  bool ok = AddDepEntries(record, err);
+  record->AddDeps(filed);
+  return ok;
+}
+
+bool Builder::AddDepEntries(BuilderRecord* record, Err* err) {
+  std::vector<BuilderRecord*>& filed = record->filed_deps();
   // Files one dependency entry; false when its label is of another kind.
-  auto add = [this, record, err](const Label& label, const ParseNode* origin,
+  auto add = [this, &filed, err](const Label& label, const ParseNode* origin,
                                  ItemType kind) {
     BuilderRecord* dep = GetOrCreateRecord(label, origin, kind, err);
     if (!dep) return false;
-    record->AddDep(dep);
+    filed.push_back(dep);
     // A file already asked for learns of the earlier reference, so that its
     // errors name the same includer whichever file ran first.
     if (dep->NoteReference(origin) && dep->should_generate()) {
@@ -368,11 +447,20 @@ bool Builder::AddDeps(BuilderRecord* record, Err* err) {
 }
 
 bool Builder::ResolveDeps(BuilderRecord* record, Err* err) {
+  // The entries are walked in the order AddDeps() filed them, so each one's
+  // record is at hand; looked up only past where filing stopped.
+  const std::vector<BuilderRecord*>& filed = record->filed_deps();
+  size_t next = 0;
   // The resolved item of one entry; null with `err` set.
-  auto resolve = [this, err](const Label& label, const ParseNode* origin,
-                             ItemType kind) -> Item* {
-    const BuilderRecord* dep =
-        GetResolvedRecordOfType(label, origin, kind, err);
+  auto resolve = [this, err, &filed, &next](const Label& label,
+                                            const ParseNode* origin,
+                                            ItemType kind) -> Item* {
+    const BuilderRecord* dep = nullptr;
+    if (next < filed.size() && filed[next]->label() == label)
+      dep = filed[next++];
+    else
+      dep = FindRecord(label);
+    dep = CheckResolvedRecord(dep, label, origin, kind, err);
     // Records own their items; the const view is only the lookup's.
     return dep ? const_cast<Item*>(dep->item()) : nullptr;
   };

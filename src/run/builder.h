@@ -1,6 +1,8 @@
 #ifndef RUN_BUILDER_H_
 #define RUN_BUILDER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +30,8 @@ class Builder {
  public:
   // Called once for each record that is both to be generated and resolved.
   using ResolvedCallback = std::function<void(const BuilderRecord*)>;
-  using RecordMap = std::map<Label, std::unique_ptr<BuilderRecord>>;
+  // Each record lives in its node: one allocation per label.
+  using RecordMap = std::map<Label, BuilderRecord>;
 
   // `loader` is not owned and must outlive the builder's use of it.
   explicit Builder(Loader* loader);
@@ -88,24 +91,47 @@ class Builder {
  private:
   // Records the dependencies of the item just filed in `record`.
   bool AddDeps(BuilderRecord* record, Err* err);
+  // Files the entries one by one; false at the first that fails.
+  bool AddDepEntries(BuilderRecord* record, Err* err);
   // Fills the resolved pointers of `record`'s item.
   bool ResolveDeps(BuilderRecord* record, Err* err);
   // Marks `record` as to be generated; false when it already was.
   bool MarkShouldGenerate(BuilderRecord* record);
   // Resolves `record` alone, its waiters left as they are.
   bool ResolveOne(BuilderRecord* record, Err* err);
+  // The record filed under `label`, or null.
+  BuilderRecord* FindRecord(const Label& label) const;
+  // Makes room in the index for `count` more records.
+  void ReserveRecords(size_t count);
+  // `dep`, which an entry naming `label` filed, when it is a defined `kind`
+  // ready to resolve with; null with `err` set at `origin` otherwise.
+  const BuilderRecord* CheckResolvedRecord(const BuilderRecord* dep,
+                                           const Label& label,
+                                           const ParseNode* origin,
+                                           ItemType kind, Err* err) const;
   // Asks the loader for the build file that defines `record`'s label.
   void RequestBuildFile(const BuilderRecord* record);
   // The build file of `dir`, formed once per directory: every record of
   // the directory asks for it, and forming it normalises and interns text.
   const SourceFile& BuildFileOf(const SourceDir& dir);
 
+  // A slot of the index; empty when `record` is null.
+  struct IndexSlot {
+    uint64_t hash = 0;
+    BuilderRecord* record = nullptr;
+  };
+
   Loader* loader_;
   RecordMap records_;
-  // The same records by label hash: every dependency entry is looked up
-  // twice on the main thread (filed, then resolved), and ordered lookups
-  // compare the label texts all the way down.
-  std::unordered_map<Label, BuilderRecord*> index_;
+  // The last record created: dependency lists are mostly in label order,
+  // so the next one usually goes right after it.
+  RecordMap::iterator last_created_ = records_.end();
+  // The same records by label hash, open addressed with linear probing in
+  // a power-of-two table at most half full: every dependency entry is
+  // looked up on the main thread, and ordered lookups compare the label
+  // texts all the way down.
+  std::vector<IndexSlot> index_;
+  size_t index_count_ = 0;
   // By the interned text of the directory.
   std::unordered_map<const std::string*, SourceFile> build_files_;
   ResolvedCallback resolved_callback_;

@@ -1,5 +1,6 @@
 #include "run/builder_record.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "lang/location.h"
@@ -60,11 +61,55 @@ std::vector<const BuilderRecord*> BuilderRecord::unresolved_deps() const {
 }
 
 void BuilderRecord::AddDep(BuilderRecord* record) {
-  // Dependency lists are mostly written in label order, which makes the
-  // hinted insertion take constant time.
-  size_t before = all_deps_.size();
-  all_deps_.insert(all_deps_.end(), record);
-  if (all_deps_.size() == before || record->resolved()) return;
+  // Dependency lists are mostly written in label order, which makes this an
+  // append.
+  auto at = all_deps_.end();
+  if (!all_deps_.empty() && !BuilderRecordLess()(all_deps_.back(), record)) {
+    at = std::lower_bound(all_deps_.begin(), all_deps_.end(), record,
+                          BuilderRecordLess());
+    if (*at == record) return;
+  }
+  all_deps_.insert(at, record);
+  if (record->resolved()) return;
   ++unresolved_count_;
   record->waiting_on_resolution_.push_back(this);
+}
+
+void BuilderRecord::AddDeps(const std::vector<BuilderRecord*>& deps) {
+  if (!all_deps_.empty()) {
+    for (BuilderRecord* dep : deps) AddDep(dep);
+    return;
+  }
+  // Sorted once as a whole, by merging the ascending runs it is made of:
+  // lists are mostly written in label order, a few runs of it (a list of
+  // libraries, then one of applications), and inserting one by one would
+  // shift the vector for every entry of a list written in reverse order.
+  all_deps_ = deps;
+  BuilderRecordLess less;
+  std::vector<size_t> run_starts;
+  for (size_t i = 0; i < all_deps_.size(); ++i) {
+    if (i == 0 || !less(all_deps_[i - 1], all_deps_[i])) run_starts.push_back(i);
+  }
+  run_starts.push_back(all_deps_.size());
+  while (run_starts.size() > 2) {
+    std::vector<size_t> merged;
+    for (size_t r = 0; r + 1 < run_starts.size(); r += 2) {
+      merged.push_back(run_starts[r]);
+      if (r + 2 < run_starts.size()) {
+        std::inplace_merge(all_deps_.begin() + run_starts[r],
+                           all_deps_.begin() + run_starts[r + 1],
+                           all_deps_.begin() + run_starts[r + 2], less);
+      }
+    }
+    merged.push_back(all_deps_.size());
+    run_starts.swap(merged);
+  }
+  // One record per label, so repeats are the same pointer, side by side.
+  all_deps_.erase(std::unique(all_deps_.begin(), all_deps_.end()),
+                  all_deps_.end());
+  for (BuilderRecord* dep : all_deps_) {
+    if (dep->resolved()) continue;
+    ++unresolved_count_;
+    dep->waiting_on_resolution_.push_back(this);
+  }
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "model/item.h"
@@ -33,7 +32,9 @@ class BuilderRecord;
 struct BuilderRecordLess {
   bool operator()(const BuilderRecord* a, const BuilderRecord* b) const;
 };
-using BuilderRecordSet = std::set<BuilderRecord*, BuilderRecordLess>;
+// Records in label order, each once: a sorted vector, since a record's
+// dependencies are filed all at once and then only walked.
+using BuilderRecordSet = std::vector<BuilderRecord*>;
 
 // The builder's bookkeeping of one label: the item once defined, what it
 // depends on, what still blocks it and who waits for it. Main thread only.
@@ -85,6 +86,13 @@ class BuilderRecord {
 
   // Records that this depends on `record`; an unresolved one blocks this.
   void AddDep(BuilderRecord* record);
+  // Records that this depends on each of `deps` (any order, repeats
+  // allowed), as AddDep() on each would.
+  void AddDeps(const std::vector<BuilderRecord*>& deps);
+
+  // The records of the item's dependency entries in the order the builder
+  // filed them, repeats included, until it resolves the item with them.
+  std::vector<BuilderRecord*>& filed_deps() { return filed_deps_; }
   // One dependency that blocked this has been resolved.
   void DepResolved() { --unresolved_count_; }
 
@@ -102,6 +110,7 @@ class BuilderRecord {
   // count spares a tree node per edge on the main thread.
   size_t unresolved_count_ = 0;
   std::vector<BuilderRecord*> waiting_on_resolution_;
+  std::vector<BuilderRecord*> filed_deps_;
 };
 
 #endif  // RUN_BUILDER_RECORD_H_

@@ -349,6 +349,157 @@ TEST_F(BuilderTest, CheckForCycle) {
   EXPECT_TRUE(path.empty());
 }
 
+// A record's dependencies come out in label order, each once, whatever the
+// order and repeats of its entries; each unresolved one blocks it once, and
+// the result is the one filing them one by one gives.
+TEST_F(BuilderTest, DependenciesFiledInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+  };
+  const Case kCases[] = {
+      {"sorted", {0, 1, 2, 3, 4}},
+      {"reversed", {4, 3, 2, 1, 0}},
+      {"two runs", {3, 4, 0, 1, 2}},
+      {"repeats", {1, 1, 0, 4, 1, 0}},
+      {"interleaved", {0, 4, 1, 3, 2, 4}},
+      {"single", {2}},
+      {"none", {}},
+  };
+  // "c" is resolved before anything depends on it.
+  const char* kNames[] = {"a", "b", "c", "d", "e"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Builder builder(&loader_);
+    auto record = [&builder](const char* dir, const char* name) {
+      Err err;
+      return builder.GetOrCreateRecord(Label(SourceDir(dir), name), nullptr,
+                                       ItemType::Target, &err);
+    };
+    std::vector<BuilderRecord*> deps;
+    for (const char* name : kNames) deps.push_back(record("//", name));
+    deps[2]->set_resolved(true);
+    BuilderRecord* batch = record("//top/", "batch");
+    BuilderRecord* single = record("//top/", "single");
+    batch->set_item(MakeGroup(*setup_.settings(), "//top/", "batch"));
+
+    std::vector<BuilderRecord*> entries;
+    for (int i : c.order) entries.push_back(deps[i]);
+    batch->AddDeps(entries);
+    for (BuilderRecord* entry : entries) single->AddDep(entry);
+
+    std::vector<int> wanted = c.order;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<BuilderRecord*> expected;
+    for (int i : wanted) expected.push_back(deps[i]);
+    EXPECT_EQ(expected, batch->all_deps());
+    EXPECT_EQ(expected, single->all_deps());
+
+    size_t blocking = 0;
+    for (BuilderRecord* dep : expected) {
+      size_t waits = static_cast<size_t>(
+          std::count(dep->waiting_on_resolution().begin(),
+                     dep->waiting_on_resolution().end(), batch));
+      EXPECT_EQ(dep->resolved() ? 0u : 1u, waits)
+          << dep->label().GetUserVisibleName(false);
+      blocking += waits;
+    }
+    for (size_t i = 0; i < blocking; ++i) {
+      EXPECT_FALSE(batch->can_resolve());
+      batch->DepResolved();
+    }
+    EXPECT_TRUE(batch->can_resolve());
+  }
+}
+
+// Resolving fills every entry, of every list, with the item its own label
+// names, whether the dependencies were defined before or after the target
+// and however the lists repeat and order them.
+TEST_F(BuilderTest, ResolvedPointersFollowTheEntries) {
+  for (bool deps_first : {false, true}) {
+    SCOPED_TRACE(deps_first ? "dependencies first" : "target first");
+    Builder builder(&loader_);
+    builder.ItemDefined(
+        MakeToolchain(*setup_.settings(), setup_.toolchain_label()));
+    const Settings& settings = *setup_.settings();
+    auto define_deps = [&] {
+      for (const char* name : {"z", "a", "m", "b"})
+        builder.ItemDefined(MakeGroup(settings, "//d/", name));
+      for (const char* name : {"y", "x"}) {
+        builder.ItemDefined(std::make_unique<Config>(
+            &settings, LabelIn(settings, "//c/", name),
+            std::set<SourceFile>()));
+      }
+    };
+    auto define_target = [&] {
+      auto target = MakeGroup(settings, "//t/", "t");
+      for (const char* name : {"z", "a"})
+        target->public_deps().emplace_back(LabelIn(settings, "//d/", name));
+      for (const char* name : {"m", "a", "z", "m"})
+        target->private_deps().emplace_back(LabelIn(settings, "//d/", name));
+      target->data_deps().emplace_back(LabelIn(settings, "//d/", "b"));
+      for (const char* name : {"y", "x"})
+        target->configs().PushBack(
+            LabelConfigPair(LabelIn(settings, "//c/", name)));
+      builder.ItemDefined(std::move(target));
+    };
+    if (deps_first) define_deps();
+    define_target();
+    if (!deps_first) define_deps();
+
+    const BuilderRecord* record =
+        builder.GetRecord(LabelIn(settings, "//t/", "t"));
+    ASSERT_NE(nullptr, record);
+    ASSERT_TRUE(record->resolved());
+    const Target* target = record->item()->AsTarget();
+    for (const LabelTargetVector* list :
+         {&target->public_deps(), &target->private_deps(),
+          &target->data_deps()}) {
+      for (const LabelTargetPair& dep : *list) {
+        ASSERT_NE(nullptr, dep.ptr) << dep.label.GetUserVisibleName(false);
+        EXPECT_EQ(dep.label, dep.ptr->label());
+      }
+    }
+    for (const LabelConfigPair& config : target->configs()) {
+      ASSERT_NE(nullptr, config.ptr) << config.label.GetUserVisibleName(false);
+      EXPECT_EQ(config.label, config.ptr->label());
+    }
+    EXPECT_EQ(builder.GetToolchain(setup_.toolchain_label()),
+              target->toolchain());
+    std::vector<std::string> deps;
+    for (const BuilderRecord* dep : record->all_deps())
+      deps.push_back(dep->label().GetUserVisibleName(false));
+    EXPECT_EQ((std::vector<std::string>{"//c:x", "//c:y", "//d:a", "//d:b",
+                                        "//d:m", "//d:z",
+                                        "//toolchain:default"}),
+              deps);
+  }
+}
+
+// A cycle through lists written in reverse order and with repeats is found
+// along the same path as through the plain lists.
+TEST_F(BuilderTest, CycleThroughReversedAndRepeatedEntries) {
+  const Settings& settings = *setup_.settings();
+  auto label = [&](const char* name) { return LabelIn(settings, "//", name); };
+  builder_.ItemDefined(MakeToolchain(settings, setup_.toolchain_label()));
+  builder_.ItemDefined(
+      MakeGroup(settings, "//", "a", {label("d"), label("b"), label("b")}));
+  builder_.ItemDefined(MakeGroup(settings, "//", "b", {label("c"), label("a")}));
+  builder_.ItemDefined(MakeGroup(settings, "//", "c", {label("b")}));
+  builder_.ItemDefined(MakeGroup(settings, "//", "d"));
+
+  const BuilderRecord* a = builder_.GetRecord(label("a"));
+  ASSERT_NE(nullptr, a);
+  EXPECT_FALSE(a->resolved());
+  std::vector<std::string> path;
+  std::vector<const BuilderRecord*> cycle;
+  ASSERT_TRUE(builder_.CheckForCycle(a, &cycle));
+  for (const BuilderRecord* record : cycle)
+    path.push_back(record->label().GetUserVisibleName(false));
+  EXPECT_EQ((std::vector<std::string>{"//:a", "//:b", "//:a"}), path);
+}
+
 // Every target of a tall lattice waits for one missing dependency at the
 // bottom. Searching it path by path would take 2^40 steps.
 TEST_F(BuilderTest, CheckForCycleInLargeUnresolvedGraph) {

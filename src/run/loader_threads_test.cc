@@ -237,7 +237,7 @@ TEST_F(LoaderThreadsTest, ManyFilesLoadedOncePerToolchain) {
   std::vector<const Target*> targets = run.builder().GetAllGeneratedTargets();
   EXPECT_EQ(static_cast<size_t>(2 * kDirs + 1), targets.size());
   for (const auto& [label, record] : run.builder().records())
-    EXPECT_TRUE(record->resolved()) << label.GetUserVisibleName(true);
+    EXPECT_TRUE(record.resolved()) << label.GetUserVisibleName(true);
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ bool ReportUnresolvedItems(const Builder& builder, Err* err) {
   std::vector<const BuilderRecord*> bad;
   std::string depstring;
   for (const auto& [label, record] : builder.records()) {
-    if (!record->should_generate() || record->resolved()) continue;
-    bad.push_back(record.get());
+    if (!record.should_generate() || record.resolved()) continue;
+    bad.push_back(&record);
     // The dependencies are ordered by label, so the report reads the same
     // on every run.
-    for (const BuilderRecord* dep : record->unresolved_deps()) {
+    for (const BuilderRecord* dep : record.unresolved_deps()) {
       if (dep->item()) continue;
-      depstring += record->label().GetUserVisibleName(true) + "\n  needs " +
+      depstring += record.label().GetUserVisibleName(true) + "\n  needs " +
                    dep->label().GetUserVisibleName(true) + "\n";
     }
   }
