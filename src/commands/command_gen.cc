@@ -334,6 +334,13 @@ void OrderTargetRules(const std::vector<const Target*>& all_targets,
   }
 }
 
+// What the Ninja files were made from, once they are written.
+struct Leftovers {
+  std::unique_ptr<NinjaBuildWriter> writer;
+  std::vector<std::string> texts;
+  ToolchainRuleMap rules;
+};
+
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
 // graph is complete and read-only by now, so the work that needs the whole
 // graph is shared: one worker writes the toolchain files and another plans
@@ -413,7 +420,23 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(depfile_err);
     return false;
   }
-  return WriteBuildNinjaText(build_settings, JoinPieces(ninja_pieces), err);
+  std::string ninja_text = JoinPieces(ninja_pieces);
+  bool ok = WriteBuildNinjaText(build_settings, ninja_text, err);
+
+  // Nothing after this reads the texts, the writer or the targets' rules:
+  // freeing their thousands of strings here would be the last stretch of the
+  // run that only this thread works on, so an idle worker frees them while
+  // the run goes on.
+  auto leftovers = std::make_unique<Leftovers>();
+  leftovers->writer = std::move(build_writer);
+  leftovers->texts = std::move(ninja_pieces);
+  leftovers->texts.push_back(std::move(ninja_text));
+  leftovers->texts.push_back(std::move(depfile_text));
+  leftovers->rules = std::move(state->rules);
+  pool->PostTask([leftovers = std::move(leftovers)]() mutable {
+    leftovers.reset();
+  });
+  return ok;
 }
 
 bool IsOutsideToolchain(const Target* target, const Label& toolchain) {

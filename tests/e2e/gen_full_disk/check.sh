@@ -62,6 +62,25 @@ I was writing \"$PWD/out/toolchain.ninja\" (FILE_ERROR_FAILED). The previous fil
   "$QB" gen out -q
 unchanged args.qb build.ninja build.ninja.d toolchain.ninja
 
+# The toolchain file's error comes before one of build.ninja's plan (two
+# targets sharing an output), and still nothing after it is touched.
+cp BUILD.qb BUILD.qb.kept
+cat >> BUILD.qb <<'EOF'
+copy("dup_a") {
+  sources = [ "BUILD.qb" ]
+  outputs = [ "$root_out_dir/same_output" ]
+}
+copy("dup_b") {
+  sources = [ "BUILD.qb" ]
+  outputs = [ "$root_out_dir/same_output" ]
+}
+EOF
+expect_failure "ERROR Unable to write file.
+I was writing \"$PWD/out/toolchain.ninja\" (FILE_ERROR_FAILED). The previous file, if any, was kept." \
+  "$QB" gen out -q
+unchanged args.qb build.ninja build.ninja.d toolchain.ninja
+mv BUILD.qb.kept BUILD.qb
+
 # A formatted file that no longer fits.
 python3 -c 'print("group(\"big\") {\ndeps = [ " + ", ".join("\":d%05d\"" % i for i in range(3000, 0, -1)) + " ]\n}")' > big.qb
 cp big.qb old.big.qb
