@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/files/file_util.h"
@@ -50,12 +51,18 @@ class CompletionEvent {
 // One file the store knows. Fields marked guarded are read and written only
 // under the store's lock; the others belong to the loading thread until
 // `loaded` is set and never change after that.
+// The file itself is made by the loading thread: the main thread creates
+// thousands of records at the head of a run while the workers wait for them.
 struct InputFileRecord {
-  explicit InputFileRecord(const SourceFile& name) : file(name.value()) {}
+  explicit InputFileRecord(const SourceFile& name) : name(name) {}
 
-  InputFile file;
+  SourceFile name;
+  std::optional<InputFile> file;  // Made by the loading thread.
   bool loaded = false;                                // Guarded.
   bool loaded_synchronously = false;                  // Guarded.
+  // Nearly every file has one asynchronous requester; more are queued after
+  // it, in order.
+  FileLoadCallback first_callback;                    // Guarded.
   std::vector<FileLoadCallback> queued_callbacks;     // Guarded.
   std::unique_ptr<CompletionEvent> completion_event;  // Guarded.
   // Declared before the tree, which points into them, so they outlive it.
@@ -98,7 +105,10 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
         return false;
       }
       if (!existing->loaded) {
-        existing->queued_callbacks.push_back(std::move(callback));
+        if (existing->first_callback)
+          existing->queued_callbacks.push_back(std::move(callback));
+        else
+          existing->first_callback = std::move(callback);
         return true;
       }
       // Null when the earlier load failed; the callback is then told so.
@@ -110,7 +120,7 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
     }
     auto created = std::make_unique<InputFileRecord>(file_name);
     record = created.get();
-    record->queued_callbacks.push_back(std::move(callback));
+    record->first_callback = std::move(callback);
     files_by_name_.emplace(file_name, std::move(created));
   }
   Task load = [this, origin, build_settings, record] {
@@ -175,7 +185,7 @@ InputFile* InputFileStore::AddDynamicInput(
   auto record = std::make_unique<InputFileRecord>(name);
   *tokens = &record->tokens;
   *parse_root = &record->root;
-  InputFile* file = &record->file;
+  InputFile* file = &record->file.emplace(name.value());
   std::lock_guard<std::mutex> lock(lock_);
   dynamic_inputs_.push_back(std::move(record));
   return file;
@@ -187,7 +197,7 @@ void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
     // Unset until the load has read the file, so only files read from disk
     // are listed, and never while their load is writing it.
     if (!record->loaded) continue;
-    const std::string& physical = record->file.physical_name();
+    const std::string& physical = record->file->physical_name();
     if (!physical.empty()) files->push_back(physical);
   }
 }
@@ -195,10 +205,12 @@ void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
 bool InputFileStore::LoadFile(const LocationRange& origin,
                               const BuildSettings* build_settings,
                               InputFileRecord* record, Err* err) {
+  record->file.emplace(record->name.value());
   std::vector<Token> tokens;
   std::unique_ptr<ParseNode> root;
   bool ok = ReadAndParse(origin, build_settings, record, &tokens, &root, err);
 
+  FileLoadCallback first_callback;
   std::vector<FileLoadCallback> callbacks;
   const ParseNode* loaded_root = nullptr;
   {
@@ -214,10 +226,12 @@ bool InputFileStore::LoadFile(const LocationRange& origin,
       root.reset();
     }
     if (record->completion_event) record->completion_event->Signal();
+    first_callback.swap(record->first_callback);
     callbacks.swap(record->queued_callbacks);
   }
 
   if (ok) {
+    if (first_callback) first_callback(loaded_root);
     for (FileLoadCallback& callback : callbacks) callback(loaded_root);
   }
   return ok;
@@ -229,7 +243,7 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
                                   InputFileRecord* record,
                                   std::vector<Token>* tokens,
                                   std::unique_ptr<ParseNode>* root, Err* err) {
-  InputFile* file = &record->file;
+  InputFile* file = &*record->file;
   const std::string& name = file->name();
   if (g_scheduler->verbose_logging()) {
     std::string text = name;

@@ -329,7 +329,7 @@ void LoaderImpl::ScheduleBuildFile(const Settings* settings,
   auto self = std::static_pointer_cast<LoaderImpl>(shared_from_this());
   bool scheduled = g_scheduler->input_file_store()->AsyncLoadFile(
       origin, settings->build_settings(), file,
-      [self, settings, file](const ParseNode* root) {
+      [self = std::move(self), settings, file](const ParseNode* root) {
         self->RunBuildFile(settings, file, root);
       },
       ahead);
