@@ -14,9 +14,9 @@ namespace {
 // constructor makes of it, kind included.
 TEST(SourceFileTest, FromNormalizedEqualsTheNormalisingConstructor) {
   const char* paths[] = {
-      "//BUILD.qb",     "//a/BUILD.qb", "//a/b.cc",   "//a/.h",
-      "/usr/include/a.h", "/C:/src/x.rs", "//a/b",   "//a/b.c/d.S",
-      "//a/..b/c.o",    "//",            "/",         "a/b.go",
+      "//BUILD.qb",       "//a/BUILD.qb", "//a/b.cc", "//a/.h",
+      "/usr/include/a.h", "/C:/src/x.rs", "//a/b",    "//a/b.c/d.S",
+      "//a/..b/c.o",      "//",           "/",        "a/b.go",
   };
   for (const char* text : paths) {
     SourceFile expected{std::string(text)};

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "base/files/file_util.h"
@@ -50,16 +49,16 @@ class CompletionEvent {
 
 // One file the store knows. Fields marked guarded are read and written only
 // under the store's lock; the others belong to the loading thread until
-// `loaded` is set and never change after that.
-// The file itself is made by the loading thread: the main thread creates
-// thousands of records at the head of a run while the workers wait for them.
+// `loaded` is set and never change after that. The file and a failure are
+// made by the loading thread, which keeps the record small: the main thread
+// creates thousands of them at the head of a run while the workers wait.
 struct InputFileRecord {
   explicit InputFileRecord(const SourceFile& name) : name(name) {}
 
   SourceFile name;
-  std::optional<InputFile> file;  // Made by the loading thread.
-  bool loaded = false;                                // Guarded.
-  bool loaded_synchronously = false;                  // Guarded.
+  std::unique_ptr<InputFile> file;    // Made by the loading thread.
+  bool loaded = false;                // Guarded.
+  bool loaded_synchronously = false;  // Guarded.
   // Nearly every file has one asynchronous requester; more are queued after
   // it, in order.
   FileLoadCallback first_callback;                    // Guarded.
@@ -68,7 +67,7 @@ struct InputFileRecord {
   // Declared before the tree, which points into them, so they outlive it.
   std::vector<Token> tokens;
   std::unique_ptr<ParseNode> root;
-  Err stored_error;
+  std::unique_ptr<Err> stored_error;  // Only when the load failed.
 };
 
 InputFileStore::InputFileStore() = default;
@@ -175,7 +174,7 @@ const ParseNode* InputFileStore::SyncLoadFile(
     lock.lock();
     if (!ok) return nullptr;
   }
-  if (!record->root) *err = record->stored_error;
+  if (!record->root && record->stored_error) *err = *record->stored_error;
   return record->root.get();
 }
 
@@ -185,7 +184,8 @@ InputFile* InputFileStore::AddDynamicInput(
   auto record = std::make_unique<InputFileRecord>(name);
   *tokens = &record->tokens;
   *parse_root = &record->root;
-  InputFile* file = &record->file.emplace(name.value());
+  record->file = std::make_unique<InputFile>(name.value());
+  InputFile* file = record->file.get();
   std::lock_guard<std::mutex> lock(lock_);
   dynamic_inputs_.push_back(std::move(record));
   return file;
@@ -205,7 +205,7 @@ void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
 bool InputFileStore::LoadFile(const LocationRange& origin,
                               const BuildSettings* build_settings,
                               InputFileRecord* record, Err* err) {
-  record->file.emplace(record->name.value());
+  record->file = std::make_unique<InputFile>(record->name.value());
   std::vector<Token> tokens;
   std::unique_ptr<ParseNode> root;
   bool ok = ReadAndParse(origin, build_settings, record, &tokens, &root, err);
@@ -221,7 +221,7 @@ bool InputFileStore::LoadFile(const LocationRange& origin,
       record->root = std::move(root);
       loaded_root = record->root.get();
     } else {
-      record->stored_error = *err;
+      record->stored_error = std::make_unique<Err>(*err);
       // The tree must go before the tokens it points into.
       root.reset();
     }
@@ -243,7 +243,7 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
                                   InputFileRecord* record,
                                   std::vector<Token>* tokens,
                                   std::unique_ptr<ParseNode>* root, Err* err) {
-  InputFile* file = &*record->file;
+  InputFile* file = record->file.get();
   const std::string& name = file->name();
   if (g_scheduler->verbose_logging()) {
     std::string text = name;
