@@ -86,8 +86,9 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
   InputFileRecord* record = nullptr;
   {
     std::unique_lock<std::mutex> lock(lock_);
-    auto found = files_by_name_.find(file_name);
-    if (found != files_by_name_.end()) {
+    // One lookup for both outcomes: a new file is the common case.
+    auto [found, inserted] = files_by_name_.try_emplace(file_name);
+    if (!inserted) {
       InputFileRecord* existing = found->second.get();
       if (existing->loaded_synchronously) {
         // The scheduler's lock is the inner one; it never calls back here.
@@ -117,10 +118,9 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
           [callback = std::move(callback), root] { callback(root); });
       return true;
     }
-    auto created = std::make_unique<InputFileRecord>(file_name);
-    record = created.get();
+    found->second = std::make_unique<InputFileRecord>(file_name);
+    record = found->second.get();
     record->first_callback = std::move(callback);
-    files_by_name_.emplace(file_name, std::move(created));
   }
   Task load = [this, origin, build_settings, record] {
     Err err;
