@@ -43,6 +43,11 @@ SourceFile::SourceFile(std::string&& text) {
   kind_ = GetSourceFileKind(normalized);
 }
 
+// static
+SourceFile SourceFile::FromNormalized(std::string_view text) {
+  return SourceFile(AlreadyNormalized(), InternString(text));
+}
+
 SourceFile::SourceFile(AlreadyNormalized, InternedString value)
     : value_(value), kind_(GetSourceFileKind(value.str())) {}
 

@@ -44,6 +44,9 @@ class SourceFile {
   // The text is normalised (without a source root) and interned.
   explicit SourceFile(const std::string& text);
   explicit SourceFile(std::string&& text);
+  // Interns `text` as it is: the caller knows it is already normal, so it
+  // equals what the constructors above make of it.
+  static SourceFile FromNormalized(std::string_view text);
 
   // The part of `path` after its last '/'; all of it when it has none.
   static std::string_view FileName(std::string_view path);

@@ -10,6 +10,23 @@
 
 namespace {
 
+// Interning a text known to be normal gives the very file the normalising
+// constructor makes of it, kind included.
+TEST(SourceFileTest, FromNormalizedEqualsTheNormalisingConstructor) {
+  const char* paths[] = {
+      "//BUILD.qb",       "//a/BUILD.qb", "//a/b.cc", "//a/.h",
+      "/usr/include/a.h", "/C:/src/x.rs", "//a/b",    "//a/b.c/d.S",
+      "//a/..b/c.o",      "//",           "/",        "a/b.go",
+  };
+  for (const char* text : paths) {
+    SourceFile expected{std::string(text)};
+    SourceFile file = SourceFile::FromNormalized(text);
+    EXPECT_EQ(expected, file) << text;
+    EXPECT_EQ(expected.value(), file.value()) << text;
+    EXPECT_EQ(expected.kind(), file.kind()) << text;
+  }
+}
+
 TEST(SourceFileTest, GetSourceFileKind) {
   struct Case {
     const char* path;

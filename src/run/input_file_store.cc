@@ -49,19 +49,25 @@ class CompletionEvent {
 
 // One file the store knows. Fields marked guarded are read and written only
 // under the store's lock; the others belong to the loading thread until
-// `loaded` is set and never change after that.
+// `loaded` is set and never change after that. The file and a failure are
+// made by the loading thread, which keeps the record small: the main thread
+// creates thousands of them at the head of a run while the workers wait.
 struct InputFileRecord {
-  explicit InputFileRecord(const SourceFile& name) : file(name.value()) {}
+  explicit InputFileRecord(const SourceFile& name) : name(name) {}
 
-  InputFile file;
-  bool loaded = false;                                // Guarded.
-  bool loaded_synchronously = false;                  // Guarded.
+  SourceFile name;
+  std::unique_ptr<InputFile> file;    // Made by the loading thread.
+  bool loaded = false;                // Guarded.
+  bool loaded_synchronously = false;  // Guarded.
+  // Nearly every file has one asynchronous requester; more are queued after
+  // it, in order.
+  FileLoadCallback first_callback;                    // Guarded.
   std::vector<FileLoadCallback> queued_callbacks;     // Guarded.
   std::unique_ptr<CompletionEvent> completion_event;  // Guarded.
   // Declared before the tree, which points into them, so they outlive it.
   std::vector<Token> tokens;
   std::unique_ptr<ParseNode> root;
-  Err stored_error;
+  std::unique_ptr<Err> stored_error;  // Only when the load failed.
 };
 
 InputFileStore::InputFileStore() = default;
@@ -80,8 +86,9 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
   InputFileRecord* record = nullptr;
   {
     std::unique_lock<std::mutex> lock(lock_);
-    auto found = files_by_name_.find(file_name);
-    if (found != files_by_name_.end()) {
+    // One lookup for both outcomes: a new file is the common case.
+    auto [found, inserted] = files_by_name_.try_emplace(file_name);
+    if (!inserted) {
       InputFileRecord* existing = found->second.get();
       if (existing->loaded_synchronously) {
         // The scheduler's lock is the inner one; it never calls back here.
@@ -98,7 +105,10 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
         return false;
       }
       if (!existing->loaded) {
-        existing->queued_callbacks.push_back(std::move(callback));
+        if (existing->first_callback)
+          existing->queued_callbacks.push_back(std::move(callback));
+        else
+          existing->first_callback = std::move(callback);
         return true;
       }
       // Null when the earlier load failed; the callback is then told so.
@@ -108,10 +118,9 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
           [callback = std::move(callback), root] { callback(root); });
       return true;
     }
-    auto created = std::make_unique<InputFileRecord>(file_name);
-    record = created.get();
-    record->queued_callbacks.push_back(std::move(callback));
-    files_by_name_.emplace(file_name, std::move(created));
+    found->second = std::make_unique<InputFileRecord>(file_name);
+    record = found->second.get();
+    record->first_callback = std::move(callback);
   }
   Task load = [this, origin, build_settings, record] {
     Err err;
@@ -165,7 +174,7 @@ const ParseNode* InputFileStore::SyncLoadFile(
     lock.lock();
     if (!ok) return nullptr;
   }
-  if (!record->root) *err = record->stored_error;
+  if (!record->root && record->stored_error) *err = *record->stored_error;
   return record->root.get();
 }
 
@@ -175,7 +184,8 @@ InputFile* InputFileStore::AddDynamicInput(
   auto record = std::make_unique<InputFileRecord>(name);
   *tokens = &record->tokens;
   *parse_root = &record->root;
-  InputFile* file = &record->file;
+  record->file = std::make_unique<InputFile>(name.value());
+  InputFile* file = record->file.get();
   std::lock_guard<std::mutex> lock(lock_);
   dynamic_inputs_.push_back(std::move(record));
   return file;
@@ -187,7 +197,7 @@ void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
     // Unset until the load has read the file, so only files read from disk
     // are listed, and never while their load is writing it.
     if (!record->loaded) continue;
-    const std::string& physical = record->file.physical_name();
+    const std::string& physical = record->file->physical_name();
     if (!physical.empty()) files->push_back(physical);
   }
 }
@@ -195,10 +205,12 @@ void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
 bool InputFileStore::LoadFile(const LocationRange& origin,
                               const BuildSettings* build_settings,
                               InputFileRecord* record, Err* err) {
+  record->file = std::make_unique<InputFile>(record->name.value());
   std::vector<Token> tokens;
   std::unique_ptr<ParseNode> root;
   bool ok = ReadAndParse(origin, build_settings, record, &tokens, &root, err);
 
+  FileLoadCallback first_callback;
   std::vector<FileLoadCallback> callbacks;
   const ParseNode* loaded_root = nullptr;
   {
@@ -209,15 +221,17 @@ bool InputFileStore::LoadFile(const LocationRange& origin,
       record->root = std::move(root);
       loaded_root = record->root.get();
     } else {
-      record->stored_error = *err;
+      record->stored_error = std::make_unique<Err>(*err);
       // The tree must go before the tokens it points into.
       root.reset();
     }
     if (record->completion_event) record->completion_event->Signal();
+    first_callback.swap(record->first_callback);
     callbacks.swap(record->queued_callbacks);
   }
 
   if (ok) {
+    if (first_callback) first_callback(loaded_root);
     for (FileLoadCallback& callback : callbacks) callback(loaded_root);
   }
   return ok;
@@ -229,7 +243,7 @@ bool InputFileStore::ReadAndParse(const LocationRange& origin,
                                   InputFileRecord* record,
                                   std::vector<Token>* tokens,
                                   std::unique_ptr<ParseNode>* root, Err* err) {
-  InputFile* file = &record->file;
+  InputFile* file = record->file.get();
   const std::string& name = file->name();
   if (g_scheduler->verbose_logging()) {
     std::string text = name;

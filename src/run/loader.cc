@@ -1,7 +1,9 @@
 #include "run/loader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/logging.h"
@@ -18,8 +20,45 @@
 
 const int kDefaultToolchainPropertyKey = 0;
 
+namespace {
+
+constexpr std::string_view kBuildFileName = "BUILD.qb";
+
+// Whether `dir` is an absolute directory that normalising leaves as it is:
+// '/'-separated, ending in '/', with no empty, "." or ".." component after
+// its "/" or "//" start. Label directories always are.
+bool IsNormalAbsoluteDir(std::string_view dir) {
+  if (dir.empty() || dir.front() != '/' || dir.back() != '/') return false;
+  size_t start = dir.size() >= 2 && dir[1] == '/' ? 2 : 1;
+  for (size_t i = start; i < dir.size(); ++i) {
+    char c = dir[i];
+    if (c == '\\') return false;
+    if (c != '/') continue;
+    std::string_view component = dir.substr(start, i - start);
+    if (component.empty() || component == "." || component == "..")
+      return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 SourceFile BuildFileForDir(const SourceDir& dir) {
-  return SourceFile(dir.value() + "BUILD.qb");
+  const std::string& text = dir.value();
+  // A run asks for thousands of these, most of them on the main thread
+  // while the workers wait: a normal directory needs neither a heap copy
+  // nor another normalising pass.
+  char buffer[256];
+  if (text.size() + kBuildFileName.size() <= sizeof(buffer) &&
+      IsNormalAbsoluteDir(text)) {
+    std::memcpy(buffer, text.data(), text.size());
+    std::memcpy(buffer + text.size(), kBuildFileName.data(),
+                kBuildFileName.size());
+    return SourceFile::FromNormalized(
+        std::string_view(buffer, text.size() + kBuildFileName.size()));
+  }
+  return SourceFile(text + std::string(kBuildFileName));
 }
 
 Loader::Loader() = default;
@@ -290,7 +329,7 @@ void LoaderImpl::ScheduleBuildFile(const Settings* settings,
   auto self = std::static_pointer_cast<LoaderImpl>(shared_from_this());
   bool scheduled = g_scheduler->input_file_store()->AsyncLoadFile(
       origin, settings->build_settings(), file,
-      [self, settings, file](const ParseNode* root) {
+      [self = std::move(self), settings, file](const ParseNode* root) {
         self->RunBuildFile(settings, file, root);
       },
       ahead);
