@@ -35,6 +35,23 @@ void AppendDirSlash(std::string* path) {
 
 }  // namespace
 
+bool IsNormalAbsolutePath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  size_t start = StartsWithTwoSlashes(path) ? 2 : 1;
+  for (size_t i = start; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') {
+      if (path[i] == '\\') return false;
+      continue;
+    }
+    std::string_view component = path.substr(start, i - start);
+    // An empty component is a doubled separator, or the trailing one.
+    if (component.empty() && i < path.size()) return false;
+    if (component == "." || component == "..") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
 void NormalizePathInPlace(std::string* path, std::string_view source_root) {
   std::string& p = *path;
 

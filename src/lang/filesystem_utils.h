@@ -22,6 +22,12 @@ inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 void NormalizePathInPlace(std::string* path,
                           std::string_view source_root = std::string_view());
 
+// Whether an absolute path (starting "/" or "//") is normal as written, with
+// a trailing '/' or not: no empty, "." or ".." component and no '\\', so
+// that normalising it changes nothing. Label directories nearly always are,
+// and checking is cheaper than normalising a copy.
+bool IsNormalAbsolutePath(std::string_view path);
+
 // Resolves `input` against `current_dir` into a normalised source-absolute or
 // system-absolute text; a directory (`as_file` false) ends in '/'. Relative
 // inputs are resolved in the file system, so ".." may leave the source tree.

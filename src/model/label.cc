@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
 #include "lang/value.h"
 
 namespace {
@@ -45,8 +46,8 @@ uint64_t CombineHash(const SourceDir& dir, InternedString name,
 // Lists of labels are made by sizing them first, so a null label must not
 // hash four texts each time.
 uint64_t NullLabelHash() {
-  static const uint64_t hash = CombineHash(SourceDir(), InternedString(),
-                                           SourceDir(), InternedString());
+  static const uint64_t hash =
+      CombineHash(SourceDir(), InternedString(), SourceDir(), InternedString());
   return hash;
 }
 
@@ -64,30 +65,9 @@ bool DirectoryName(const Value& origin, const std::string& dir,
   return true;
 }
 
-// Whether resolving `location` as a directory gives the text itself (with a
-// '/' appended): a source-absolute path whose components are all ordinary
-// names, so that normalising leaves it as it is. Most labels in build files
+// The directory of a source-absolute `location` that normalising leaves as
+// it is: the text itself with a '/' appended. Most labels in build files
 // look like that, and they skip building and normalising a copy.
-bool IsPlainSourceAbsoluteDir(std::string_view location) {
-  if (location.size() < 3 || location[0] != '/' || location[1] != '/')
-    return false;
-  size_t component_begin = 2;
-  for (size_t i = 2; i <= location.size(); ++i) {
-    if (i < location.size() && location[i] != '/') {
-      if (location[i] == '\\') return false;
-      continue;
-    }
-    std::string_view component =
-        location.substr(component_begin, i - component_begin);
-    // An empty component is a doubled separator, or the trailing one.
-    if (component.empty() && i < location.size()) return false;
-    if (component == "." || component == "..") return false;
-    component_begin = i + 1;
-  }
-  return true;
-}
-
-// The directory of a plain source-absolute `location` (see above).
 SourceDir PlainDirWithSlash(std::string_view location) {
   if (location.back() == '/') return SourceDir(location);
   // Short paths get their '/' on the stack instead of in a new string.
@@ -148,7 +128,7 @@ bool ResolveLabelString(const SourceDir& current_dir,
       return false;
     }
     *out_dir = current_dir;
-  } else if (IsPlainSourceAbsoluteDir(location)) {
+  } else if (location.starts_with("//") && IsNormalAbsolutePath(location)) {
     *out_dir = PlainDirWithSlash(location);
     if (name.empty() && !DirectoryName(origin, out_dir->value(), &name, err))
       return false;

@@ -8,6 +8,7 @@
 
 #include "base/logging.h"
 #include "lang/err.h"
+#include "lang/filesystem_utils.h"
 #include "lang/parse_tree.h"
 #include "model/build_settings.h"
 #include "model/toolchain.h"
@@ -24,24 +25,6 @@ namespace {
 
 constexpr std::string_view kBuildFileName = "BUILD.qb";
 
-// Whether `dir` is an absolute directory that normalising leaves as it is:
-// '/'-separated, ending in '/', with no empty, "." or ".." component after
-// its "/" or "//" start. Label directories always are.
-bool IsNormalAbsoluteDir(std::string_view dir) {
-  if (dir.empty() || dir.front() != '/' || dir.back() != '/') return false;
-  size_t start = dir.size() >= 2 && dir[1] == '/' ? 2 : 1;
-  for (size_t i = start; i < dir.size(); ++i) {
-    char c = dir[i];
-    if (c == '\\') return false;
-    if (c != '/') continue;
-    std::string_view component = dir.substr(start, i - start);
-    if (component.empty() || component == "." || component == "..")
-      return false;
-    start = i + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 SourceFile BuildFileForDir(const SourceDir& dir) {
@@ -51,7 +34,7 @@ SourceFile BuildFileForDir(const SourceDir& dir) {
   // nor another normalising pass.
   char buffer[256];
   if (text.size() + kBuildFileName.size() <= sizeof(buffer) &&
-      IsNormalAbsoluteDir(text)) {
+      IsNormalAbsolutePath(text) && text.back() == '/') {
     std::memcpy(buffer, text.data(), text.size());
     std::memcpy(buffer + text.size(), kBuildFileName.data(),
                 kBuildFileName.size());
