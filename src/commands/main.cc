@@ -33,10 +33,13 @@ constexpr char kHelpCommand[] = "help";
 
 // glibc grows a worker thread's heap a few pages at a time, each step an
 // mprotect that takes the process-wide memory-map lock: with every worker
-// allocating at once, thousands of them queue behind each other. A large
-// top pad maps each new heap read-write in one step. Only address space is
-// reserved; pages still become resident when first touched, in huge pages
-// where the kernel grants them (the workers advise their own heaps).
+// allocating at once, thousands of them queue behind each other. A top pad
+// as large as a thread's heap (64 MiB) maps each new one read-write whole,
+// in one step: past a smaller pad the heap would grow page by page again,
+// and the pages at the moving end of its mapping could only be small ones.
+// Only address space is reserved; pages still become resident when first
+// touched, in huge pages where the kernel grants them (the workers advise
+// their own heaps).
 //
 // Setting the pad also fixes the mmap threshold at its smallest, 128 KiB,
 // where glibc would otherwise raise it as large blocks are freed: every
@@ -46,7 +49,7 @@ constexpr char kHelpCommand[] = "help";
 // the heaps instead and are reused.
 void TuneAllocator() {
 #if defined(__GLIBC__)
-  mallopt(M_TOP_PAD, 32 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
   AdviseHugePagesForMainHeap();
