@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,10 @@ struct GenState {
   // making one in a shared parent queue on its lock.
   bool make_directories = false;
   DirectoryMaker directories;
+  // Targets outside the default toolchain whose directory was asked for
+  // when they were defined: they must not be asked for again as they
+  // resolve. Main thread only.
+  std::unordered_set<const Target*> directory_asked;
 };
 
 int64_t ElapsedMilliseconds(int64_t start_ns) {
@@ -227,15 +232,37 @@ void WriteTargetRulesTask(GenState* state, const Target* target) {
   state->rules[target->toolchain()].emplace_back(target, std::move(text));
 }
 
+// Asks for the directory of `target`'s own file, if it has one.
+void AskForTargetDirectory(GenState* state, const Target* target) {
+  std::string own_file = NinjaTargetWriter::OwnNinjaFilePath(target);
+  if (!own_file.empty()) state->directories.Add(PathDirName(own_file));
+}
+
+// Main thread: called for each item that is to be generated when it is
+// defined. Its writer is certain to run if the run succeeds, and build
+// files load far ahead of resolving: asking for the directory now gives the
+// maker most of the run to make it before the writer comes.
+void AskForDefinedTargetDirectory(GenState* state,
+                                  const BuilderRecord* record) {
+  if (!state->make_directories || !state->directories.accepting()) return;
+  const Target* target = record->item()->AsTarget();
+  if (!target) return;
+  AskForTargetDirectory(state, target);
+  if (!target->settings()->is_default()) state->directory_asked.insert(target);
+}
+
 // Main thread: called for each resolved item that is to be generated.
 void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
   const Item* item = record->item();
   const Target* target = item ? item->AsTarget() : nullptr;
   if (!target) return;
-  if (state->make_directories && state->directories.accepting()) {
-    std::string own_file = NinjaTargetWriter::OwnNinjaFilePath(target);
-    if (!own_file.empty()) state->directories.Add(PathDirName(own_file));
-  }
+  // A target of the default toolchain is to be generated from its
+  // definition on, so its directory was asked for then; another one only
+  // when it was wanted by then.
+  if (state->make_directories && state->directories.accepting() &&
+      !target->settings()->is_default() &&
+      state->directory_asked.count(target) == 0)
+    AskForTargetDirectory(state, target);
   g_scheduler->ScheduleWorkAhead(
       [state, target] { WriteTargetRulesTask(state, target); });
 }
@@ -678,6 +705,9 @@ int RunGenCommandWithCommandLine(const std::vector<std::string>& args,
   state.make_directories = WorkerThreadCount(command_line) > 1;
   setup->builder().set_resolved_callback([&state](const BuilderRecord* record) {
     ScheduleTargetWrite(&state, record);
+  });
+  setup->builder().set_defined_callback([&state](const BuilderRecord* record) {
+    AskForDefinedTargetDirectory(&state, record);
   });
   if (!setup->Run(command_line)) return 1;
   state.directories.Stop();

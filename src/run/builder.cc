@@ -136,6 +136,8 @@ void Builder::ItemDefined(std::unique_ptr<Item> item) {
         case ItemType::Unknown:
           break;
       }
+      if (record->should_generate() && defined_callback_)
+        defined_callback_(record);
     }
   }
 

@@ -30,6 +30,9 @@ class Builder {
  public:
   // Called once for each record that is both to be generated and resolved.
   using ResolvedCallback = std::function<void(const BuilderRecord*)>;
+  // Called once for each item that is to be generated as soon as it is
+  // defined, before it resolves.
+  using DefinedCallback = std::function<void(const BuilderRecord*)>;
   // Each record lives in its node: one allocation per label.
   using RecordMap = std::map<Label, BuilderRecord>;
 
@@ -64,6 +67,9 @@ class Builder {
 
   void set_resolved_callback(ResolvedCallback callback) {
     resolved_callback_ = std::move(callback);
+  }
+  void set_defined_callback(DefinedCallback callback) {
+    defined_callback_ = std::move(callback);
   }
 
   // The steps below are public for the post-run checks and tests.
@@ -135,6 +141,7 @@ class Builder {
   // By the interned text of the directory.
   std::unordered_map<const std::string*, SourceFile> build_files_;
   ResolvedCallback resolved_callback_;
+  DefinedCallback defined_callback_;
 };
 
 #endif  // RUN_BUILDER_H_

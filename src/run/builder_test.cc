@@ -257,6 +257,39 @@ TEST_F(BuilderTest, ResolvedCallbackWhicheverComesSecond) {
             target->toolchain());
 }
 
+// The defined callback reports what is to be generated at the moment of its
+// definition, before it resolves: everything of the default toolchain, and
+// of another only what was wanted by then. Wanted later, an item is left to
+// the resolved callback; a second definition reports nothing.
+TEST_F(BuilderTest, DefinedCallbackForWhatIsWantedByThen) {
+  std::vector<std::string> defined;
+  builder_.set_defined_callback([this, &defined](const BuilderRecord* record) {
+    EXPECT_FALSE(record->resolved());
+    defined.push_back(record->label().GetUserVisibleName(false));
+    resolved_.push_back("(defined)");
+  });
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), setup_.toolchain_label()));
+  builder_.ItemDefined(
+      MakeToolchain(*setup_.settings(), OtherToolchainLabel()));
+  builder_.ItemDefined(MakeGroup(other_settings_, "//b/", "b"));
+  EXPECT_EQ(std::vector<std::string>{"//toolchain:default"}, defined);
+
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//a/", "a",
+                                 {LabelIn(other_settings_, "//b/", "b"),
+                                  LabelIn(other_settings_, "//c/", "c")}));
+  builder_.ItemDefined(MakeGroup(other_settings_, "//c/", "c"));
+  builder_.ItemDefined(MakeGroup(*setup_.settings(), "//a/", "a"));
+  EXPECT_EQ((std::vector<std::string>{"//toolchain:default", "//a:a", "//c:c"}),
+            defined);
+  // Each is reported defined before it is reported resolved.
+  EXPECT_EQ((std::vector<std::string>{"(defined)", "//toolchain:default",
+                                      "//b:b", "//toolchain:other",
+                                      "(defined)", "(defined)", "//c:c",
+                                      "//a:a"}),
+            resolved_);
+}
+
 // Waiters resolve in label order, each followed by its own waiters,
 // whatever order their files happened to be defined in.
 TEST_F(BuilderTest, WaitersResolveInLabelOrder) {

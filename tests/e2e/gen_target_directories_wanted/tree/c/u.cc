@@ -1,0 +1,1 @@
+int u() { return 0; }

@@ -1,0 +1,1 @@
+int tool() { return 0; }

@@ -1,0 +1,1 @@
+int l() { return 0; }
