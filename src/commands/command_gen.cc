@@ -1,6 +1,8 @@
 #include "commands/command_gen.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -368,14 +370,54 @@ struct Leftovers {
   ToolchainRuleMap rules;
 };
 
+// Tasks posted to a pool, some by other tasks of the set, and waited for
+// together: a task that posts more is still unfinished while it posts, so
+// the count reaches zero only once the last of them is done.
+class TaskSet {
+ public:
+  explicit TaskSet(WorkerPool* pool) : pool_(pool) {}
+
+  void Post(Task task) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++unfinished_;
+    }
+    pool_->PostTask([this, task = std::move(task)]() mutable {
+      {
+        // Run and destroyed before the count drops, so whatever it owns is
+        // gone when the waiter returns.
+        Task running = std::move(task);
+        running();
+      }
+      // Notified under the lock: the waiter, whose stack holds the set,
+      // cannot return before this task has let go of it.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--unfinished_ == 0) done_.notify_all();
+    });
+  }
+
+  // Not from a task of the pool.
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return unfinished_ == 0; });
+  }
+
+ private:
+  WorkerPool* pool_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  size_t unfinished_ = 0;
+};
+
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
 // graph is complete and read-only by now, so the work that needs the whole
 // graph is shared: one worker writes the toolchain files and another plans
 // build.ninja while this thread runs `meanwhile` and then makes the text of
-// build.ninja.d. build.ninja's pieces are then made side by side on the
-// workers while one of them writes build.ninja.d. build.ninja is written
-// only once the files it names are, and a toolchain file's error is
-// reported before one of build.ninja.
+// build.ninja.d. build.ninja.d is written by whichever of the three is done
+// last, as soon as the toolchain files are written and the plan is known to
+// be sound, while build.ninja's pieces are made side by side on the
+// workers. build.ninja is written only once the files it names are, and a
+// toolchain file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
                                       GenState* state,
@@ -402,21 +444,55 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   bool ninja_ok = false;
   Err ninja_err;
   std::string depfile_text;
-  std::vector<Task> tasks;
-  tasks.push_back([&] {
+  bool depfile_ok = false;
+  Err depfile_err;
+  // Each piece has a slot of its own, so the tasks share nothing; sized by
+  // the plan before its pieces are posted.
+  std::vector<std::string> ninja_pieces;
+
+  // The toolchain files, the plan's check and the depfile's text each
+  // arrive once; the last to arrive writes the depfile, unless a toolchain
+  // file or the plan failed, which leaves it as it was.
+  std::atomic<int> depfile_waits_for{3};
+  auto arrive = [&] {
+    if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1)
+      return;
+    if (toolchains_ok && ninja_ok) {
+      depfile_ok = WriteBuildNinjaDepfileText(build_settings, depfile_text,
+                                              &depfile_err);
+    }
+  };
+
+  TaskSet tasks(pool);
+  tasks.Post([&] {
     OrderTargetRules(all_targets, &state->rules);
     toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
                                              &toolchains_err);
+    arrive();
   });
-  tasks.push_back([&] { ninja_ok = writer->PlanNinja(&ninja_err); });
-  pool->RunTasksAndWait(std::move(tasks), [&] {
-    // `meanwhile` first: what it hands to the workers starts the sooner.
-    if (meanwhile) meanwhile();
-    writer->set_dependency_files(BuildNinjaDependencyFiles());
-    writer->PlanDepfile();
-    for (size_t i = 0; i < writer->depfile_piece_count(); ++i)
-      writer->AppendDepfilePiece(i, &depfile_text);
+  tasks.Post([&] {
+    ninja_ok = writer->CheckNinjaPlan(&ninja_err);
+    if (ninja_ok) {
+      writer->FinishNinjaPlan();
+      ninja_pieces.resize(writer->ninja_piece_count());
+      for (size_t i = 0; i < ninja_pieces.size(); ++i) {
+        tasks.Post([writer, i, &ninja_pieces] {
+          writer->AppendNinjaPiece(i, &ninja_pieces[i]);
+        });
+      }
+    }
+    // After the posts: the depfile's write, when it falls to this task, is
+    // then made while the pieces are.
+    arrive();
   });
+  // `meanwhile` first: what it hands to the workers starts the sooner.
+  if (meanwhile) meanwhile();
+  writer->set_dependency_files(BuildNinjaDependencyFiles());
+  writer->PlanDepfile();
+  for (size_t i = 0; i < writer->depfile_piece_count(); ++i)
+    writer->AppendDepfilePiece(i, &depfile_text);
+  arrive();
+  tasks.Wait();
 
   if (!toolchains_ok) {
     *err = std::move(toolchains_err);
@@ -426,23 +502,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(ninja_err);
     return false;
   }
-
-  // Each piece has a slot of its own, so the tasks share nothing.
-  std::vector<std::string> ninja_pieces(writer->ninja_piece_count());
-  bool depfile_ok = false;
-  Err depfile_err;
-  std::vector<Task> piece_tasks;
-  piece_tasks.push_back([&] {
-    depfile_ok =
-        WriteBuildNinjaDepfileText(build_settings, depfile_text, &depfile_err);
-  });
-  for (size_t i = 0; i < ninja_pieces.size(); ++i) {
-    piece_tasks.push_back([writer, i, &ninja_pieces] {
-      writer->AppendNinjaPiece(i, &ninja_pieces[i]);
-    });
-  }
-  pool->RunTasksAndWait(std::move(piece_tasks));
-
   if (!depfile_ok) {
     *err = std::move(depfile_err);
     return false;

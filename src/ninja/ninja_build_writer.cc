@@ -219,6 +219,23 @@ void JoinRelativePath(const std::vector<std::string_view>& from,
 
 }  // namespace
 
+// The default-toolchain targets sorted by the short names they may get, and
+// every name taken so far.
+struct NinjaBuildWriter::PhonyNames {
+  explicit PhonyNames(size_t expected) : written(expected) {}
+
+  // Views of the targets' own texts, or of the writer's name storage where
+  // a name is made: thousands of names are looked up, and copying each
+  // would cost more than the lookups.
+  NameSet written;
+  // Each target by its label's name, and each executable.
+  std::vector<NamedTarget> short_names;
+  std::vector<NamedTarget> exes;
+  std::vector<const Target*> toplevel_targets;
+  std::vector<const Target*> toplevel_dir_targets;
+  const Target* default_target = nullptr;
+};
+
 NinjaBuildWriter::NinjaBuildWriter(
     const BuildSettings* build_settings, std::string regeneration_command,
     ToolchainMap used_toolchains, std::vector<const Target*> all_targets,
@@ -270,13 +287,9 @@ size_t PieceCount(size_t entries) {
 }  // namespace
 
 bool NinjaBuildWriter::PlanNinja(Err* err) {
-  std::ostringstream head;
-  WriteNinjaRules(head);
-  head << "\n";
-  WriteAllPools(head);
-  if (!WriteSubninjas(head, err)) return false;
-  ninja_head_ = std::move(head).str();
-  return PlanPhonyAndAllRules(err);
+  if (!CheckNinjaPlan(err)) return false;
+  FinishNinjaPlan();
+  return true;
 }
 
 // The head, the phony rules, the "build all" list, then the tail.
@@ -433,42 +446,39 @@ bool NinjaBuildWriter::WriteSubninjas(std::ostream& out, Err* err) const {
   return true;
 }
 
-// The default-toolchain targets sorted by the short names they may get, and
-// every name taken so far.
-struct NinjaBuildWriter::PhonyNames {
-  explicit PhonyNames(size_t expected) : written(expected) {}
+bool NinjaBuildWriter::CheckNinjaPlan(Err* err) {
+  phony_names_.reset();
+  std::ostringstream head;
+  WriteNinjaRules(head);
+  head << "\n";
+  WriteAllPools(head);
+  if (!WriteSubninjas(head, err)) return false;
+  ninja_head_ = std::move(head).str();
 
-  // Views of the targets' own texts, or of the writer's name storage where
-  // a name is made: thousands of names are looked up, and copying each
-  // would cost more than the lookups.
-  NameSet written;
-  // Each target by its label's name, and each executable.
-  std::vector<NamedTarget> short_names;
-  std::vector<NamedTarget> exes;
-  std::vector<const Target*> toplevel_targets;
-  std::vector<const Target*> toplevel_dir_targets;
-  const Target* default_target = nullptr;
-};
-
-bool NinjaBuildWriter::PlanPhonyAndAllRules(Err* err) {
   // A name goes to the first phase that claims it, so the order of the
   // phases decides which target gets a short name: the outputs come first
   // (a phony rule must not shadow a file), then targets at the top of the
   // tree, targets named like their top-level directory, unique executables
   // and unique names, and last each target's full label and directory name.
+  // Only the outputs can clash, so they are all the check needs.
   size_t expected = 1;
   for (const Target* target : default_toolchain_targets_)
     expected += target->computed_outputs().size() + 4;
-  PhonyNames names(expected);
+  auto names = std::make_unique<PhonyNames>(expected);
   phony_rules_.clear();
   phony_name_storage_.clear();
-  if (!CollectPhonyNames(&names, err)) return false;
-  ClaimShortPhonyNames(&names);
-  ClaimLongPhonyNames(&names);
-  std::ostringstream tail;
-  WriteDefault(names, tail);
-  ninja_tail_ = std::move(tail).str();
+  if (!CollectPhonyNames(names.get(), err)) return false;
+  phony_names_ = std::move(names);
   return true;
+}
+
+void NinjaBuildWriter::FinishNinjaPlan() {
+  std::unique_ptr<PhonyNames> names = std::move(phony_names_);
+  ClaimShortPhonyNames(names.get());
+  ClaimLongPhonyNames(names.get());
+  std::ostringstream tail;
+  WriteDefault(*names, tail);
+  ninja_tail_ = std::move(tail).str();
 }
 
 bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {

@@ -72,6 +72,11 @@ class NinjaBuildWriter {
   // text of WriteNinja or WriteDepfile. The two plans are independent.
   // False with `err` set as WriteNinja.
   bool PlanNinja(Err* err);
+  // PlanNinja in two steps: the first finds every error the plan can
+  // report, so that what waits only for the plan to be sound need not wait
+  // for the second, which settles the rest and cannot fail.
+  bool CheckNinjaPlan(Err* err);
+  void FinishNinjaPlan();
   size_t ninja_piece_count() const;
   void WriteNinjaPiece(size_t index, std::ostream& out) const;
   void PlanDepfile();
@@ -86,11 +91,8 @@ class NinjaBuildWriter {
   void WriteNinjaRules(std::ostream& out) const;
   void WriteAllPools(std::ostream& out) const;
   bool WriteSubninjas(std::ostream& out, Err* err) const;
-  // Decides the short phony names, "all" and the default target in the
-  // phases below. False with `err` set for two targets sharing an output.
-  bool PlanPhonyAndAllRules(Err* err);
-
-  // Shared by the phases; defined with them.
+  // Shared by the phases that decide the short phony names, "all" and the
+  // default target; defined with them.
   struct PhonyNames;
   // Takes the outputs as names and sorts the targets by the names they may
   // get. False with `err` set for a repeated output.
@@ -126,6 +128,8 @@ class NinjaBuildWriter {
   std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
   std::deque<std::string> phony_name_storage_;
   std::string ninja_tail_;
+  // Between CheckNinjaPlan and FinishNinjaPlan: the names taken so far.
+  std::unique_ptr<PhonyNames> phony_names_;
   // Made by PlanDepfile: the files in order, each once, the build
   // directory they are written relative to and its components (views of
   // it), split once instead of again for each file.

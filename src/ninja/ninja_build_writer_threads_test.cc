@@ -123,6 +123,33 @@ TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
   EXPECT_NE(std::string::npos, serial_depfile.str().find("dir199/BUILD.qb"));
 }
 
+// The plan's check and its finish on different workers, one after the
+// other, as gen runs them: the same text as the whole plan on one thread.
+TEST_F(NinjaBuildWriterThreadsTest, PlanInTwoStepsOnTwoWorkersMatchesOneThread) {
+  std::ostringstream serial_ninja;
+  std::ostringstream serial_depfile;
+  Err err;
+  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
+      << err.message();
+
+  WorkerPool pool(2);
+  std::ostringstream unused;
+  std::unique_ptr<NinjaBuildWriter> writer = MakeWriter(unused, unused);
+  bool checked = false;
+  std::vector<Task> check;
+  check.push_back([&] { checked = writer->CheckNinjaPlan(&err); });
+  pool.RunTasksAndWait(std::move(check));
+  ASSERT_TRUE(checked) << err.message();
+  std::vector<Task> finish;
+  finish.push_back([&] { writer->FinishNinjaPlan(); });
+  pool.RunTasksAndWait(std::move(finish));
+
+  std::string joined;
+  for (size_t i = 0; i < writer->ninja_piece_count(); ++i)
+    writer->AppendNinjaPiece(i, &joined);
+  EXPECT_EQ(serial_ninja.str(), joined);
+}
+
 // Gen's way: the plans on one thread, then every piece on its own task on
 // several workers, joined in index order. Enough targets and files for many
 // pieces of each kind, so that neighbouring pieces run at the same time.
