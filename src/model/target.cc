@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -97,9 +98,9 @@ bool IsSubrange(const TargetRange& part, const TargetRange& whole) {
       low += step;
       step *= 2;
     }
-    const Target* const* high =
-        static_cast<size_t>(whole.end - low) > step ? low + step + 1
-                                                    : whole.end;
+    const Target* const* high = static_cast<size_t>(whole.end - low) > step
+                                    ? low + step + 1
+                                    : whole.end;
     at = std::lower_bound(low, high, wanted, AddressLess);
     if (at == whole.end || *at != wanted) return false;
     ++at;
@@ -111,6 +112,10 @@ bool IsSubrange(const TargetRange& part, const TargetRange& whole) {
 // could cost the union's length for each part, quadratic in the number of
 // parts when each brings a target of its own.
 constexpr size_t kMergesInTwos = 8;
+
+// How far ahead, and how much of each, the many-parts union asks for parts.
+constexpr size_t kPrefetchParts = 4;
+constexpr ptrdiff_t kPrefetchBytes = 512;
 
 // The union of `parts` (nonempty), in address order, each target once. It
 // is either one of the parts, when that one holds all the others, or
@@ -126,7 +131,18 @@ TargetRange UnionOfSortedRanges(std::vector<TargetRange>* parts) {
     seen.NextWalk();
     std::vector<const Target*>& into = buffers[0];
     into.clear();
-    for (const TargetRange& part : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const TargetRange& part = list[i];
+      // The lists lie all over the heap, mostly out of cache: ask for the
+      // part a few ahead while this one is read.
+      if (i + kPrefetchParts < list.size()) {
+        const TargetRange& ahead = list[i + kPrefetchParts];
+        const char* from = reinterpret_cast<const char*>(ahead.begin);
+        const ptrdiff_t bytes = std::min<ptrdiff_t>(
+            reinterpret_cast<const char*>(ahead.end) - from, kPrefetchBytes);
+        for (ptrdiff_t at = 0; at < bytes; at += 64)
+          __builtin_prefetch(from + at);
+      }
       for (const Target* const* it = part.begin; it != part.end; ++it) {
         bool& met = seen.At((*it)->dense_id());
         if (met) continue;
