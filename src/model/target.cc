@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -10,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/hash_slot_table.h"
 #include "lang/err.h"
 #include "model/build_settings.h"
 #include "model/config.h"
+#include "model/dense_stamp_table.h"
 #include "model/resolution_services.h"
 #include "model/settings.h"
 #include "model/shared_list_walk.h"
@@ -69,6 +70,109 @@ bool MatchesAny(const std::vector<LabelPattern>& patterns, const Label& label) {
     if (pattern.Matches(label)) return true;
   }
   return false;
+}
+
+// A run of targets in address order, each once.
+struct TargetRange {
+  const Target* const* begin;
+  const Target* const* end;
+  size_t size() const { return static_cast<size_t>(end - begin); }
+};
+
+bool AddressLess(const Target* a, const Target* b) {
+  return std::less<const Target*>()(a, b);
+}
+
+// Whether every target of `part` is in `whole`. Galloping from the last
+// match keeps a small part against a long whole at about |part| * log of
+// the gap, and a part that repeats the whole at one pass over both.
+bool IsSubrange(const TargetRange& part, const TargetRange& whole) {
+  if (part.size() > whole.size()) return false;
+  const Target* const* at = whole.begin;
+  for (const Target* const* it = part.begin; it != part.end; ++it) {
+    const Target* wanted = *it;
+    size_t step = 1;
+    const Target* const* low = at;
+    while (static_cast<size_t>(whole.end - low) > step &&
+           AddressLess(low[step], wanted)) {
+      low += step;
+      step *= 2;
+    }
+    const Target* const* high = static_cast<size_t>(whole.end - low) > step
+                                    ? low + step + 1
+                                    : whole.end;
+    at = std::lower_bound(low, high, wanted, AddressLess);
+    if (at == whole.end || *at != wanted) return false;
+    ++at;
+  }
+  return true;
+}
+
+// Up to this many parts are merged two at a time; merging more that way
+// could cost the union's length for each part, quadratic in the number of
+// parts when each brings a target of its own.
+constexpr size_t kMergesInTwos = 8;
+
+// How far ahead, and how much of each, the many-parts union asks for parts.
+constexpr size_t kPrefetchParts = 4;
+constexpr ptrdiff_t kPrefetchBytes = 512;
+
+// The union of `parts` (nonempty), in address order, each target once. It
+// is either one of the parts, when that one holds all the others, or
+// storage of this thread that the next call reuses. Reorders `parts`.
+TargetRange UnionOfSortedRanges(std::vector<TargetRange>* parts) {
+  thread_local std::vector<const Target*> buffers[2];
+  std::vector<TargetRange>& list = *parts;
+  if (list.size() > kMergesInTwos) {
+    // Many parts, most of them repeating what came before: a mark per
+    // target tells what is new at the cost of one look-up each, and only
+    // the few distinct targets are sorted.
+    thread_local DenseStampTable<bool> seen;
+    seen.NextWalk();
+    std::vector<const Target*>& into = buffers[0];
+    into.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const TargetRange& part = list[i];
+      // The lists lie all over the heap, mostly out of cache: ask for the
+      // part a few ahead while this one is read.
+      if (i + kPrefetchParts < list.size()) {
+        const TargetRange& ahead = list[i + kPrefetchParts];
+        const char* from = reinterpret_cast<const char*>(ahead.begin);
+        const ptrdiff_t bytes = std::min<ptrdiff_t>(
+            reinterpret_cast<const char*>(ahead.end) - from, kPrefetchBytes);
+        for (ptrdiff_t at = 0; at < bytes; at += 64)
+          __builtin_prefetch(from + at);
+      }
+      for (const Target* const* it = part.begin; it != part.end; ++it) {
+        bool& met = seen.At((*it)->dense_id());
+        if (met) continue;
+        met = true;
+        into.push_back(*it);
+      }
+    }
+    std::sort(into.begin(), into.end(), AddressLess);
+    return {into.data(), into.data() + into.size()};
+  }
+  // From the largest part on, most parts add nothing to the union so far:
+  // what is below one dependency is mostly below its siblings too.
+  auto largest = std::max_element(
+      list.begin(), list.end(), [](const TargetRange& a, const TargetRange& b) {
+        return a.size() < b.size();
+      });
+  std::iter_swap(list.begin(), largest);
+  TargetRange whole = list.front();
+  int merges = 0;
+  for (size_t i = 1; i < list.size(); ++i) {
+    const TargetRange& part = list[i];
+    if (IsSubrange(part, whole)) continue;
+    std::vector<const Target*>& into = buffers[merges++ % 2];
+    into.clear();
+    into.reserve(whole.size() + part.size());
+    std::set_union(whole.begin, whole.end, part.begin, part.end,
+                   std::back_inserter(into), AddressLess);
+    whole = {into.data(), into.data() + into.size()};
+  }
+  return whole;
 }
 
 // Resolution reads each dependency in several passes, and on a large graph
@@ -510,16 +614,19 @@ void Target::InheritLibrariesFrom(const Target* dep, bool is_public) {
 }
 
 void Target::PullRecursiveHardDeps() {
-  // What each dependency contributes, duplicates and all: a target with
-  // thousands of dependencies sees the same few actions thousands of times,
-  // so they are told apart by a hash table that stays in cache rather than
-  // by a tree walked for every one.
-  std::vector<const Target*> found;
-  size_t contributors = 0;
-  ForEachLinkedDep(this, [this, &found, &contributors](const Target* dep) {
+  // Every part is in address order, each target once: a dependency's own
+  // list, or the dependencies that count themselves. Most targets take a
+  // few parts that mostly repeat each other (what is below one dependency
+  // is below its siblings too), so the parts are merged rather than
+  // concatenated and sorted again, and one part that holds all the others
+  // is copied as it is.
+  thread_local std::vector<TargetRange> parts;
+  thread_local std::vector<const Target*> themselves;
+  parts.clear();
+  themselves.clear();
+  ForEachLinkedDep(this, [this](const Target* dep) {
     if (IsHardDependency() || dep->IsHardDependency()) {
-      found.push_back(dep);
-      ++contributors;
+      themselves.push_back(dep);
       return;
     }
     if (dep->recursive_hard_deps_.empty()) return;
@@ -528,28 +635,24 @@ void Target::PullRecursiveHardDeps() {
     if (dep->IsBinary() && !dep->all_headers_public() &&
         dep->public_headers().empty())
       return;
-    found.insert(found.end(), dep->recursive_hard_deps_.begin(),
-                 dep->recursive_hard_deps_.end());
-    ++contributors;
+    const std::vector<const Target*>& list = dep->recursive_hard_deps_;
+    parts.push_back({list.data(), list.data() + list.size()});
   });
-  // One dependency's list is already in order, each once.
-  if (contributors > 1) {
-    HashSlotTable seen;
-    size_t kept = 0;
-    for (const Target* target : found) {
-      uint64_t address = reinterpret_cast<uintptr_t>(target);
-      uint64_t hash = HashPointer(target);
-      HashSlotTable::Slot* slot = seen.Find(
-          hash, [address](uint64_t payload) { return payload == address; });
-      if (slot->payload != 0) continue;
-      seen.Insert(slot, hash, address);
-      found[kept++] = target;
-    }
-    found.resize(kept);
-    std::sort(found.begin(), found.end(), std::less<const Target*>());
+  if (!themselves.empty()) {
+    std::sort(themselves.begin(), themselves.end(), std::less<const Target*>());
+    themselves.erase(std::unique(themselves.begin(), themselves.end()),
+                     themselves.end());
+    parts.push_back({themselves.data(), themselves.data() + themselves.size()});
   }
-  found.shrink_to_fit();
-  recursive_hard_deps_ = std::move(found);
+  recursive_hard_deps_.clear();
+  if (parts.empty()) {
+    recursive_hard_deps_.shrink_to_fit();
+    return;
+  }
+  const TargetRange whole = UnionOfSortedRanges(&parts);
+  // Sized exactly: the lists of all targets stay in memory to the end.
+  recursive_hard_deps_.assign(whole.begin, whole.end);
+  recursive_hard_deps_.shrink_to_fit();
 }
 
 bool Target::HasRecursiveHardDep(const Target* dep) const {

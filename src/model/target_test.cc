@@ -714,6 +714,110 @@ TEST_F(TargetTest, HardDependenciesMergedOnce) {
   EXPECT_EQ(expected, HardDeps(below));
 }
 
+TEST_F(TargetTest, HardDependenciesOfOverlappingLists) {
+  // Actions numbered in address order, so that the lists below interleave,
+  // nest and repeat one another as written.
+  constexpr int kActions = 24;
+  std::vector<Target*> actions;
+  for (int i = 0; i < kActions; ++i) {
+    std::string dir = "//a" + std::to_string(i) + "/";
+    Target* action = Add(dir, "gen", OutputType::Action);
+    action->action_values().outputs =
+        ParseTestList({"//out/Debug/a" + std::to_string(i) + ".h"});
+    Resolve(action);
+    actions.push_back(action);
+  }
+  std::sort(actions.begin(), actions.end(), std::less<const Target*>());
+
+  struct Case {
+    const char* what;
+    // The actions of each library the top target depends on.
+    std::vector<std::vector<int>> libs;
+    // Actions the top target depends on itself.
+    std::vector<int> direct;
+  };
+  const Case kCases[] = {
+      {"interleaved", {{0, 2, 4, 6}, {1, 3, 5, 7}}, {}},
+      {"nested in the largest", {{1, 3}, {0, 1, 2, 3, 4, 5}, {2, 4, 5}}, {}},
+      {"same list thrice", {{5, 9}, {5, 9}, {5, 9}}, {}},
+      {"overlapping in one", {{0, 3, 6}, {1, 3, 7}, {2, 3, 8}, {0, 9}}, {}},
+      {"apart", {{10, 11}, {0, 1}, {22, 23}}, {}},
+      {"two overlapping", {{1, 2, 3}, {3, 4}}, {}},
+      {"largest lacks the last", {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 10}}, {}},
+      {"largest lacks the first", {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 2}}, {}},
+      {"far apart in a long list",
+       {{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+         12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
+        {1, 17, 22},
+        {0, 22},
+        {16, 23}},
+       {}},
+      {"long list holds the others",
+       {{3, 19, 21},
+        {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+         12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+        {0, 23}},
+       {11}},
+      {"own actions between", {{0, 7}, {3, 4}}, {7, 2, 12}},
+      {"many adding their own",
+       {{23},
+        {0},
+        {22, 1},
+        {2},
+        {21},
+        {3, 20},
+        {4},
+        {19},
+        {5, 18},
+        {6},
+        {17, 7},
+        {8, 16},
+        {9, 15, 10},
+        {0, 23},
+        {10, 11, 12, 13, 14}},
+       {13, 6}},
+      {"many nested",
+       {{4},
+        {4, 5},
+        {3, 4, 5},
+        {3, 4, 5, 6},
+        {2, 3, 4, 5, 6},
+        {2, 3, 4, 5, 6, 7},
+        {1, 2, 3, 4, 5, 6, 7},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+       {}},
+      {"own actions only", {}, {6, 1}},
+      {"one list and a library with none", {{3, 8}, {}}, {}},
+  };
+  int serial = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = "//c" + std::to_string(serial++) + "/";
+    Target* top = Add(dir, "top", OutputType::Group);
+    std::set<const Target*> expected;
+    for (size_t i = 0; i < c.libs.size(); ++i) {
+      Target* lib =
+          Add(dir, "lib" + std::to_string(i), OutputType::StaticLibrary);
+      for (int action : c.libs[i]) {
+        lib->private_deps().push_back(TestDep(actions[action]));
+        expected.insert(actions[action]);
+      }
+      Resolve(lib);
+      top->public_deps().push_back(TestDep(lib));
+    }
+    for (int action : c.direct) {
+      top->private_deps().push_back(TestDep(actions[action]));
+      expected.insert(actions[action]);
+    }
+    Resolve(top);
+    EXPECT_EQ(std::vector<const Target*>(expected.begin(), expected.end()),
+              top->recursive_hard_deps());
+    for (const Target* action : actions)
+      EXPECT_EQ(expected.count(action) == 1, top->HasRecursiveHardDep(action));
+  }
+}
+
 TEST_F(TargetTest, BundleDependencies) {
   Toolchain other(setup_.settings(), Label(SourceDir("//tc/"), "other"), {});
   TestWithScope::SetUpToolchain(&other);
