@@ -74,6 +74,12 @@ class NinjaBuildWriterThreadsTest : public testing::Test {
     targets_.push_back(std::move(target));
   }
 
+  // The texts as one thread writes them, for the workers' to match.
+  void RunOnOneThread(std::ostream& ninja, std::ostream& depfile) {
+    Err err;
+    ASSERT_TRUE(MakeWriter(ninja, depfile)->Run(&err)) << err.message();
+  }
+
   std::unique_ptr<NinjaBuildWriter> MakeWriter(std::ostream& ninja,
                                                std::ostream& depfile) {
     NinjaBuildWriter::ToolchainMap toolchains;
@@ -96,9 +102,7 @@ class NinjaBuildWriterThreadsTest : public testing::Test {
 TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
   std::ostringstream serial_ninja;
   std::ostringstream serial_depfile;
-  Err err;
-  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
-      << err.message();
+  ASSERT_NO_FATAL_FAILURE(RunOnOneThread(serial_ninja, serial_depfile));
 
   WorkerPool pool(2);
   for (int round = 0; round < 5; ++round) {
@@ -128,9 +132,8 @@ TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
 TEST_F(NinjaBuildWriterThreadsTest, PlanInTwoStepsOnTwoWorkersMatchesOneThread) {
   std::ostringstream serial_ninja;
   std::ostringstream serial_depfile;
+  ASSERT_NO_FATAL_FAILURE(RunOnOneThread(serial_ninja, serial_depfile));
   Err err;
-  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
-      << err.message();
 
   WorkerPool pool(2);
   std::ostringstream unused;
@@ -160,9 +163,8 @@ TEST_F(NinjaBuildWriterThreadsTest, PiecesOnManyWorkersMatchOneThread) {
   }
   std::ostringstream serial_ninja;
   std::ostringstream serial_depfile;
+  ASSERT_NO_FATAL_FAILURE(RunOnOneThread(serial_ninja, serial_depfile));
   Err err;
-  ASSERT_TRUE(MakeWriter(serial_ninja, serial_depfile)->Run(&err))
-      << err.message();
 
   WorkerPool pool(4);
   for (int round = 0; round < 5; ++round) {
