@@ -23,15 +23,15 @@
 #include "base/path_util.h"
 #include "commands/query_setup.h"
 #include "commands/switches.h"
-#include "lang/err.h"
-#include "lang/filesystem_utils.h"
-#include "lang/location.h"
 #include "ide/compile_commands_writer.h"
 #include "ide/eclipse_cdt_writer.h"
 #include "ide/json_project_writer.h"
 #include "ide/qt_creator_writer.h"
 #include "ide/visual_studio_writer.h"
 #include "ide/xcode_writer.h"
+#include "lang/err.h"
+#include "lang/filesystem_utils.h"
+#include "lang/location.h"
 #include "lang/source_file.h"
 #include "model/build_settings.h"
 #include "model/label.h"
@@ -455,8 +455,7 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   // file or the plan failed, which leaves it as it was.
   std::atomic<int> depfile_waits_for{3};
   auto arrive = [&] {
-    if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1)
-      return;
+    if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     if (toolchains_ok && ninja_ok) {
       depfile_ok = WriteBuildNinjaDepfileText(build_settings, depfile_text,
                                               &depfile_err);

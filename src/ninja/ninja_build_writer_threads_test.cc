@@ -129,7 +129,8 @@ TEST_F(NinjaBuildWriterThreadsTest, HalvesOnTwoWorkersMatchOneThread) {
 
 // The plan's check and its finish on different workers, one after the
 // other, as gen runs them: the same text as the whole plan on one thread.
-TEST_F(NinjaBuildWriterThreadsTest, PlanInTwoStepsOnTwoWorkersMatchesOneThread) {
+TEST_F(NinjaBuildWriterThreadsTest,
+       PlanInTwoStepsOnTwoWorkersMatchesOneThread) {
   std::ostringstream serial_ninja;
   std::ostringstream serial_depfile;
   ASSERT_NO_FATAL_FAILURE(RunOnOneThread(serial_ninja, serial_depfile));

@@ -284,9 +284,8 @@ TEST_F(BuilderTest, DefinedCallbackForWhatIsWantedByThen) {
             defined);
   // Each is reported defined before it is reported resolved.
   EXPECT_EQ((std::vector<std::string>{"(defined)", "//toolchain:default",
-                                      "//b:b", "//toolchain:other",
-                                      "(defined)", "(defined)", "//c:c",
-                                      "//a:a"}),
+                                      "//b:b", "//toolchain:other", "(defined)",
+                                      "(defined)", "//c:c", "//a:a"}),
             resolved_);
 }
 
