@@ -14,13 +14,24 @@
 #include "base/logging.h"
 #include "base/string_util.h"
 
-WorkerPool::WorkerPool(int thread_count) {
-  StartThreads(std::max(thread_count, 1));
+WorkerPool::WorkerPool(int thread_count)
+    : threads_(std::max(thread_count, 1)),
+      thread_count_(std::max(thread_count, 1)) {
+  // POSIX threads rather than std::thread: a failed start is an error code
+  // here, not an exception escaping from a constructor.
+  pthread_t first;
+  int error =
+      pthread_create(&first, nullptr, &WorkerPool::FirstThreadMain, this);
+  if (error != 0) FailToStart(error);
+  std::lock_guard<std::mutex> lock(mutex_);
+  threads_[0] = first;
 }
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Every handle is known only once the first thread has started them.
+    all_started_cv_.wait(lock, [this] { return all_started_; });
     should_stop_processing_ = true;
   }
   cv_.notify_all();
@@ -101,15 +112,25 @@ void* WorkerPool::ThreadMain(void* pool) {
   return nullptr;
 }
 
-void WorkerPool::StartThreads(int thread_count) {
-  // POSIX threads rather than std::thread: a failed start is an error code
-  // here, not an exception escaping from a constructor.
-  for (int i = 0; i < thread_count; ++i) {
+// static
+void* WorkerPool::FirstThreadMain(void* pool) {
+  static_cast<WorkerPool*>(pool)->StartOtherThreads();
+  return ThreadMain(pool);
+}
+
+void WorkerPool::StartOtherThreads() {
+  for (int i = 1; i < thread_count_; ++i) {
     pthread_t thread;
     int error = pthread_create(&thread, nullptr, &WorkerPool::ThreadMain, this);
-    if (error != 0) FailToStart(i, thread_count, error);
-    threads_.push_back(thread);
+    if (error != 0) FailToStartOther(i, error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_[i] = thread;
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_started_ = true;
+  }
+  all_started_cv_.notify_all();
 }
 
 void WorkerPool::RunWorker() {
@@ -132,23 +153,23 @@ void WorkerPool::RunWorker() {
   }
 }
 
-void WorkerPool::FailToStart(int index, int thread_count, int error) {
-  // The threads already running are idle; end them before leaving so the
-  // exit handlers do not run beside them.
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    should_stop_processing_ = true;
-  }
-  cv_.notify_all();
-  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
-  threads_.clear();
+void WorkerPool::FailToStart(int error) {
+  // No thread runs yet, so the exit handlers run alone.
+  PrintStartFailure(0, error);
+  std::exit(1);
+}
 
+void WorkerPool::FailToStartOther(int index, int error) {
+  PrintStartFailure(index, error);
+  std::_Exit(1);
+}
+
+void WorkerPool::PrintStartFailure(int index, int error) const {
   PrintDecorated("ERROR ", TextDecoration::RedBold, false);
   PrintDecorated("Could not create worker thread " + std::to_string(index + 1) +
-                     " of " + std::to_string(thread_count) + ": " +
+                     " of " + std::to_string(thread_count_) + ": " +
                      std::error_code(error, std::generic_category()).message() +
                      ". Try a smaller --threads value.\n",
                  TextDecoration::Plain, false);
-  std::fflush(stdout);
-  std::exit(1);
+  std::fflush(nullptr);
 }

@@ -17,7 +17,9 @@
 // Within a queue tasks start in posting order; they may finish in any order.
 class WorkerPool {
  public:
-  // Starts exactly `thread_count` threads (at least one).
+  // Starts exactly `thread_count` threads (at least one): the calling thread
+  // starts the first, which starts the others before it takes tasks, so
+  // that the caller does not pay for each. Tasks may be posted at once.
   explicit WorkerPool(int thread_count);
   // Runs every task still queued, then stops and joins the threads.
   ~WorkerPool();
@@ -46,12 +48,26 @@ class WorkerPool {
 
  private:
   static void* ThreadMain(void* pool);
-  void StartThreads(int thread_count);
+  // The first thread's: starts the others, then works.
+  static void* FirstThreadMain(void* pool);
+  void StartOtherThreads();
   void RunWorker();
-  // Stops the threads started so far, reports the failure and exits with 1.
-  [[noreturn]] void FailToStart(int index, int thread_count, int error);
+  // On the constructing thread, when the first thread cannot start: reports
+  // the failure and exits with 1.
+  [[noreturn]] void FailToStart(int error);
+  // On the first thread: reports the failure to start thread `index` and
+  // ends the process with 1 at once, since the thread that made the pool
+  // runs on meanwhile and exit handlers must not run beside it.
+  [[noreturn]] void FailToStartOther(int index, int error);
+  // The words for a failure to start thread `index`.
+  void PrintStartFailure(int index, int error) const;
 
+  // Every thread's handle, filled by the first thread under the lock.
   std::vector<pthread_t> threads_;
+  const int thread_count_;
+  // Set under the lock once the first thread has started all the others.
+  bool all_started_ = false;
+  std::condition_variable all_started_cv_;
   // Queues `task` in `queue` under the lock and wakes one worker.
   void Post(std::deque<Task>* queue, Task task);
 
