@@ -152,6 +152,19 @@ TEST(WorkerPoolTest, TasksPostedAheadStartFirst) {
   EXPECT_EQ((std::vector<int>{10, 11, 12, 0, 1, 2}), order);
 }
 
+// The threads past the first are started by the first; a pool destroyed at
+// once must still wait for them and join every one.
+TEST(WorkerPoolTest, DestroyedRightAfterConstructionJoinsEveryThread) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> runs{0};
+    {
+      WorkerPool pool(8);
+      if (round % 2) pool.PostTask([&] { ++runs; });
+    }
+    EXPECT_EQ(round % 2, runs.load());
+  }
+}
+
 TEST(WorkerPoolTest, TasksRunConcurrentlyOnAllThreads) {
   constexpr int kThreads = 4;
   std::mutex mutex;
