@@ -1,5 +1,6 @@
 #include "util/worker_pool.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -155,6 +156,16 @@ TEST(WorkerPoolTest, TasksPostedAheadStartFirst) {
 // The threads past the first are started by the first; a pool destroyed at
 // once must still wait for them and join every one.
 TEST(WorkerPoolTest, DestroyedRightAfterConstructionJoinsEveryThread) {
+  // The process's threads, as the kernel lists them.
+  auto thread_count = [] {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+      while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+      closedir(tasks);
+    }
+    return count;
+  };
+  const int before = thread_count();
   for (int round = 0; round < 20; ++round) {
     std::atomic<int> runs{0};
     {
@@ -162,6 +173,8 @@ TEST(WorkerPoolTest, DestroyedRightAfterConstructionJoinsEveryThread) {
       if (round % 2) pool.PostTask([&] { ++runs; });
     }
     EXPECT_EQ(round % 2, runs.load());
+    // A joined thread is gone from the list.
+    EXPECT_EQ(before, thread_count()) << round;
   }
 }
 
