@@ -14,19 +14,37 @@
 #include "base/logging.h"
 #include "base/string_util.h"
 
-WorkerPool::WorkerPool(int thread_count) {
-  StartThreads(std::max(thread_count, 1));
+WorkerPool::WorkerPool(int thread_count)
+    : threads_(std::max(thread_count, 1)),
+      thread_count_(std::max(thread_count, 1)) {
+  // POSIX threads rather than std::thread: a failed start is an error code
+  // here, not an exception escaping from a constructor.
+  pthread_t first;
+  int error =
+      pthread_create(&first, nullptr, &WorkerPool::FirstThreadMain, this);
+  if (error != 0) {
+    // No thread runs yet.
+    all_started_ = true;
+    checked_ = true;
+    FailToStart(0, error);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  threads_[0] = first;
+  started_ = 1;
 }
 
 WorkerPool::~WorkerPool() {
+  if (pthread_equal(pthread_self(), owner_)) CheckStarted();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Every handle is known only once the first thread has started them.
+    all_started_cv_.wait(lock, [this] { return all_started_; });
     should_stop_processing_ = true;
   }
   cv_.notify_all();
   // Each worker ends only once the queue is empty, so every queued task,
   // including those posted by running tasks, has run when the joins return.
-  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  for (int i = 0; i < started_; ++i) pthread_join(threads_[i], nullptr);
 }
 
 // static
@@ -55,6 +73,9 @@ void WorkerPool::PostTaskAhead(Task task) {
 }
 
 void WorkerPool::Post(std::deque<Task>* queue, Task task) {
+  // Only the constructing thread can post before every thread is started:
+  // a worker runs only what was posted after the check.
+  if (pthread_equal(pthread_self(), owner_) && !checked_) CheckStarted();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     CHECK(!should_stop_processing_);
@@ -101,15 +122,45 @@ void* WorkerPool::ThreadMain(void* pool) {
   return nullptr;
 }
 
-void WorkerPool::StartThreads(int thread_count) {
-  // POSIX threads rather than std::thread: a failed start is an error code
-  // here, not an exception escaping from a constructor.
-  for (int i = 0; i < thread_count; ++i) {
+// static
+void* WorkerPool::FirstThreadMain(void* pool) {
+  static_cast<WorkerPool*>(pool)->StartOtherThreads();
+  return ThreadMain(pool);
+}
+
+void WorkerPool::StartOtherThreads() {
+  for (int i = 1; i < thread_count_; ++i) {
     pthread_t thread;
     int error = pthread_create(&thread, nullptr, &WorkerPool::ThreadMain, this);
-    if (error != 0) FailToStart(i, thread_count, error);
-    threads_.push_back(thread);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (error != 0) {
+      // Left to the constructing thread to report, in its own order.
+      failed_index_ = i;
+      failed_error_ = error;
+      break;
+    }
+    threads_[i] = thread;
+    started_ = i + 1;
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_started_ = true;
+  }
+  all_started_cv_.notify_all();
+}
+
+void WorkerPool::CheckStarted() {
+  if (checked_) return;
+  int index;
+  int error;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    all_started_cv_.wait(lock, [this] { return all_started_; });
+    checked_ = true;
+    index = failed_index_;
+    error = failed_error_;
+  }
+  if (error != 0) FailToStart(index, error);
 }
 
 void WorkerPool::RunWorker() {
@@ -132,7 +183,7 @@ void WorkerPool::RunWorker() {
   }
 }
 
-void WorkerPool::FailToStart(int index, int thread_count, int error) {
+void WorkerPool::FailToStart(int index, int error) {
   // The threads already running are idle; end them before leaving so the
   // exit handlers do not run beside them.
   {
@@ -140,12 +191,12 @@ void WorkerPool::FailToStart(int index, int thread_count, int error) {
     should_stop_processing_ = true;
   }
   cv_.notify_all();
-  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  for (int i = 0; i < started_; ++i) pthread_join(threads_[i], nullptr);
   threads_.clear();
 
   PrintDecorated("ERROR ", TextDecoration::RedBold, false);
   PrintDecorated("Could not create worker thread " + std::to_string(index + 1) +
-                     " of " + std::to_string(thread_count) + ": " +
+                     " of " + std::to_string(thread_count_) + ": " +
                      std::error_code(error, std::generic_category()).message() +
                      ". Try a smaller --threads value.\n",
                  TextDecoration::Plain, false);

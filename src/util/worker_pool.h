@@ -17,7 +17,12 @@
 // Within a queue tasks start in posting order; they may finish in any order.
 class WorkerPool {
  public:
-  // Starts exactly `thread_count` threads (at least one).
+  // Starts exactly `thread_count` threads (at least one): the calling thread
+  // starts the first, which starts the others before it takes tasks, so
+  // that the caller does not pay for each. Tasks may be posted at once.
+  // A thread that cannot be started is reported, and the process ends with
+  // 1, on the calling thread: here for the first, at its first post or the
+  // pool's destruction for the others.
   explicit WorkerPool(int thread_count);
   // Runs every task still queued, then stops and joins the threads.
   ~WorkerPool();
@@ -46,12 +51,32 @@ class WorkerPool {
 
  private:
   static void* ThreadMain(void* pool);
-  void StartThreads(int thread_count);
+  // The first thread's: starts the others, then works.
+  static void* FirstThreadMain(void* pool);
+  void StartOtherThreads();
   void RunWorker();
-  // Stops the threads started so far, reports the failure and exits with 1.
-  [[noreturn]] void FailToStart(int index, int thread_count, int error);
+  // On the constructing thread: waits until the first thread has started
+  // the others, and reports a failure to start one.
+  void CheckStarted();
+  // Stops and joins the threads started so far, reports the failure to
+  // start thread `index` and exits with 1.
+  [[noreturn]] void FailToStart(int index, int error);
 
+  // Every thread's handle, filled by the first thread under the lock.
   std::vector<pthread_t> threads_;
+  const int thread_count_;
+  const pthread_t owner_ = pthread_self();
+  // Set under the lock once the first thread has started all the others,
+  // or failed to start `failed_index_` with `failed_error_`, which leaves
+  // `started_` handles.
+  bool all_started_ = false;
+  int started_ = 0;
+  int failed_index_ = 0;
+  int failed_error_ = 0;
+  std::condition_variable all_started_cv_;
+  // Whether the constructing thread has been through CheckStarted(). Read
+  // and written by that thread only.
+  bool checked_ = false;
   // Queues `task` in `queue` under the lock and wakes one worker.
   void Post(std::deque<Task>* queue, Task task);
 

@@ -333,8 +333,10 @@ TEST(WorkerPoolDeathTest, ThreadThatCannotBeCreatedEndsWithMessageAndCode1) {
         limit.rlim_cur = limit.rlim_max =
             static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
         setrlimit(RLIMIT_AS, &limit);
+        // Reported on this thread at the first post at the latest.
         WorkerPool pool(100000);
-        std::fprintf(stderr, "pool created\n");
+        pool.PostTask([] {});
+        std::fprintf(stderr, "task posted\n");
       },
       testing::ExitedWithCode(1),
       "ERROR Could not create worker thread [0-9]+ of 100000: "
