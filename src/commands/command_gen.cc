@@ -427,9 +427,9 @@ class TaskSet {
 // graph is shared: one worker writes the toolchain files and another plans
 // build.ninja while this thread runs `meanwhile` and then makes the text of
 // build.ninja.d. build.ninja.d is written by whichever of the three is done
-// last, as soon as the toolchain files are written and the plan is known to
-// be sound, while build.ninja's pieces are made side by side on the
-// workers. build.ninja is written only once the files it names are, and a
+// last (by a worker of its own when that is the plan, which goes on), as
+// soon as the toolchain files are written and the plan is known to be
+// sound, while build.ninja's pieces are made side by side on the workers. build.ninja is written only once the files it names are, and a
 // toolchain file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
@@ -463,27 +463,37 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   // the plan before its pieces are posted.
   std::vector<std::string> ninja_pieces;
 
+  TaskSet tasks(pool);
   // The toolchain files, the plan's check and the depfile's text each
   // arrive once; the last to arrive writes the depfile, unless a toolchain
-  // file or the plan failed, which leaves it as it was.
+  // file or the plan failed, which leaves it as it was. One with more to
+  // do (`elsewhere`) hands the write to a worker instead.
   std::atomic<int> depfile_waits_for{3};
-  auto arrive = [&] {
+  auto write_depfile = [&] {
+    depfile_ok =
+        WriteBuildNinjaDepfileText(build_settings, depfile_text, &depfile_err);
+  };
+  auto arrive = [&](bool elsewhere) {
     if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (toolchains_ok && ninja_ok) {
-      depfile_ok = WriteBuildNinjaDepfileText(build_settings, depfile_text,
-                                              &depfile_err);
+    if (!toolchains_ok || !ninja_ok) return;
+    if (elsewhere) {
+      tasks.Post(write_depfile);
+    } else {
+      write_depfile();
     }
   };
 
-  TaskSet tasks(pool);
   tasks.Post([&] {
     OrderTargetRules(all_targets, &state->rules);
     toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
                                              &toolchains_err);
-    arrive();
+    arrive(false);
   });
   tasks.Post([&] {
     ninja_ok = writer->CheckNinjaPlan(&ninja_err);
+    // Known to be sound: the depfile need not wait for the rest of the
+    // plan, which goes on here while another worker writes it.
+    arrive(true);
     if (ninja_ok) {
       writer->FinishNinjaPlan();
       ninja_pieces.resize(writer->ninja_piece_count());
@@ -493,9 +503,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
         });
       }
     }
-    // After the posts: the depfile's write, when it falls to this task, is
-    // then made while the pieces are.
-    arrive();
   });
   // `meanwhile` first: what it hands to the workers starts the sooner.
   if (meanwhile) meanwhile();
@@ -518,7 +525,7 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                          made, std::memory_order_acq_rel) != made)
       return;
     depfile_text = JoinPieces(depfile_pieces);
-    arrive();
+    arrive(false);
   };
   for (size_t i = 1; i < depfile_piece_count; ++i)
     tasks.Post(make_depfile_pieces);
