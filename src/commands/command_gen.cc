@@ -337,17 +337,30 @@ std::string JoinPieces(const std::vector<std::string>& pieces) {
 // of a target it lacks fall back to comparing the labels.
 void OrderTargetRules(const std::vector<const Target*>& all_targets,
                       ToolchainRuleMap* rules) {
-  std::unordered_map<const Target*, size_t> rank;
+  // Each target and its rank, by address: one sort of a flat array is
+  // cheaper than filling a hash map with thousands of nodes.
+  std::vector<std::pair<const Target*, size_t>> rank;
   rank.reserve(all_targets.size());
   for (size_t i = 0; i < all_targets.size(); ++i)
-    rank.emplace(all_targets[i], i);
+    rank.emplace_back(all_targets[i], i);
+  auto by_address = [](const std::pair<const Target*, size_t>& a,
+                       const Target* b) {
+    return std::less<const Target*>()(a.first, b);
+  };
+  std::sort(rank.begin(), rank.end(),
+            [&](const std::pair<const Target*, size_t>& a,
+                const std::pair<const Target*, size_t>& b) {
+              return by_address(a, b.first);
+            });
   for (auto& [toolchain, toolchain_rules] : *rules) {
     // Each rule's rank and its index.
     std::vector<std::pair<size_t, size_t>> order;
     order.reserve(toolchain_rules.size());
     for (size_t i = 0; i < toolchain_rules.size(); ++i) {
-      auto found = rank.find(toolchain_rules[i].first);
-      if (found == rank.end()) break;
+      const Target* target = toolchain_rules[i].first;
+      auto found =
+          std::lower_bound(rank.begin(), rank.end(), target, by_address);
+      if (found == rank.end() || found->first != target) break;
       order.emplace_back(found->second, i);
     }
     if (order.size() != toolchain_rules.size()) {
@@ -414,9 +427,9 @@ class TaskSet {
 // graph is shared: one worker writes the toolchain files and another plans
 // build.ninja while this thread runs `meanwhile` and then makes the text of
 // build.ninja.d. build.ninja.d is written by whichever of the three is done
-// last, as soon as the toolchain files are written and the plan is known to
-// be sound, while build.ninja's pieces are made side by side on the
-// workers. build.ninja is written only once the files it names are, and a
+// last (by a worker of its own when that is the plan, which goes on), as
+// soon as the toolchain files are written and the plan is known to be
+// sound, while build.ninja's pieces are made side by side on the workers. build.ninja is written only once the files it names are, and a
 // toolchain file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
@@ -450,27 +463,37 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   // the plan before its pieces are posted.
   std::vector<std::string> ninja_pieces;
 
+  TaskSet tasks(pool);
   // The toolchain files, the plan's check and the depfile's text each
   // arrive once; the last to arrive writes the depfile, unless a toolchain
-  // file or the plan failed, which leaves it as it was.
+  // file or the plan failed, which leaves it as it was. One with more to
+  // do (`elsewhere`) hands the write to a worker instead.
   std::atomic<int> depfile_waits_for{3};
-  auto arrive = [&] {
+  auto write_depfile = [&] {
+    depfile_ok =
+        WriteBuildNinjaDepfileText(build_settings, depfile_text, &depfile_err);
+  };
+  auto arrive = [&](bool elsewhere) {
     if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (toolchains_ok && ninja_ok) {
-      depfile_ok = WriteBuildNinjaDepfileText(build_settings, depfile_text,
-                                              &depfile_err);
+    if (!toolchains_ok || !ninja_ok) return;
+    if (elsewhere) {
+      tasks.Post(write_depfile);
+    } else {
+      write_depfile();
     }
   };
 
-  TaskSet tasks(pool);
   tasks.Post([&] {
     OrderTargetRules(all_targets, &state->rules);
     toolchains_ok = WriteToolchainNinjaFiles(loader, builder, state->rules,
                                              &toolchains_err);
-    arrive();
+    arrive(false);
   });
   tasks.Post([&] {
     ninja_ok = writer->CheckNinjaPlan(&ninja_err);
+    // Known to be sound: the depfile need not wait for the rest of the
+    // plan, which goes on here while another worker writes it.
+    arrive(true);
     if (ninja_ok) {
       writer->FinishNinjaPlan();
       ninja_pieces.resize(writer->ninja_piece_count());
@@ -480,17 +503,33 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
         });
       }
     }
-    // After the posts: the depfile's write, when it falls to this task, is
-    // then made while the pieces are.
-    arrive();
   });
   // `meanwhile` first: what it hands to the workers starts the sooner.
   if (meanwhile) meanwhile();
-  writer->set_dependency_files(BuildNinjaDependencyFiles());
+  SetBuildNinjaDependencyFiles(writer);
   writer->PlanDepfile();
-  for (size_t i = 0; i < writer->depfile_piece_count(); ++i)
-    writer->AppendDepfilePiece(i, &depfile_text);
-  arrive();
+  // The depfile's pieces are taken in turn by this thread and by helpers
+  // on whichever workers are idle, so that with one busy worker this thread
+  // still makes them all; the one that finishes the last piece joins them.
+  const size_t depfile_piece_count = writer->depfile_piece_count();
+  std::vector<std::string> depfile_pieces(depfile_piece_count);
+  std::atomic<size_t> next_depfile_piece{0};
+  std::atomic<size_t> depfile_pieces_left{depfile_piece_count};
+  auto make_depfile_pieces = [&] {
+    size_t made = 0;
+    for (size_t i; (i = next_depfile_piece.fetch_add(
+                         1, std::memory_order_relaxed)) < depfile_piece_count;
+         ++made)
+      writer->AppendDepfilePiece(i, &depfile_pieces[i]);
+    if (made == 0 || depfile_pieces_left.fetch_sub(
+                         made, std::memory_order_acq_rel) != made)
+      return;
+    depfile_text = JoinPieces(depfile_pieces);
+    arrive(false);
+  };
+  for (size_t i = 1; i < depfile_piece_count; ++i)
+    tasks.Post(make_depfile_pieces);
+  make_depfile_pieces();
   tasks.Wait();
 
   if (!toolchains_ok) {
@@ -517,6 +556,8 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   leftovers->texts = std::move(ninja_pieces);
   leftovers->texts.push_back(std::move(ninja_text));
   leftovers->texts.push_back(std::move(depfile_text));
+  for (std::string& piece : depfile_pieces)
+    leftovers->texts.push_back(std::move(piece));
   leftovers->rules = std::move(state->rules);
   pool->PostTask([leftovers = std::move(leftovers)]() mutable {
     leftovers.reset();

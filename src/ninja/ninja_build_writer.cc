@@ -342,7 +342,12 @@ void NinjaBuildWriter::WriteNinjaRules(std::ostream& out) const {
 
 void NinjaBuildWriter::PlanDepfile() {
   // Sorted and each once, without copying the paths.
-  depfile_files_.assign(dependency_files_.begin(), dependency_files_.end());
+  depfile_files_.reserve(dependency_file_views_.size() +
+                         dependency_files_.size());
+  depfile_files_.assign(dependency_file_views_.begin(),
+                        dependency_file_views_.end());
+  depfile_files_.insert(depfile_files_.end(), dependency_files_.begin(),
+                        dependency_files_.end());
   std::sort(depfile_files_.begin(), depfile_files_.end());
   depfile_files_.erase(
       std::unique(depfile_files_.begin(), depfile_files_.end()),
@@ -654,6 +659,17 @@ std::vector<std::string> BuildNinjaDependencyFiles() {
                             gen_deps.end());
   }
   return dependency_files;
+}
+
+void SetBuildNinjaDependencyFiles(NinjaBuildWriter* writer) {
+  if (!g_scheduler) {
+    writer->set_dependency_files({}, {});
+    return;
+  }
+  std::vector<std::string_view> views;
+  g_scheduler->input_file_store()->ListPhysicalFileViews(&views);
+  writer->set_dependency_files(std::move(views),
+                               g_scheduler->GetGenDependencies());
 }
 
 bool WriteBuildNinjaTexts(const BuildSettings* build_settings,

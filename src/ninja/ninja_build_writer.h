@@ -64,6 +64,12 @@ class NinjaBuildWriter {
   void set_dependency_files(std::vector<std::string> files) {
     dependency_files_ = std::move(files);
   }
+  // The same for `views` of paths that outlive the writer, and `files`.
+  void set_dependency_files(std::vector<std::string_view> views,
+                            std::vector<std::string> files) {
+    dependency_file_views_ = std::move(views);
+    dependency_files_ = std::move(files);
+  }
 
   // The same texts in pieces, for several threads. A plan decides all that
   // depends on order (which target gets which name, the first error); the
@@ -118,6 +124,7 @@ class NinjaBuildWriter {
   const Toolchain* default_toolchain_;
   std::vector<const Target*> default_toolchain_targets_;
   std::vector<std::string> dependency_files_;
+  std::vector<std::string_view> dependency_file_views_;
   std::ostream& out_;
   std::ostream& dep_out_;
 
@@ -162,6 +169,9 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
 // run's build files and the files its scripts and functions read, in any
 // order and with repeats. None without a scheduler.
 std::vector<std::string> BuildNinjaDependencyFiles();
+// The same into `writer` without copying the build files' paths: they are
+// views of the run's input file store, which outlives the writer.
+void SetBuildNinjaDependencyFiles(NinjaBuildWriter* writer);
 
 // Replaces build.ninja.d and then build.ninja in the build directory with
 // the given texts. False with `err` set when a file cannot be written.

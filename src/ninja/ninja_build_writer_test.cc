@@ -59,8 +59,10 @@ class NinjaBuildWriterTest : public testing::Test {
   }
 
   // Runs the writer over every target made so far (in label order) and the
-  // toolchains they use; fills ninja_ and depfile_.
-  bool Run(Err* err, std::vector<std::string> dependency_files = {}) {
+  // toolchains they use; fills ninja_ and depfile_. With `dependency_views`
+  // the files are given as views and copies together, after construction.
+  bool Run(Err* err, std::vector<std::string> dependency_files = {},
+           std::vector<std::string_view> dependency_views = {}) {
     std::vector<const Target*> all;
     for (const auto& target : targets_) all.push_back(target.get());
     std::sort(all.begin(), all.end(), [](const Target* a, const Target* b) {
@@ -77,10 +79,16 @@ class NinjaBuildWriterTest : public testing::Test {
     }
     std::ostringstream ninja;
     std::ostringstream depfile;
-    NinjaBuildWriter writer(setup_.build_settings(), "qb gen . -q",
-                            std::move(toolchains), all, setup_.toolchain(),
-                            defaults, std::move(dependency_files), ninja,
-                            depfile);
+    const bool as_views = !dependency_views.empty();
+    NinjaBuildWriter writer(
+        setup_.build_settings(), "qb gen . -q", std::move(toolchains), all,
+        setup_.toolchain(), defaults,
+        as_views ? std::vector<std::string>() : std::move(dependency_files),
+        ninja, depfile);
+    if (as_views) {
+      writer.set_dependency_files(std::move(dependency_views),
+                                  std::move(dependency_files));
+    }
     bool ok = writer.Run(err);
     ninja_ = ninja.str();
     depfile_ = depfile.str();
@@ -427,6 +435,21 @@ TEST_F(NinjaBuildWriterTest, Depfile) {
   Err err;
   ASSERT_TRUE(Run(&err, {"/src/b/BUILD.qb", "/src/.qb", "/src/b/BUILD.qb",
                          "/src/a b/BUILD.qb", "/elsewhere/x.py"}));
+  EXPECT_EQ(
+      "build.ninja: ../../../elsewhere/x.py ../../.qb ../../a\\ b/BUILD.qb "
+      "../../b/BUILD.qb",
+      depfile_);
+}
+
+// Views of the store's paths and the copied ones are one list: sorted
+// together, and a file in both is listed once.
+TEST_F(NinjaBuildWriterTest, DepfileMergesViewsAndCopies) {
+  const std::string views_storage[] = {"/src/b/BUILD.qb", "/src/.qb",
+                                       "/src/a b/BUILD.qb"};
+  std::vector<std::string_view> views(std::begin(views_storage),
+                                      std::end(views_storage));
+  Err err;
+  ASSERT_TRUE(Run(&err, {"/src/b/BUILD.qb", "/elsewhere/x.py"}, views));
   EXPECT_EQ(
       "build.ninja: ../../../elsewhere/x.py ../../.qb ../../a\\ b/BUILD.qb "
       "../../b/BUILD.qb",

@@ -32,14 +32,20 @@ bool NinjaToolchainWriter::WriteFile(const Settings* settings,
   if (g_trace_log)
     trace = std::make_unique<ScopedTrace>(TraceItemType::FileWrite, path);
 
-  std::ostringstream out;
+  std::ostringstream rules_out;
   WriteRules(toolchain, ToolchainRulePrefix(settings),
-             settings->default_toolchain_label(), out);
-  for (const TargetRulePair& pair : rules) out << pair.second;
+             settings->default_toolchain_label(), rules_out);
+  // Thousands of targets' texts, joined once into a string of the right
+  // size rather than grown piece by piece in a stream and copied out.
+  std::string text = std::move(rules_out).str();
+  size_t size = text.size();
+  for (const TargetRulePair& pair : rules) size += pair.second.size();
+  text.reserve(size);
+  for (const TargetRulePair& pair : rules) text += pair.second;
 
   // Replaced whole: a file cut short by a full disk or a kill would stop
   // Ninja, and its regeneration with it.
-  return WriteFileWithErr(path, out.str(), err);
+  return WriteFileWithErr(path, text, err);
 }
 
 void NinjaToolchainWriter::WriteRules(const Toolchain* toolchain,

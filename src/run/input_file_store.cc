@@ -192,7 +192,15 @@ InputFile* InputFileStore::AddDynamicInput(
 }
 
 void InputFileStore::ListPhysicalFiles(std::vector<std::string>* files) const {
+  std::vector<std::string_view> views;
+  ListPhysicalFileViews(&views);
+  files->insert(files->end(), views.begin(), views.end());
+}
+
+void InputFileStore::ListPhysicalFileViews(
+    std::vector<std::string_view>* files) const {
   std::lock_guard<std::mutex> lock(lock_);
+  files->reserve(files->size() + files_by_name_.size());
   for (const auto& [name, record] : files_by_name_) {
     // Unset until the load has read the file, so only files read from disk
     // are listed, and never while their load is writing it.

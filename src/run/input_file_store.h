@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,9 @@ class InputFileStore {
   // Appends the file-system path of every file read from disk, in no
   // particular order.
   void ListPhysicalFiles(std::vector<std::string>* files) const;
+  // The same as views of the store's own paths, which live as long as the
+  // store: thousands of paths need not be copied to be sorted and written.
+  void ListPhysicalFileViews(std::vector<std::string_view>* files) const;
 
  private:
   // Reads, tokenizes and parses one file on the calling thread into

@@ -69,6 +69,12 @@ class InputFileStoreTest : public testing::Test {
     std::vector<std::string> files;
     store()->ListPhysicalFiles(&files);
     std::sort(files.begin(), files.end());
+    // The views name the same files as the copies.
+    std::vector<std::string_view> views;
+    store()->ListPhysicalFileViews(&views);
+    std::sort(views.begin(), views.end());
+    EXPECT_TRUE(std::equal(files.begin(), files.end(), views.begin(),
+                           views.end()));
     return files;
   }
 
