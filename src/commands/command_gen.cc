@@ -429,8 +429,9 @@ class TaskSet {
 // build.ninja.d. build.ninja.d is written by whichever of the three is done
 // last (by a worker of its own when that is the plan, which goes on), as
 // soon as the toolchain files are written and the plan is known to be
-// sound, while build.ninja's pieces are made side by side on the workers. build.ninja is written only once the files it names are, and a
-// toolchain file's error is reported before one of build.ninja.
+// sound, while build.ninja's pieces are made side by side on the workers.
+// build.ninja is written only once the files it names are, and a toolchain
+// file's error is reported before one of build.ninja.
 bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                       const CommandLine& command_line,
                                       GenState* state,
@@ -518,11 +519,11 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   auto make_depfile_pieces = [&] {
     size_t made = 0;
     for (size_t i; (i = next_depfile_piece.fetch_add(
-                         1, std::memory_order_relaxed)) < depfile_piece_count;
+                        1, std::memory_order_relaxed)) < depfile_piece_count;
          ++made)
       writer->AppendDepfilePiece(i, &depfile_pieces[i]);
-    if (made == 0 || depfile_pieces_left.fetch_sub(
-                         made, std::memory_order_acq_rel) != made)
+    if (made == 0 ||
+        depfile_pieces_left.fetch_sub(made, std::memory_order_acq_rel) != made)
       return;
     depfile_text = JoinPieces(depfile_pieces);
     arrive(false);

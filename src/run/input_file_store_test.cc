@@ -73,8 +73,8 @@ class InputFileStoreTest : public testing::Test {
     std::vector<std::string_view> views;
     store()->ListPhysicalFileViews(&views);
     std::sort(views.begin(), views.end());
-    EXPECT_TRUE(std::equal(files.begin(), files.end(), views.begin(),
-                           views.end()));
+    EXPECT_TRUE(
+        std::equal(files.begin(), files.end(), views.begin(), views.end()));
     return files;
   }
 
