@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -52,6 +51,7 @@
 #include "run/trace.h"
 #include "util/directory_maker.h"
 #include "util/task.h"
+#include "util/task_set.h"
 #include "util/worker_pool.h"
 
 const char kGen[] = "gen";
@@ -381,45 +381,6 @@ struct Leftovers {
   std::unique_ptr<NinjaBuildWriter> writer;
   std::vector<std::string> texts;
   ToolchainRuleMap rules;
-};
-
-// Tasks posted to a pool, some by other tasks of the set, and waited for
-// together: a task that posts more is still unfinished while it posts, so
-// the count reaches zero only once the last of them is done.
-class TaskSet {
- public:
-  explicit TaskSet(WorkerPool* pool) : pool_(pool) {}
-
-  void Post(Task task) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++unfinished_;
-    }
-    pool_->PostTask([this, task = std::move(task)]() mutable {
-      {
-        // Run and destroyed before the count drops, so whatever it owns is
-        // gone when the waiter returns.
-        Task running = std::move(task);
-        running();
-      }
-      // Notified under the lock: the waiter, whose stack holds the set,
-      // cannot return before this task has let go of it.
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--unfinished_ == 0) done_.notify_all();
-    });
-  }
-
-  // Not from a task of the pool.
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return unfinished_ == 0; });
-  }
-
- private:
-  WorkerPool* pool_;
-  std::mutex mutex_;
-  std::condition_variable done_;
-  size_t unfinished_ = 0;
 };
 
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The

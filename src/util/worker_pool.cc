@@ -13,6 +13,7 @@
 #include "base/heap_advice.h"
 #include "base/logging.h"
 #include "base/string_util.h"
+#include "util/task_set.h"
 
 WorkerPool::WorkerPool(int thread_count)
     : threads_(std::max(thread_count, 1)),
@@ -86,32 +87,10 @@ void WorkerPool::Post(std::deque<Task>* queue, Task task) {
 
 void WorkerPool::RunTasksAndWait(std::vector<Task> tasks,
                                  const std::function<void()>& meanwhile) {
-  if (tasks.empty()) {
-    if (meanwhile) meanwhile();
-    return;
-  }
-  std::mutex done_mutex;
-  std::condition_variable done_cv;
-  size_t unfinished = tasks.size();
-  // Counted before the first post, so the count cannot reach zero while
-  // tasks are still to come. The last task decrements and notifies under
-  // the lock: the waiter, whose stack holds all three, cannot return before
-  // that task has let go of them.
-  for (Task& task : tasks) {
-    PostTask([&, task = std::move(task)]() mutable {
-      {
-        // Run and destroyed before the count drops, so whatever it owns is
-        // gone when the waiter returns.
-        Task running = std::move(task);
-        running();
-      }
-      std::lock_guard<std::mutex> lock(done_mutex);
-      if (--unfinished == 0) done_cv.notify_all();
-    });
-  }
+  TaskSet set(this);
+  for (Task& task : tasks) set.Post(std::move(task));
   if (meanwhile) meanwhile();
-  std::unique_lock<std::mutex> lock(done_mutex);
-  done_cv.wait(lock, [&] { return unfinished == 0; });
+  set.Wait();
 }
 
 // static
