@@ -16,17 +16,20 @@ TEST(TaskSetTest, WaitsForWhatTasksPostIntoTheSet) {
   WorkerPool pool(4);
   for (int round = 0; round < 20; ++round) {
     std::atomic<int> runs{0};
-    auto held = std::make_shared<int>(0);
-    std::weak_ptr<int> watch = held;
+    std::weak_ptr<int> watch;
     TaskSet set(&pool);
-    std::function<void(int)> branch = [&](int depth) {
-      ++runs;
-      if (depth == 0) return;
-      for (int i = 0; i < 3; ++i)
-        set.Post([&branch, depth, held] { branch(depth - 1); });
-    };
-    set.Post([&] { branch(4); });
-    held.reset();
+    std::function<void(int, std::shared_ptr<int>)> branch =
+        [&](int depth, std::shared_ptr<int> held) {
+          ++runs;
+          if (depth == 0) return;
+          for (int i = 0; i < 3; ++i)
+            set.Post([&branch, depth, held] { branch(depth - 1, held); });
+        };
+    {
+      auto held = std::make_shared<int>(0);
+      watch = held;
+      set.Post([&branch, held] { branch(4, held); });
+    }
     set.Wait();
     EXPECT_EQ(1 + 3 + 9 + 27 + 81, runs.load());
     EXPECT_TRUE(watch.expired());

@@ -31,7 +31,8 @@ WorkerPool::WorkerPool(int thread_count)
   }
   std::lock_guard<std::mutex> lock(mutex_);
   threads_[0] = first;
-  started_ = 1;
+  // The first thread may have counted the others it started already.
+  started_ = std::max(started_, 1);
 }
 
 WorkerPool::~WorkerPool() {

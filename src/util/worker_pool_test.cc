@@ -1,5 +1,6 @@
 #include "util/worker_pool.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -150,6 +151,33 @@ TEST(WorkerPoolTest, TasksPostedAheadStartFirst) {
     gate_cv.notify_all();
   }
   EXPECT_EQ((std::vector<int>{10, 11, 12, 0, 1, 2}), order);
+}
+
+// The threads past the first are started by the first, while the pool's
+// own thread goes on: a pool destroyed at once must still end every one.
+TEST(WorkerPoolTest, DestroyedAtOnceEndsEveryThread) {
+  // The process's threads, as the kernel lists them.
+  auto thread_count = [] {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+      while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+      closedir(tasks);
+    }
+    return count;
+  };
+  // A first pool, so that whatever a sanitizer starts beside the first
+  // thread is counted before.
+  { WorkerPool warm_up(1); }
+  const int before = thread_count();
+  for (int round = 0; round < 20; ++round) WorkerPool pool(8);
+  // A joined thread leaves the kernel's list a moment after the join
+  // returns; one left running never does.
+  int after = thread_count();
+  for (int wait = 0; wait < 200 && after != before; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    after = thread_count();
+  }
+  EXPECT_EQ(before, after);
 }
 
 TEST(WorkerPoolTest, TasksRunConcurrentlyOnAllThreads) {
