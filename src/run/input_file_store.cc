@@ -56,6 +56,11 @@ struct InputFileRecord {
   explicit InputFileRecord(const SourceFile& name) : name(name) {}
 
   SourceFile name;
+  // Where an asynchronous load places its errors, and with what settings it
+  // reads: kept here rather than in the load task, whose captures then fit
+  // inside the task itself instead of a heap block of their own.
+  LocationRange origin;
+  const BuildSettings* build_settings = nullptr;
   std::unique_ptr<InputFile> file;    // Made by the loading thread.
   bool loaded = false;                // Guarded.
   bool loaded_synchronously = false;  // Guarded.
@@ -121,10 +126,12 @@ bool InputFileStore::AsyncLoadFile(const LocationRange& origin,
     found->second = std::make_unique<InputFileRecord>(file_name);
     record = found->second.get();
     record->first_callback = std::move(callback);
+    record->origin = origin;
+    record->build_settings = build_settings;
   }
-  Task load = [this, origin, build_settings, record] {
+  Task load = [this, record] {
     Err err;
-    if (!LoadFile(origin, build_settings, record, &err))
+    if (!LoadFile(record->origin, record->build_settings, record, &err))
       g_scheduler->FailWithError(err);
   };
   if (ahead)
