@@ -11,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -216,10 +214,6 @@ struct GenState {
   // making one in a shared parent queue on its lock.
   bool make_directories = false;
   DirectoryMaker directories;
-  // Targets outside the default toolchain whose directory was asked for
-  // when they were defined: they must not be asked for again as they
-  // resolve. Main thread only.
-  std::unordered_set<const Target*> directory_asked;
 };
 
 int64_t ElapsedMilliseconds(int64_t start_ns) {
@@ -241,16 +235,16 @@ void AskForTargetDirectory(GenState* state, const Target* target) {
 }
 
 // Main thread: called for each item that is to be generated when it is
-// defined. Its writer is certain to run if the run succeeds, and build
-// files load far ahead of resolving: asking for the directory now gives the
-// maker most of the run to make it before the writer comes.
+// defined. A target of the default toolchain is written if the run
+// succeeds, and build files load far ahead of resolving: asking for its
+// directory now gives the maker most of the run to make it before the
+// writer comes. The few of other toolchains are asked for as they resolve.
 void AskForDefinedTargetDirectory(GenState* state,
                                   const BuilderRecord* record) {
   if (!state->make_directories || !state->directories.accepting()) return;
   const Target* target = record->item()->AsTarget();
-  if (!target) return;
-  AskForTargetDirectory(state, target);
-  if (!target->settings()->is_default()) state->directory_asked.insert(target);
+  if (target && target->settings()->is_default())
+    AskForTargetDirectory(state, target);
 }
 
 // Main thread: called for each resolved item that is to be generated.
@@ -258,12 +252,10 @@ void ScheduleTargetWrite(GenState* state, const BuilderRecord* record) {
   const Item* item = record->item();
   const Target* target = item ? item->AsTarget() : nullptr;
   if (!target) return;
-  // A target of the default toolchain is to be generated from its
-  // definition on, so its directory was asked for then; another one only
-  // when it was wanted by then.
+  // A target of the default toolchain had its directory asked for when it
+  // was defined.
   if (state->make_directories && state->directories.accepting() &&
-      !target->settings()->is_default() &&
-      state->directory_asked.count(target) == 0)
+      !target->settings()->is_default())
     AskForTargetDirectory(state, target);
   g_scheduler->ScheduleWorkAhead(
       [state, target] { WriteTargetRulesTask(state, target); });
