@@ -280,30 +280,39 @@ std::string RebasePathString(std::string_view path, const SourceDir& dest_dir,
 }
 
 std::string RelativeFilePath(std::string_view from, std::string_view to) {
-  std::vector<std::string> from_parts;
-  std::vector<std::string> to_parts;
-  PathComponents(from, &from_parts);
-  PathComponents(to, &to_parts);
-
-  size_t common = 0;
-  while (common < from_parts.size() && common < to_parts.size() &&
-         from_parts[common] == to_parts[common]) {
-    common++;
-  }
-
-  std::vector<std::string_view> parts;
-  for (size_t i = common; i < from_parts.size(); i++) parts.push_back("..");
-  for (size_t i = common; i < to_parts.size(); i++)
-    parts.push_back(to_parts[i]);
-  if (parts.size() < 2) parts.insert(parts.begin(), ".");
-
+  std::vector<std::string_view> from_parts;
+  std::vector<std::string_view> to_parts;
+  PathComponentViews(from, &from_parts);
+  PathComponentViews(to, &to_parts);
   std::string result;
-  for (size_t i = 0; i < parts.size(); i++) {
-    if (i > 0) result.push_back('/');
-    result.append(parts[i]);
-  }
+  JoinRelativePath(from_parts, to_parts, &result);
   result.resize(PathCutAtNul(result).size());
   return result;
+}
+
+void JoinRelativePath(const std::vector<std::string_view>& from,
+                      const std::vector<std::string_view>& to,
+                      std::string* out) {
+  size_t common = 0;
+  while (common < from.size() && common < to.size() &&
+         from[common] == to[common]) {
+    common++;
+  }
+  out->clear();
+  size_t parts = (from.size() - common) + (to.size() - common);
+  if (parts < 2) {
+    out->push_back('.');
+    if (parts == 0) return;
+    out->push_back('/');
+  }
+  for (size_t i = common; i < from.size(); i++) {
+    if (i > common) out->push_back('/');
+    out->append("..");
+  }
+  for (size_t i = common; i < to.size(); i++) {
+    if (i > common || from.size() > common) out->push_back('/');
+    out->append(to[i]);
+  }
 }
 
 std::string DirStringWithoutSlash(const SourceDir& dir) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/source_dir.h"
 
@@ -58,6 +59,14 @@ std::string RebasePathString(std::string_view path, const SourceDir& dest_dir,
 // The relative path from the system directory `from` to the system path
 // `to`, component by component.
 std::string RelativeFilePath(std::string_view from, std::string_view to);
+
+// RelativeFilePath() of paths already split into components (as
+// PathComponentViews() splits them), into `*out`: the way up from `from`
+// past the components both share, then down to `to`; "." for the same path
+// and "./" before a lone component. For many paths from one directory.
+void JoinRelativePath(const std::vector<std::string_view>& from,
+                      const std::vector<std::string_view>& to,
+                      std::string* out);
 
 // The directory without its trailing '/'; "/." for "/" and "//." for "//".
 std::string DirStringWithoutSlash(const SourceDir& dir);

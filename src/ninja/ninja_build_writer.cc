@@ -189,34 +189,6 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
   return err;
 }
 
-// What RelativeFilePath() makes of the paths with these components, into
-// `*out`: the way up from `from` past the components both share, then down
-// to `to`; "." for the same path and "./" before a lone component.
-void JoinRelativePath(const std::vector<std::string_view>& from,
-                      const std::vector<std::string_view>& to,
-                      std::string* out) {
-  size_t common = 0;
-  while (common < from.size() && common < to.size() &&
-         from[common] == to[common]) {
-    common++;
-  }
-  out->clear();
-  size_t parts = (from.size() - common) + (to.size() - common);
-  if (parts < 2) {
-    out->push_back('.');
-    if (parts == 0) return;
-    out->push_back('/');
-  }
-  for (size_t i = common; i < from.size(); i++) {
-    if (i > common) out->push_back('/');
-    out->append("..");
-  }
-  for (size_t i = common; i < to.size(); i++) {
-    if (i > common || from.size() > common) out->push_back('/');
-    out->append(to[i]);
-  }
-}
-
 }  // namespace
 
 // The default-toolchain targets sorted by the short names they may get, and
