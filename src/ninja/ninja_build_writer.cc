@@ -8,11 +8,12 @@
 #include <sstream>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "base/command_line.h"
 #include "base/files/file_util.h"
+#include "base/hash_slot_table.h"
 #include "base/logging.h"
 #include "base/path_util.h"
 #include "base/string_util.h"
@@ -72,59 +73,40 @@ std::string BuildDirSystemPath(const BuildSettings* build_settings) {
 }
 
 // A set of texts kept elsewhere, for the thousands of names looked up once
-// or twice each: open addressing in one array, so that no insert allocates
-// and a lookup touches one or two slots.
+// or twice each: no insert allocates a node.
 class NameSet {
  public:
   explicit NameSet(size_t expected) {
-    size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.resize(capacity);
+    names_.reserve(expected);
+    index_.Reserve(expected);
   }
 
   // True when `name` was not in the set yet.
   bool Insert(std::string_view name) {
-    size_t hash = HashOf(name);
-    Slot* slot = Find(name, hash);
-    if (slot->hash) return false;
-    *slot = {name, hash};
-    if (++size_ * 2 > slots_.size()) Grow();
+    uint64_t hash = std::hash<std::string_view>()(name);
+    HashSlotTable::Slot* slot = Find(name, hash);
+    if (slot->payload) return false;
+    names_.push_back(name);
+    index_.Insert(slot, hash, names_.size());
     return true;
   }
 
   bool Contains(std::string_view name) const {
-    return const_cast<NameSet*>(this)->Find(name, HashOf(name))->hash != 0;
+    return const_cast<NameSet*>(this)
+               ->Find(name, std::hash<std::string_view>()(name))
+               ->payload != 0;
   }
 
  private:
-  struct Slot {
-    std::string_view name;
-    size_t hash = 0;  // 0 for a free slot.
-  };
-
-  static size_t HashOf(std::string_view name) {
-    return std::hash<std::string_view>()(name) | 1;
-  }
-
   // The slot holding `name`, or the free one where it would go.
-  Slot* Find(std::string_view name, size_t hash) {
-    size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (!slot.hash || (slot.hash == hash && slot.name == name)) return &slot;
-    }
+  HashSlotTable::Slot* Find(std::string_view name, uint64_t hash) {
+    return index_.Find(hash, [this, name](uint64_t payload) {
+      return names_[payload - 1] == name;
+    });
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.hash) *Find(slot.name, slot.hash) = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  size_t size_ = 0;
+  std::vector<std::string_view> names_;
+  HashSlotTable index_;  // Payload: the name's position + 1.
 };
 
 // A name a target can be asked for by, besides its label.

@@ -183,39 +183,28 @@ const BuilderRecord* Builder::GetRecord(const Label& label) const {
 
 namespace {
 
-// The home slot of `hash` in an index of `mask + 1` slots. The label hash
-// is mixed once more since only its low bits pick the slot.
-size_t HomeSlot(uint64_t hash, size_t mask) {
-  return static_cast<size_t>((hash * 0x9e3779b97f4a7c15u) >> 32) & mask;
+// The index's hash of `label`: the label hash mixed once more, since only
+// the low bits pick a slot.
+uint64_t IndexHash(const Label& label) {
+  return (label.hash() * 0x9e3779b97f4a7c15u) >> 32;
+}
+
+BuilderRecord* RecordOf(uint64_t payload) {
+  return reinterpret_cast<BuilderRecord*>(static_cast<uintptr_t>(payload));
 }
 
 }  // namespace
 
 BuilderRecord* Builder::FindRecord(const Label& label) const {
-  if (index_.empty()) return nullptr;
-  const size_t mask = index_.size() - 1;
-  const uint64_t hash = label.hash();
-  for (size_t i = HomeSlot(hash, mask);; i = (i + 1) & mask) {
-    const IndexSlot& slot = index_[i];
-    if (!slot.record) return nullptr;
-    if (slot.hash == hash && slot.record->label() == label) return slot.record;
-  }
+  const HashSlotTable::Slot* slot =
+      index_.Find(IndexHash(label), [&label](uint64_t payload) {
+        return RecordOf(payload)->label() == label;
+      });
+  return RecordOf(slot->payload);
 }
 
 void Builder::ReserveRecords(size_t count) {
-  size_t wanted = 2 * (index_count_ + count);
-  if (wanted <= index_.size()) return;
-  size_t size = index_.empty() ? 64 : index_.size();
-  while (size < wanted) size *= 2;
-  std::vector<IndexSlot> old(size);
-  old.swap(index_);
-  const size_t mask = size - 1;
-  for (const IndexSlot& slot : old) {
-    if (!slot.record) continue;
-    size_t i = HomeSlot(slot.hash, mask);
-    while (index_[i].record) i = (i + 1) & mask;
-    index_[i] = slot;
-  }
+  index_.Reserve(index_.count() + count);
 }
 
 bool Builder::CheckForCycle(const BuilderRecord* record,
@@ -227,20 +216,19 @@ bool Builder::CheckForCycle(const BuilderRecord* record,
 BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
                                           const ParseNode* request_from,
                                           ItemType kind, Err* err) {
-  BuilderRecord* slot = FindRecord(label);
+  const uint64_t hash = IndexHash(label);
+  HashSlotTable::Slot* found = index_.Find(hash, [&label](uint64_t payload) {
+    return RecordOf(payload)->label() == label;
+  });
+  BuilderRecord* slot = RecordOf(found->payload);
   if (!slot) {
-    ReserveRecords(1);
     auto hint = last_created_ == records_.end() ? records_.end()
                                                 : std::next(last_created_);
     last_created_ = records_.emplace_hint(
         hint, std::piecewise_construct, std::forward_as_tuple(label),
         std::forward_as_tuple(kind, label, request_from));
     BuilderRecord* created = &last_created_->second;
-    const size_t mask = index_.size() - 1;
-    size_t i = HomeSlot(label.hash(), mask);
-    while (index_[i].record) i = (i + 1) & mask;
-    index_[i] = IndexSlot{label.hash(), created};
-    ++index_count_;
+    index_.Insert(found, hash, reinterpret_cast<uintptr_t>(created));
     return created;
   }
   if (slot->kind() == kind) return slot;

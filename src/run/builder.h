@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/item.h"
+#include "base/hash_slot_table.h"
 #include "lang/source_dir.h"
 #include "lang/source_file.h"
+#include "model/item.h"
 #include "model/label.h"
 #include "run/builder_record.h"
 
@@ -121,23 +122,15 @@ class Builder {
   // the directory asks for it, and forming it normalises and interns text.
   const SourceFile& BuildFileOf(const SourceDir& dir);
 
-  // A slot of the index; empty when `record` is null.
-  struct IndexSlot {
-    uint64_t hash = 0;
-    BuilderRecord* record = nullptr;
-  };
-
   Loader* loader_;
   RecordMap records_;
   // The last record created: dependency lists are mostly in label order,
   // so the next one usually goes right after it.
   RecordMap::iterator last_created_ = records_.end();
-  // The same records by label hash, open addressed with linear probing in
-  // a power-of-two table at most half full: every dependency entry is
-  // looked up on the main thread, and ordered lookups compare the label
-  // texts all the way down.
-  std::vector<IndexSlot> index_;
-  size_t index_count_ = 0;
+  // The same records by label hash, each slot's payload the record's
+  // address: every dependency entry is looked up on the main thread, and
+  // ordered lookups compare the label texts all the way down.
+  HashSlotTable index_;
   // By the interned text of the directory.
   std::unordered_map<const std::string*, SourceFile> build_files_;
   ResolvedCallback resolved_callback_;
