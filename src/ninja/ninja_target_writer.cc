@@ -304,8 +304,22 @@ void NinjaTargetWriter::WriteTargetStampAfterTargets(
 }
 
 void NinjaTargetWriter::WriteStampOfDependencies() {
-  WriteTargetStamp(DependencyOutputs(target_, DepKinds::kLinked),
-                   DependencyOutputs(target_, DepKinds::kData));
+  // A group often gathers thousands of targets, and is then the last
+  // statement written: the dependencies' paths go straight from the targets
+  // into the text instead of through a copied list of their files.
+  std::vector<const Target*> deps;
+  auto add = [&deps](const LabelTargetPair& pair) { deps.push_back(pair.ptr); };
+  deps.reserve(target_->public_deps().size() + target_->private_deps().size());
+  ForEachDep(target_, DepKinds::kLinked, add);
+  WriteTargetStampStart({});
+  WriteDependencyOutputs(deps);
+  deps.clear();
+  ForEachDep(target_, DepKinds::kData, add);
+  if (!deps.empty()) {
+    out_ << " ||";
+    WriteDependencyOutputs(deps);
+  }
+  out_ << "\n";
 }
 
 void NinjaTargetWriter::WriteScriptCommand(const SourceFile& script,
