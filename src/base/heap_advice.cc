@@ -28,10 +28,24 @@
 
 #if defined(QB_ADVISE_HEAPS)
 
+#include <atomic>
+
 // End of the program's data: the main heap grows upward from above it.
 extern char end;
 
 namespace {
+
+// glibc serves a thread's allocations from heaps of 64 MiB, each mapped at a
+// multiple of its size.
+constexpr uintptr_t kThreadHeapSize = uintptr_t{64} << 20;
+constexpr uintptr_t kHugePageSize = uintptr_t{2} << 20;
+
+std::atomic<bool> large_run{false};
+thread_local bool heap_adapted = false;
+// The room each thread's heap was moved past, held so that it is not reused;
+// volatile, or the compiler would drop a block nothing reads, and with it the
+// move.
+thread_local void* volatile moved_past = nullptr;
 
 uintptr_t MainHeapStart() {
   uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -48,19 +62,56 @@ void Advise(uintptr_t from, size_t bytes) {
   madvise(reinterpret_cast<void*>(from), bytes, MADV_HUGEPAGE);
 }
 
+// A block that this thread's arena allocated lies in one of the arena's
+// heaps, whose start is found by rounding down; 0 for a thread sharing the
+// main arena, whose blocks come from the main heap.
+uintptr_t ThreadHeapOf(const void* block) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(block);
+  if (at >= MainHeapStart() && at < MainHeapEnd()) return 0;
+  return at & ~(kThreadHeapSize - 1);
+}
+
 }  // namespace
 
 void AdviseHugePagesForThreadHeap() {
-  // glibc serves a thread's allocations from heaps of 64 MiB, each mapped at
-  // a multiple of its size, so a block allocated now lies in a heap of this
-  // thread's arena, whose start is found by rounding down. A thread sharing
-  // the main arena gets a block from the main heap and is left alone.
-  constexpr uintptr_t kHeapSize = uintptr_t{64} << 20;
+  // The thread's first block: its arena's, from the first heap.
   void* probe = malloc(1);
   if (!probe) return;
-  uintptr_t at = reinterpret_cast<uintptr_t>(probe);
-  if (at < MainHeapStart() || at >= MainHeapEnd())
-    Advise(at & ~(kHeapSize - 1), kHeapSize);
+  if (uintptr_t heap = ThreadHeapOf(probe)) Advise(heap, kThreadHeapSize);
+  free(probe);
+}
+
+void ExpectLargeThreadHeaps() {
+  large_run.store(true, std::memory_order_relaxed);
+}
+
+void AdaptThreadHeap() {
+  if (heap_adapted || !large_run.load(std::memory_order_relaxed)) return;
+  heap_adapted = true;
+  // Too large for the thread's cache of freed blocks, which also holds
+  // blocks of other arenas: this one comes from the arena itself, from its
+  // top or from a free block below it.
+  constexpr size_t kProbeSize = 4096;
+  void* probe = malloc(kProbeSize);
+  if (!probe) return;
+  uintptr_t heap = ThreadHeapOf(probe);
+  uintptr_t after = reinterpret_cast<uintptr_t>(probe) + kProbeSize;
+  // New blocks come from the top: one block from there up to the end of the
+  // first huge page moves it past the small pages (past a little more when
+  // the probe came from below). Room is left for the allocator's headers
+  // around the block, and a top already past the boundary stays where it is.
+  // The block is never touched, so it costs address space only, and is kept:
+  // freed, its room would be handed out again in small pages.
+  constexpr uintptr_t kHeaderRoom = 96;
+  if (heap && after + kHeaderRoom < heap + kHugePageSize) {
+    void* room = malloc(heap + kHugePageSize - after - kHeaderRoom);
+    // Above the allocator's mmap threshold the block is a mapping of its
+    // own, which moves nothing.
+    if (ThreadHeapOf(room) == heap)
+      moved_past = room;
+    else
+      free(room);
+  }
   free(probe);
 }
 
@@ -86,6 +137,8 @@ bool CanAdviseHeaps() { return true; }
 
 void AdviseHugePagesForThreadHeap() {}
 void AdviseHugePagesForMainHeap() {}
+void ExpectLargeThreadHeaps() {}
+void AdaptThreadHeap() {}
 bool CanAdviseHeaps() { return false; }
 
 #endif  // QB_ADVISE_HEAPS

@@ -1,5 +1,6 @@
 #include "base/heap_advice.h"
 
+#include <malloc.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -73,6 +74,40 @@ TEST(HeapAdviceTest, ReachesTheHeapsAndNothingElse) {
   EXPECT_FALSE(HasHugePageFlag(stack)) << stack;
   static int in_data = 1;
   EXPECT_FALSE(HasHugePageFlag(FlagsOfMappingAt(&in_data)));
+}
+
+// How far into its 64 MiB heap a block lies.
+uintptr_t OffsetInThreadHeap(const void* block) {
+  constexpr uintptr_t kHeapSize = uintptr_t{64} << 20;
+  return reinterpret_cast<uintptr_t>(block) & (kHeapSize - 1);
+}
+
+TEST(HeapAdviceTest, LargeRunMovesEachPoolThreadPastItsSmallPagesOnce) {
+  if (!CanAdviseHeaps()) GTEST_SKIP() << "no heap advice in this build";
+  // As qb's main sets it.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  // Larger than any block freed so far: new memory, from the heap's top.
+  constexpr size_t kBlock = 64 << 10;
+  auto offset_after_adapting = [&] {
+    uintptr_t offset = 0;
+    std::thread worker([&] {
+      AdviseHugePagesForThreadHeap();
+      AdaptThreadHeap();
+      std::unique_ptr<char[]> block(new char[kBlock]);
+      offset = OffsetInThreadHeap(block.get());
+      // Once only: a second call leaves the top where it is.
+      AdaptThreadHeap();
+      std::unique_ptr<char[]> next(new char[kBlock]);
+      EXPECT_LT(OffsetInThreadHeap(next.get()), offset + 2 * kBlock);
+    });
+    worker.join();
+    return offset;
+  };
+
+  EXPECT_LT(offset_after_adapting(), kHugePage - kBlock);
+  ExpectLargeThreadHeaps();
+  EXPECT_GE(offset_after_adapting(), kHugePage - 4096);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/heap_advice.h"
 #include "base/logging.h"
 #include "lang/err.h"
 #include "lang/filesystem_utils.h"
@@ -24,6 +25,10 @@ const int kDefaultToolchainPropertyKey = 0;
 namespace {
 
 constexpr std::string_view kBuildFileName = "BUILD.qb";
+
+// Past this many build files a run is a large one for the workers' heaps;
+// the smallest trees stay below it.
+constexpr size_t kLoadsOfALargeRun = 256;
 
 }  // namespace
 
@@ -107,6 +112,8 @@ void LoaderImpl::LoadInOrder(const SourceFile& file,
     KeepEarlierOrigin(requested->first, origin);
     return;
   }
+  // A run of this many build files holds tens of megabytes on every worker.
+  if (requested_loads_.size() == kLoadsOfALargeRun) ExpectLargeThreadHeaps();
 
   if (toolchain_records_.empty()) {
     // The first load of the run: nothing can run before the build config

@@ -152,6 +152,7 @@ void WorkerPool::RunWorker() {
         Task task = std::move(queue->front());
         queue->pop_front();
         lock.unlock();
+        AdaptThreadHeap();
         task();
         // The task is destroyed here, before the lock is taken again.
       }
