@@ -64,6 +64,16 @@ class HashSlotTable {
   uint64_t count() const { return count_; }
   uint64_t capacity() const { return capacity_; }
 
+  // Calls `visit(payload)` for every used slot, in slot order: the way over
+  // every entry that is a straight pass through one array.
+  template <typename Visit>
+  void ForEachPayload(Visit&& visit) const {
+    const Slot* slots = slots_ ? slots_ : &inline_slot_;
+    for (uint64_t i = 0; i < capacity_; ++i) {
+      if (slots[i].payload != 0) visit(slots[i].payload);
+    }
+  }
+
  private:
   // Re-places every slot in a table of `new_capacity` slots.
   void Rehash(uint64_t new_capacity);

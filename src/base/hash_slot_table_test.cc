@@ -108,6 +108,28 @@ TEST(HashSlotTableTest, ReserveMakesRoomOnceAndKeepsEntries) {
   }
 }
 
+TEST(HashSlotTableTest, ForEachPayloadVisitsEveryEntryOnce) {
+  HashSlotTable table;
+  std::vector<uint64_t> seen;
+  auto visit = [&seen](uint64_t payload) { seen.push_back(payload); };
+  table.ForEachPayload(visit);
+  EXPECT_TRUE(seen.empty());
+
+  // The inline slot, then a grown table with colliding hashes that wrap.
+  ASSERT_TRUE(Insert(&table, 3, 30));
+  table.ForEachPayload(visit);
+  EXPECT_EQ(std::vector<uint64_t>{30}, seen);
+  std::vector<uint64_t> expected = {30};
+  for (uint64_t key = 31; key < 40; ++key) {
+    ASSERT_TRUE(Insert(&table, 15, key));
+    expected.push_back(key);
+  }
+  seen.clear();
+  table.ForEachPayload(visit);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(expected, seen);
+}
+
 TEST(HashSlotTableTest, CopiesAreIndependentAndMovesLeaveAFreshTable) {
   for (uint64_t entries : {0, 3, 40}) {
     SCOPED_TRACE(entries);

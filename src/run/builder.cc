@@ -203,6 +203,18 @@ BuilderRecord* Builder::FindRecord(const Label& label) const {
   return RecordOf(slot->payload);
 }
 
+bool Builder::AllWantedResolved() const {
+  // Each record's address comes from the index's array, not from the record
+  // before it as in the map's walk, so the reads of many scattered records
+  // overlap.
+  bool all = true;
+  index_.ForEachPayload([&all](uint64_t payload) {
+    const BuilderRecord* record = RecordOf(payload);
+    if (record->should_generate() && !record->resolved()) all = false;
+  });
+  return all;
+}
+
 void Builder::ReserveRecords(size_t count) {
   index_.Reserve(index_.count() + count);
 }

@@ -60,6 +60,9 @@ class Builder {
   const BuilderRecord* GetRecord(const Label& label) const;
   // Every record, in label order.
   const RecordMap& records() const { return records_; }
+  // Whether every record to generate has resolved: the usual end of a run,
+  // told without walking records() in label order.
+  bool AllWantedResolved() const;
 
   // Depth-first search from `record` over unresolved dependencies. True
   // when one is found: `path` then begins and ends with the same record.

@@ -26,6 +26,9 @@ HeaderCheckServices* GetHeaderCheckServices() {
 }
 
 bool ReportUnresolvedItems(const Builder& builder, Err* err) {
+  // The walk in label order, thousands of scattered records at the end of
+  // every run, is for the report only.
+  if (builder.AllWantedResolved()) return true;
   std::vector<const BuilderRecord*> bad;
   std::string depstring;
   for (const auto& [label, record] : builder.records()) {
