@@ -512,7 +512,10 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(depfile_err);
     return false;
   }
-  std::string ninja_text = JoinPieces(ninja_pieces);
+  // Written as the pieces are: joining them would copy the whole text once
+  // more, into memory fresh to this thread, only to write it.
+  std::vector<std::string_view> ninja_text(ninja_pieces.begin(),
+                                           ninja_pieces.end());
   bool ok = WriteBuildNinjaText(build_settings, ninja_text, err);
 
   // Nothing after this reads the texts, the writer or the targets' rules:
@@ -522,7 +525,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   auto leftovers = std::make_unique<Leftovers>();
   leftovers->writer = std::move(build_writer);
   leftovers->texts = std::move(ninja_pieces);
-  leftovers->texts.push_back(std::move(ninja_text));
   leftovers->texts.push_back(std::move(depfile_text));
   for (std::string& piece : depfile_pieces)
     leftovers->texts.push_back(std::move(piece));

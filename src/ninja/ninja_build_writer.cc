@@ -741,6 +741,12 @@ bool WriteBuildNinjaText(const BuildSettings* build_settings,
                           ninja_text, err);
 }
 
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::span<const std::string_view> pieces, Err* err) {
+  return WriteFileFromPiecesWithErr(
+      BuildDirSystemPath(build_settings) + "build.ninja", pieces, err);
+}
+
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,
                          const Builder& builder, const Loader& loader,
                          const CommandLine& command_line, Err* err) {

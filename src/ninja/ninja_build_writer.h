@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -192,6 +193,10 @@ bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
                                 std::string_view depfile_text, Err* err);
 bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::string_view ninja_text, Err* err);
+// The same for the text that is `pieces` in order, as the writer's pieces
+// are made: written without joining them.
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::span<const std::string_view> pieces, Err* err);
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,
