@@ -377,8 +377,9 @@ struct Leftovers {
 
 // Writes every toolchain.ninja, then build.ninja.d and build.ninja. The
 // graph is complete and read-only by now, so the work that needs the whole
-// graph is shared: one worker writes the toolchain files and another plans
-// build.ninja while this thread runs `meanwhile` and then makes the text of
+// graph is shared: one worker writes the toolchain files and others plan
+// build.ninja (its targets' names in pieces, then the plan on the worker
+// done last) while this thread runs `meanwhile` and then makes the text of
 // build.ninja.d. build.ninja.d is written by whichever of the three is done
 // last (by a worker of its own when that is the plan, which goes on), as
 // soon as the toolchain files are written and the plan is known to be
@@ -443,7 +444,7 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
                                              &toolchains_err);
     arrive(false);
   });
-  tasks.Post([&] {
+  auto plan_ninja = [&] {
     ninja_ok = writer->CheckNinjaPlan(&ninja_err);
     // Known to be sound: the depfile need not wait for the rest of the
     // plan, which goes on here while another worker writes it.
@@ -457,7 +458,20 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
         });
       }
     }
-  });
+  };
+  // What each target brings to the plan is made in pieces side by side;
+  // the worker that finishes the last piece makes the plan, which is then
+  // left only the lookups that must run in order.
+  const size_t plan_piece_count = writer->ninja_plan_piece_count();
+  std::atomic<size_t> plan_pieces_left{plan_piece_count};
+  if (plan_piece_count == 0) tasks.Post(plan_ninja);
+  for (size_t i = 0; i < plan_piece_count; ++i) {
+    tasks.Post([&, i] {
+      writer->PrepareNinjaPlanPiece(i);
+      if (plan_pieces_left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        plan_ninja();
+    });
+  }
   // `meanwhile` first: what it hands to the workers starts the sooner.
   if (meanwhile) meanwhile();
   SetBuildNinjaDependencyFiles(writer);
@@ -498,7 +512,10 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     *err = std::move(depfile_err);
     return false;
   }
-  std::string ninja_text = JoinPieces(ninja_pieces);
+  // Written as the pieces are: joining them would copy the whole text once
+  // more, into memory fresh to this thread, only to write it.
+  std::vector<std::string_view> ninja_text(ninja_pieces.begin(),
+                                           ninja_pieces.end());
   bool ok = WriteBuildNinjaText(build_settings, ninja_text, err);
 
   // Nothing after this reads the texts, the writer or the targets' rules:
@@ -508,7 +525,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   auto leftovers = std::make_unique<Leftovers>();
   leftovers->writer = std::move(build_writer);
   leftovers->texts = std::move(ninja_pieces);
-  leftovers->texts.push_back(std::move(ninja_text));
   leftovers->texts.push_back(std::move(depfile_text));
   for (std::string& piece : depfile_pieces)
     leftovers->texts.push_back(std::move(piece));

@@ -35,6 +35,16 @@ bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
   return FailReplace(path, error, failed_path, err);
 }
 
+bool WriteFileFromPiecesWithErr(std::string_view path,
+                                std::span<const std::string_view> pieces,
+                                Err* err, ReplaceMode mode, bool* written) {
+  FileError error = kFileOk;
+  std::string failed_path;
+  if (ReplaceFileFromPieces(path, pieces, mode, written, &error, &failed_path))
+    return true;
+  return FailReplace(path, error, failed_path, err);
+}
+
 bool CommitFileWithErr(StreamedFileReplace* file, std::string_view path,
                        Err* err, bool* written) {
   FileError error = kFileOk;

@@ -1,6 +1,7 @@
 #ifndef LANG_FILE_WRITING_H_
 #define LANG_FILE_WRITING_H_
 
+#include <span>
 #include <string_view>
 
 #include "base/files/file_replace.h"
@@ -17,6 +18,14 @@ class Err;
 bool WriteFileWithErr(std::string_view path, std::string_view data, Err* err,
                       ReplaceMode mode = ReplaceMode::kAlways,
                       bool* written = nullptr);
+
+// WriteFileWithErr() for contents that are `pieces` in order, written
+// without joining them.
+bool WriteFileFromPiecesWithErr(std::string_view path,
+                                std::span<const std::string_view> pieces,
+                                Err* err,
+                                ReplaceMode mode = ReplaceMode::kAlways,
+                                bool* written = nullptr);
 
 // Commits the streamed write of the file at `path`, reporting a failure in
 // `err` (optional) as WriteFileWithErr() does.

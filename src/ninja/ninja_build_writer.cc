@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -72,6 +73,18 @@ std::string BuildDirSystemPath(const BuildSettings* build_settings) {
   return dir;
 }
 
+// A name and its hash, made together ahead of the lookups: the lookups
+// then run in order on one thread, and hashing there would read each name
+// again from wherever its target keeps it.
+struct HashedName {
+  std::string_view name;
+  uint64_t hash = 0;
+};
+
+HashedName Hashed(std::string_view name) {
+  return {name, std::hash<std::string_view>()(name)};
+}
+
 // A set of texts kept elsewhere, for the thousands of names looked up once
 // or twice each: no insert allocates a node.
 class NameSet {
@@ -82,19 +95,18 @@ class NameSet {
   }
 
   // True when `name` was not in the set yet.
-  bool Insert(std::string_view name) {
-    uint64_t hash = std::hash<std::string_view>()(name);
-    HashSlotTable::Slot* slot = Find(name, hash);
+  bool Insert(std::string_view name) { return Insert(Hashed(name)); }
+  bool Insert(const HashedName& name) {
+    HashSlotTable::Slot* slot = Find(name.name, name.hash);
     if (slot->payload) return false;
-    names_.push_back(name);
-    index_.Insert(slot, hash, names_.size());
+    names_.push_back(name.name);
+    index_.Insert(slot, name.hash, names_.size());
     return true;
   }
 
   bool Contains(std::string_view name) const {
-    return const_cast<NameSet*>(this)
-               ->Find(name, std::hash<std::string_view>()(name))
-               ->payload != 0;
+    uint64_t hash = Hashed(name).hash;
+    return const_cast<NameSet*>(this)->Find(name, hash)->payload != 0;
   }
 
  private:
@@ -110,19 +122,23 @@ class NameSet {
 };
 
 // A name a target can be asked for by, besides its label.
-using NamedTarget = std::pair<std::string_view, const Target*>;
+struct NamedTarget {
+  HashedName name;
+  const Target* target;
+};
 
 // The names borne by exactly one of `named`, in name order, with their
 // targets.
 std::vector<NamedTarget> UniqueNames(std::vector<NamedTarget> named) {
   std::sort(named.begin(), named.end(),
             [](const NamedTarget& a, const NamedTarget& b) {
-              return a.first < b.first;
+              return a.name.name < b.name.name;
             });
   std::vector<NamedTarget> unique;
   for (size_t i = 0; i < named.size();) {
     size_t end = i + 1;
-    while (end < named.size() && named[end].first == named[i].first) ++end;
+    while (end < named.size() && named[end].name.name == named[i].name.name)
+      ++end;
     if (end == i + 1) unique.push_back(named[i]);
     i = end;
   }
@@ -171,6 +187,14 @@ Err DuplicateOutputError(const std::vector<const Target*>& targets,
   return err;
 }
 
+// Entries per piece: enough that a piece outweighs handing it to a thread,
+// few enough that thousands of targets spread over every worker.
+constexpr size_t kEntriesPerPiece = 256;
+
+size_t PieceCount(size_t entries) {
+  return (entries + kEntriesPerPiece - 1) / kEntriesPerPiece;
+}
+
 }  // namespace
 
 // The default-toolchain targets sorted by the short names they may get, and
@@ -185,9 +209,37 @@ struct NinjaBuildWriter::PhonyNames {
   // Each target by its label's name, and each executable.
   std::vector<NamedTarget> short_names;
   std::vector<NamedTarget> exes;
-  std::vector<const Target*> toplevel_targets;
-  std::vector<const Target*> toplevel_dir_targets;
+  std::vector<NamedTarget> toplevel_targets;
+  std::vector<NamedTarget> toplevel_dir_targets;
   const Target* default_target = nullptr;
+};
+
+// What the targets [begin, end) of the default toolchain bring to the plan,
+// each name with its hash. Each piece reads only its own targets, so that
+// the pieces can be made side by side while the plan, which takes the names
+// in order, is left only the lookups.
+struct NinjaBuildWriter::PlanPiece {
+  struct Entry {
+    const Target* target = nullptr;
+    size_t outputs_end = 0;  // The end of its outputs in `outputs`.
+    HashedName short_name;   // The label's name.
+    HashedName long_name;    // The label without the slashes, in `text`.
+    HashedName dir_name;     // "a/b" for //a/b:b, when `has_dir_name`.
+    bool has_dir_name = false;
+    bool is_default = false;  // The root's "default" target.
+    bool is_exe = false;
+    bool is_toplevel = false;      // In the root directory.
+    bool is_toplevel_dir = false;  // Named like its top-level directory.
+  };
+
+  bool prepared = false;
+  std::vector<Entry> entries;
+  // Every target's outputs in order, normalized: views of the targets' own
+  // texts, or of `normalized` where normalizing changed one.
+  std::vector<HashedName> outputs;
+  std::deque<std::string> normalized;
+  std::string text;
+  size_t expected_names = 0;  // Names the targets may take.
 };
 
 NinjaBuildWriter::NinjaBuildWriter(
@@ -207,7 +259,9 @@ NinjaBuildWriter::NinjaBuildWriter(
       out_(ninja_out),
       dep_out_(depfile_out),
       path_writer_(build_settings->build_dir(), build_settings->root_path(),
-                   EscapingMode::Ninja) {}
+                   EscapingMode::Ninja) {
+  plan_pieces_.resize(PieceCount(default_toolchain_targets_.size()));
+}
 
 NinjaBuildWriter::~NinjaBuildWriter() = default;
 
@@ -227,18 +281,6 @@ void NinjaBuildWriter::WriteDepfile() {
   for (size_t i = 0; i < depfile_piece_count(); ++i)
     WriteDepfilePiece(i, dep_out_);
 }
-
-namespace {
-
-// Entries per piece: enough that a piece outweighs handing it to a thread,
-// few enough that thousands of targets spread over every worker.
-constexpr size_t kEntriesPerPiece = 256;
-
-size_t PieceCount(size_t entries) {
-  return (entries + kEntriesPerPiece - 1) / kEntriesPerPiece;
-}
-
-}  // namespace
 
 bool NinjaBuildWriter::PlanNinja(Err* err) {
   if (!CheckNinjaPlan(err)) return false;
@@ -421,11 +463,12 @@ bool NinjaBuildWriter::CheckNinjaPlan(Err* err) {
   // and unique names, and last each target's full label and directory name.
   // Only the outputs can clash, so they are all the check needs.
   size_t expected = 1;
-  for (const Target* target : default_toolchain_targets_)
-    expected += target->computed_outputs().size() + 4;
+  for (size_t i = 0; i < plan_pieces_.size(); ++i) {
+    PrepareNinjaPlanPiece(i);
+    expected += plan_pieces_[i].expected_names;
+  }
   auto names = std::make_unique<PhonyNames>(expected);
   phony_rules_.clear();
-  phony_name_storage_.clear();
   if (!CollectPhonyNames(names.get(), err)) return false;
   phony_names_ = std::move(names);
   return true;
@@ -440,70 +483,54 @@ void NinjaBuildWriter::FinishNinjaPlan() {
   ninja_tail_ = std::move(tail).str();
 }
 
-bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
-  names->written.Insert("all");
-  names->short_names.reserve(default_toolchain_targets_.size());
-  std::string normalized;
+size_t NinjaBuildWriter::ninja_plan_piece_count() const {
+  return plan_pieces_.size();
+}
+
+void NinjaBuildWriter::PrepareNinjaPlanPiece(size_t index) {
+  PlanPiece& piece = plan_pieces_[index];
+  if (piece.prepared) return;
+  size_t begin = index * kEntriesPerPiece;
+  size_t end =
+      std::min(begin + kEntriesPerPiece, default_toolchain_targets_.size());
+  piece.entries.reserve(end - begin);
   const Label& root_label = build_settings_->root_target_label();
-  for (const Target* target : default_toolchain_targets_) {
+  std::string normalized;
+  // Where each long name lies in `text`, which grows until the last one.
+  std::vector<std::pair<size_t, size_t>> long_names;
+  long_names.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) {
+    const Target* target = default_toolchain_targets_[i];
     const Label& label = target->label();
-    if (label.dir() == root_label.dir() && label.name() == "default")
-      names->default_target = target;
-
-    names->short_names.emplace_back(label.name(), target);
-    if (target->output_type() == OutputType::Executable)
-      names->exes.emplace_back(label.name(), target);
-
-    if (label.dir().value() == "//")
-      names->toplevel_targets.push_back(target);
-    else if (IsTopLevelDirTarget(target))
-      names->toplevel_dir_targets.push_back(target);
+    PlanPiece::Entry& entry = piece.entries.emplace_back();
+    entry.target = target;
+    entry.is_default =
+        label.dir() == root_label.dir() && label.name() == "default";
+    entry.short_name = Hashed(label.name());
+    entry.is_exe = target->output_type() == OutputType::Executable;
+    entry.is_toplevel = label.dir().value() == "//";
+    entry.is_toplevel_dir = !entry.is_toplevel && IsTopLevelDirTarget(target);
 
     for (const OutputFile& output : target->computed_outputs()) {
       normalized = output.value();
       NormalizePathInPlace(&normalized);
       std::string_view name = output.value();
-      if (normalized != name)
-        name = phony_name_storage_.emplace_back(normalized);
-      if (!names->written.Insert(name)) {
-        *err = DuplicateOutputError(default_toolchain_targets_, output.value());
-        return false;
-      }
+      if (normalized != name) name = piece.normalized.emplace_back(normalized);
+      piece.outputs.push_back(Hashed(name));
     }
-  }
-  return true;
-}
+    entry.outputs_end = piece.outputs.size();
+    piece.expected_names += target->computed_outputs().size() + 4;
 
-void NinjaBuildWriter::ClaimShortPhonyNames(PhonyNames* names) {
-  for (const Target* target : names->toplevel_targets) {
-    if (names->written.Insert(target->label().name()))
-      phony_rules_.emplace_back(target, target->label().name());
-  }
-  for (const Target* target : names->toplevel_dir_targets) {
-    if (names->written.Insert(target->label().name()))
-      phony_rules_.emplace_back(target, target->label().name());
-  }
-  for (const auto& [name, target] : UniqueNames(std::move(names->exes))) {
-    if (names->written.Insert(name)) phony_rules_.emplace_back(target, name);
-  }
-  for (const auto& [name, target] :
-       UniqueNames(std::move(names->short_names))) {
-    if (names->written.Insert(name)) phony_rules_.emplace_back(target, name);
-  }
-}
-
-void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
-  std::string visible_name;
-  for (const Target* target : default_toolchain_targets_) {
-    const Label& label = target->label();
-    visible_name.clear();
-    label.AppendUserVisibleName(false, &visible_name);
-    std::string_view long_name = TrimSlashes(visible_name);
-    if (!names->written.Contains(long_name)) {
-      long_name = phony_name_storage_.emplace_back(long_name);
-      names->written.Insert(long_name);
-      phony_rules_.emplace_back(target, long_name);
-    }
+    size_t start = piece.text.size();
+    label.AppendUserVisibleName(false, &piece.text);
+    std::string_view long_name =
+        TrimSlashes(std::string_view(piece.text).substr(start));
+    entry.long_name.hash = Hashed(long_name).hash;
+    long_names.emplace_back(
+        long_name.empty()
+            ? start
+            : static_cast<size_t>(long_name.data() - piece.text.data()),
+        long_name.size());
 
     const std::string& dir = label.dir().value();
     size_t last_slash = dir.size() - 1;
@@ -515,8 +542,74 @@ void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
     // A view of the label's own directory: nothing to keep.
     std::string_view dir_name =
         TrimSlashes(std::string_view(dir.data(), dir.size() - 1));
-    if (dir_name != label.name() && names->written.Insert(dir_name))
-      phony_rules_.emplace_back(target, dir_name);
+    if (dir_name == label.name()) continue;
+    entry.has_dir_name = true;
+    entry.dir_name = Hashed(dir_name);
+  }
+  for (size_t i = 0; i < piece.entries.size(); ++i) {
+    piece.entries[i].long_name.name = std::string_view(
+        piece.text.data() + long_names[i].first, long_names[i].second);
+  }
+  piece.prepared = true;
+}
+
+bool NinjaBuildWriter::CollectPhonyNames(PhonyNames* names, Err* err) {
+  names->written.Insert("all");
+  names->short_names.reserve(default_toolchain_targets_.size());
+  for (const PlanPiece& piece : plan_pieces_) {
+    size_t output = 0;
+    for (const PlanPiece::Entry& entry : piece.entries) {
+      if (entry.is_default) names->default_target = entry.target;
+      NamedTarget named{entry.short_name, entry.target};
+      names->short_names.push_back(named);
+      if (entry.is_exe) names->exes.push_back(named);
+      if (entry.is_toplevel)
+        names->toplevel_targets.push_back(named);
+      else if (entry.is_toplevel_dir)
+        names->toplevel_dir_targets.push_back(named);
+
+      const size_t first = output;
+      for (; output < entry.outputs_end; ++output) {
+        if (!names->written.Insert(piece.outputs[output])) {
+          *err = DuplicateOutputError(
+              default_toolchain_targets_,
+              entry.target->computed_outputs()[output - first].value());
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void NinjaBuildWriter::ClaimShortPhonyNames(PhonyNames* names) {
+  for (const auto& [name, target] : names->toplevel_targets) {
+    if (names->written.Insert(name))
+      phony_rules_.emplace_back(target, name.name);
+  }
+  for (const auto& [name, target] : names->toplevel_dir_targets) {
+    if (names->written.Insert(name))
+      phony_rules_.emplace_back(target, name.name);
+  }
+  for (const auto& [name, target] : UniqueNames(std::move(names->exes))) {
+    if (names->written.Insert(name))
+      phony_rules_.emplace_back(target, name.name);
+  }
+  for (const auto& [name, target] :
+       UniqueNames(std::move(names->short_names))) {
+    if (names->written.Insert(name))
+      phony_rules_.emplace_back(target, name.name);
+  }
+}
+
+void NinjaBuildWriter::ClaimLongPhonyNames(PhonyNames* names) {
+  for (const PlanPiece& piece : plan_pieces_) {
+    for (const PlanPiece::Entry& entry : piece.entries) {
+      if (names->written.Insert(entry.long_name))
+        phony_rules_.emplace_back(entry.target, entry.long_name.name);
+      if (entry.has_dir_name && names->written.Insert(entry.dir_name))
+        phony_rules_.emplace_back(entry.target, entry.dir_name.name);
+    }
   }
 }
 
@@ -646,6 +739,12 @@ bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::string_view ninja_text, Err* err) {
   return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja",
                           ninja_text, err);
+}
+
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::span<const std::string_view> pieces, Err* err) {
+  return WriteFileFromPiecesWithErr(
+      BuildDirSystemPath(build_settings) + "build.ninja", pieces, err);
 }
 
 bool WriteBuildNinjaFile(const BuildSettings* build_settings,

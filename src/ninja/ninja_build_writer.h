@@ -1,9 +1,9 @@
 #ifndef NINJA_NINJA_BUILD_WRITER_H_
 #define NINJA_NINJA_BUILD_WRITER_H_
 
-#include <deque>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +83,12 @@ class NinjaBuildWriter {
   // for the second, which settles the rest and cannot fail.
   bool CheckNinjaPlan(Err* err);
   void FinishNinjaPlan();
+  // What each target brings to the plan (its names and their hashes), made
+  // ahead of it in pieces: a piece reads only its own targets, so pieces of
+  // different indices may be prepared at the same time on different
+  // threads, all before CheckNinjaPlan, which prepares the pieces left.
+  size_t ninja_plan_piece_count() const;
+  void PrepareNinjaPlanPiece(size_t index);
   size_t ninja_piece_count() const;
   void WriteNinjaPiece(size_t index, std::ostream& out) const;
   void PlanDepfile();
@@ -100,6 +106,7 @@ class NinjaBuildWriter {
   // Shared by the phases that decide the short phony names, "all" and the
   // default target; defined with them.
   struct PhonyNames;
+  struct PlanPiece;
   // Takes the outputs as names and sorts the targets by the names they may
   // get. False with `err` set for a repeated output.
   bool CollectPhonyNames(PhonyNames* names, Err* err);
@@ -128,12 +135,13 @@ class NinjaBuildWriter {
   std::ostream& out_;
   std::ostream& dep_out_;
 
+  // The plan's pieces, each for a run of default-toolchain targets.
+  std::vector<PlanPiece> plan_pieces_;
   // Made by PlanNinja: the text before the phony rules, each phony rule's
-  // target and name in order (a view of the target's own text or of the
-  // storage), and the text after the "build all" list.
+  // target and name in order (a view of the target's own text or of a plan
+  // piece), and the text after the "build all" list.
   std::string ninja_head_;
   std::vector<std::pair<const Target*, std::string_view>> phony_rules_;
-  std::deque<std::string> phony_name_storage_;
   std::string ninja_tail_;
   // Between CheckNinjaPlan and FinishNinjaPlan: the names taken so far.
   std::unique_ptr<PhonyNames> phony_names_;
@@ -185,6 +193,10 @@ bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
                                 std::string_view depfile_text, Err* err);
 bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::string_view ninja_text, Err* err);
+// The same for the text that is `pieces` in order, as the writer's pieces
+// are made: written without joining them.
+bool WriteBuildNinjaText(const BuildSettings* build_settings,
+                         std::span<const std::string_view> pieces, Err* err);
 
 // Writes build.ninja and build.ninja.d into the build directory. The default
 // toolchain comes from `loader`, the targets and toolchains from `builder`,

@@ -52,8 +52,9 @@ class NinjaBuildWriterThreadsTest : public testing::Test {
     }
   }
 
+  // An action's output is `output` when given.
   void Add(const std::string& dir, const std::string& name, OutputType type,
-           bool other_toolchain = false) {
+           bool other_toolchain = false, const std::string& output = "") {
     std::unique_ptr<Target> target;
     if (other_toolchain) {
       target = std::make_unique<Target>(
@@ -64,8 +65,9 @@ class NinjaBuildWriterThreadsTest : public testing::Test {
       target = setup_.MakeTarget(dir, name, type);
     }
     if (type == OutputType::Action) {
-      target->action_values().outputs =
-          ParseTestList({"//out/Debug/" + dir.substr(2) + name + ".out"});
+      target->action_values().outputs = ParseTestList(
+          {output.empty() ? "//out/Debug/" + dir.substr(2) + name + ".out"
+                          : output});
     }
     Err err;
     ASSERT_TRUE(target->SetToolchain(
@@ -152,6 +154,70 @@ TEST_F(NinjaBuildWriterThreadsTest,
   for (size_t i = 0; i < writer->ninja_piece_count(); ++i)
     writer->AppendNinjaPiece(i, &joined);
   EXPECT_EQ(serial_ninja.str(), joined);
+}
+
+// Gen's way of planning: each target's share of the plan prepared in
+// pieces on several workers, then the plan on another: the same text as the
+// whole plan on one thread, and a clash between targets of different pieces
+// still reported as the first repeated output.
+TEST_F(NinjaBuildWriterThreadsTest, PlanPiecesOnManyWorkersMatchOneThread) {
+  std::ostringstream serial_ninja;
+  std::ostringstream serial_depfile;
+  ASSERT_NO_FATAL_FAILURE(RunOnOneThread(serial_ninja, serial_depfile));
+
+  WorkerPool pool(4);
+  auto plan_on_workers = [&](NinjaBuildWriter* writer, Err* err) {
+    EXPECT_GT(writer->ninja_plan_piece_count(), 2u);
+    std::vector<Task> prepare;
+    for (size_t i = 0; i < writer->ninja_plan_piece_count(); ++i)
+      prepare.push_back([writer, i] { writer->PrepareNinjaPlanPiece(i); });
+    pool.RunTasksAndWait(std::move(prepare));
+    bool checked = false;
+    std::vector<Task> plan;
+    plan.push_back([&] {
+      checked = writer->CheckNinjaPlan(err);
+      if (checked) writer->FinishNinjaPlan();
+    });
+    pool.RunTasksAndWait(std::move(plan));
+    return checked;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::ostringstream unused;
+    std::unique_ptr<NinjaBuildWriter> writer = MakeWriter(unused, unused);
+    Err err;
+    ASSERT_TRUE(plan_on_workers(writer.get(), &err)) << err.message();
+    std::string joined;
+    for (size_t i = 0; i < writer->ninja_piece_count(); ++i)
+      writer->AppendNinjaPiece(i, &joined);
+    EXPECT_EQ(serial_ninja.str(), joined);
+  }
+
+  // Targets at the end in label order repeat outputs of targets near the
+  // start, pieces apart; the repeat met first in that order is reported.
+  Add("//a/a/", "act1", OutputType::Action, false, "//out/Debug/clash1.out");
+  Add("//a/a/", "act2", OutputType::Action, false, "//out/Debug/clash2.out");
+  Add("//zz1/", "act", OutputType::Action, false, "//out/Debug/clash2.out");
+  Add("//zz2/", "act", OutputType::Action, false, "//out/Debug/clash1.out");
+  for (size_t i = targets_.size() - 4; i < targets_.size(); ++i) {
+    all_.push_back(targets_[i].get());
+    defaults_.push_back(targets_[i].get());
+  }
+  auto by_label = [](const Target* a, const Target* b) {
+    return a->label() < b->label();
+  };
+  std::sort(all_.begin(), all_.end(), by_label);
+  std::sort(defaults_.begin(), defaults_.end(), by_label);
+  Err serial_err;
+  std::ostringstream unused;
+  ASSERT_FALSE(MakeWriter(unused, unused)->PlanNinja(&serial_err));
+  ASSERT_EQ("Duplicate output file.", serial_err.message());
+  EXPECT_NE(std::string::npos, serial_err.help_text().find("\n  clash2.out\n"));
+  EXPECT_NE(std::string::npos, serial_err.help_text().find("//zz1:act\n"));
+  std::unique_ptr<NinjaBuildWriter> writer = MakeWriter(unused, unused);
+  Err err;
+  ASSERT_FALSE(plan_on_workers(writer.get(), &err));
+  EXPECT_EQ(serial_err.message(), err.message());
+  EXPECT_EQ(serial_err.help_text(), err.help_text());
 }
 
 // Gen's way: the plans on one thread, then every piece on its own task on

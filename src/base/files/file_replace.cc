@@ -11,6 +11,8 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "base/path_util.h"
 
@@ -84,6 +86,16 @@ bool WriteAll(int fd, std::string_view contents) {
   return WriteAllParts(fd, &part, 1);
 }
 
+// WriteAll() of the pieces in order, in as few writes as they allow.
+bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+  if (pieces.size() == 1) return WriteAll(fd, pieces[0]);
+  std::vector<iovec> parts;
+  parts.reserve(pieces.size());
+  for (std::string_view piece : pieces)
+    parts.push_back({const_cast<char*>(piece.data()), piece.size()});
+  return WriteAllParts(fd, parts.data(), parts.size());
+}
+
 bool Fail(int error_number, const std::string& where, FileError* error,
           std::string* failed_path) {
   if (error) *error = FileErrorFromErrno(error_number);
@@ -146,8 +158,8 @@ int OpenTemporaryFileMakingDirectory(const std::string& target,
 // FileContentsEqual(), telling through `*absent` whether nothing was found
 // at `path`: no file, and no link either, or a link to nothing, which is
 // replaced like a missing file.
-bool ContentsEqual(std::string_view path, std::string_view contents,
-                   bool* absent) {
+bool ContentsEqual(std::string_view path,
+                   std::span<const std::string_view> pieces, bool* absent) {
   *absent = false;
   std::string file(path);
   int fd;
@@ -159,20 +171,38 @@ bool ContentsEqual(std::string_view path, std::string_view contents,
     return false;
   }
 
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   struct stat info;
   bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<uint64_t>(info.st_size) == contents.size();
+              static_cast<uint64_t>(info.st_size) == size;
   char buffer[65536];
   size_t offset = 0;
-  while (same && offset < contents.size()) {
+  // The piece that the next byte read is compared with, and its bytes
+  // compared already.
+  size_t piece = 0;
+  size_t piece_offset = 0;
+  while (same && offset < size) {
     ssize_t result = read(fd, buffer, sizeof(buffer));
     if (result < 0 && errno == EINTR) continue;
-    if (result <= 0 || offset + static_cast<size_t>(result) > contents.size()) {
+    if (result <= 0 || offset + static_cast<size_t>(result) > size) {
       same = false;
       break;
     }
-    same = memcmp(buffer, contents.data() + offset,
-                  static_cast<size_t>(result)) == 0;
+    size_t done = 0;
+    while (same && done < static_cast<size_t>(result)) {
+      if (piece_offset == pieces[piece].size()) {
+        ++piece;
+        piece_offset = 0;
+        continue;
+      }
+      size_t length = std::min(static_cast<size_t>(result) - done,
+                               pieces[piece].size() - piece_offset);
+      same = memcmp(buffer + done, pieces[piece].data() + piece_offset,
+                    length) == 0;
+      done += length;
+      piece_offset += length;
+    }
     offset += static_cast<size_t>(result);
   }
   close(fd);
@@ -183,12 +213,20 @@ bool ContentsEqual(std::string_view path, std::string_view contents,
 
 bool FileContentsEqual(std::string_view path, std::string_view contents) {
   bool absent;
-  return ContentsEqual(path, contents, &absent);
+  return ContentsEqual(path, {&contents, 1}, &absent);
 }
 
 bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path) {
+  return ReplaceFileFromPieces(path, {&contents, 1}, mode, written, error,
+                               failed_path);
+}
+
+bool ReplaceFileFromPieces(std::string_view path,
+                           std::span<const std::string_view> contents,
+                           ReplaceMode mode, bool* written, FileError* error,
+                           std::string* failed_path) {
   if (written) *written = false;
   bool absent = false;
   if (mode == ReplaceMode::kIfChanged && ContentsEqual(path, contents, &absent))

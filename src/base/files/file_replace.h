@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,14 @@ enum class ReplaceMode {
 bool ReplaceFile(std::string_view path, std::string_view contents,
                  ReplaceMode mode, bool* written, FileError* error,
                  std::string* failed_path = nullptr);
+
+// ReplaceFile() for contents that are `pieces` in order, written as they
+// are: a text made in pieces side by side is never joined only to be
+// written.
+bool ReplaceFileFromPieces(std::string_view path,
+                           std::span<const std::string_view> pieces,
+                           ReplaceMode mode, bool* written, FileError* error,
+                           std::string* failed_path = nullptr);
 
 // True when the file at `path` exists and holds exactly `contents`; false
 // for anything that is not a regular file and for any failure to read it,

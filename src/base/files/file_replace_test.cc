@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/files/directory_walker.h"
@@ -114,6 +115,78 @@ TEST_F(FileReplaceTest, WritesOnlyWhatChanged) {
     }
     EXPECT_EQ(std::vector<std::string>{"file.txt"}, Entries(dir_));
   }
+}
+
+// The pieces make one text however they split it: written whole, and
+// compared with the existing file across their boundaries, a difference in
+// a later piece or in the length included.
+TEST_F(FileReplaceTest, PiecesReplaceAsOneText) {
+  const std::string big(100000, 'b');  // Spans reads of the existing file.
+  struct Case {
+    std::optional<std::string> old_text;  // None: no file before.
+    std::vector<std::string> pieces;
+    ReplaceMode mode;
+    bool expect_written;
+  };
+  const Case cases[] = {
+      {std::nullopt, {"ab", "", "cd\n"}, ReplaceMode::kIfChanged, true},
+      {std::nullopt, {}, ReplaceMode::kAlways, true},
+      {"abcd\n", {"ab", "", "cd\n"}, ReplaceMode::kIfChanged, false},
+      {"abcd\n", {"a", "bcd", "\n", ""}, ReplaceMode::kIfChanged, false},
+      {"abcd\n", {"ab", "cd\n"}, ReplaceMode::kAlways, true},
+      {"abcd\n", {"ab", "cx\n"}, ReplaceMode::kIfChanged, true},
+      {"abcd\n", {"ab", "cd\n", "e"}, ReplaceMode::kIfChanged, true},
+      {"abcd\n", {"ab", "cd"}, ReplaceMode::kIfChanged, true},
+      {"", {"", ""}, ReplaceMode::kIfChanged, false},
+      {"x" + big + "y", {"x", big, "y"}, ReplaceMode::kIfChanged, false},
+      {"x" + big + "y", {"x", big, "z"}, ReplaceMode::kIfChanged, true},
+      {"x" + big + "y", {"x" + big.substr(1), "by"}, ReplaceMode::kIfChanged,
+       false},
+      {"old", std::vector<std::string>(3000, "p"), ReplaceMode::kAlways, true},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& piece : c.pieces) joined += piece;
+    SCOPED_TRACE((c.old_text ? c.old_text->substr(0, 10) : "(none)") + " -> " +
+                 joined.substr(0, 10) + " in " +
+                 std::to_string(c.pieces.size()));
+    std::string path = Path("file.txt");
+    unlink(path.c_str());
+    ino_t before = 0;
+    if (c.old_text) {
+      ASSERT_TRUE(ReplaceFile(path, *c.old_text, ReplaceMode::kAlways, nullptr,
+                              nullptr));
+      ASSERT_EQ(0, chmod(path.c_str(), 0640));
+      before = Inode(path);
+    }
+    std::vector<std::string_view> views(c.pieces.begin(), c.pieces.end());
+    bool written = !c.expect_written;
+    FileError error = kFileOk;
+    EXPECT_TRUE(ReplaceFileFromPieces(path, views, c.mode, &written, &error));
+    EXPECT_EQ(c.expect_written, written);
+    EXPECT_EQ(kFileOk, error);
+    EXPECT_EQ(joined, Read(path));
+    if (c.old_text && !c.expect_written) {
+      EXPECT_EQ(before, Inode(path));
+    }
+    if (c.old_text) {
+      struct stat info;
+      ASSERT_EQ(0, stat(path.c_str(), &info));
+      EXPECT_EQ(0640u, info.st_mode & 07777);
+    }
+    EXPECT_EQ(std::vector<std::string>{"file.txt"}, Entries(dir_));
+  }
+
+  // A failure names the path and leaves nothing behind, as ReplaceFile's.
+  ASSERT_EQ(0, mkdir(Path("dir").c_str(), 0755));
+  const std::string_view pieces[] = {"a", "b"};
+  FileError error = kFileOk;
+  std::string failed_path;
+  EXPECT_FALSE(ReplaceFileFromPieces(Path("dir"), pieces, ReplaceMode::kAlways,
+                                     nullptr, &error, &failed_path));
+  EXPECT_NE(kFileOk, error);
+  EXPECT_EQ(Path("dir"), failed_path);
+  EXPECT_EQ((std::vector<std::string>{"dir", "file.txt"}), Entries(dir_));
 }
 
 TEST_F(FileReplaceTest, CreatesMissingDirectories) {
