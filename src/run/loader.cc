@@ -112,7 +112,8 @@ void LoaderImpl::LoadInOrder(const SourceFile& file,
     KeepEarlierOrigin(requested->first, origin);
     return;
   }
-  // A run of this many build files holds tens of megabytes on every worker.
+  // A run that asks for this many build files soon fills the first
+  // megabytes of every worker's heap.
   if (requested_loads_.size() == kLoadsOfALargeRun) ExpectLargeThreadHeaps();
 
   if (toolchain_records_.empty()) {
