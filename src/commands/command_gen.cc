@@ -313,16 +313,6 @@ bool WriteToolchainNinjaFiles(const Loader& loader, const Builder& builder,
   return true;
 }
 
-// The pieces of a text, in order, as one text.
-std::string JoinPieces(const std::vector<std::string>& pieces) {
-  size_t size = 0;
-  for (const std::string& piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string& piece : pieces) text += piece;
-  return text;
-}
-
 // Puts each toolchain's rules in label order, which is the order of
 // `all_targets`, the builder's generated targets: ranking by it spares
 // comparing thousands of labels, each a look at two scattered targets. Rules
@@ -411,7 +401,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   Err toolchains_err;
   bool ninja_ok = false;
   Err ninja_err;
-  std::string depfile_text;
   bool depfile_ok = false;
   Err depfile_err;
   // Each piece has a slot of its own, so the tasks share nothing; sized by
@@ -419,14 +408,18 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   std::vector<std::string> ninja_pieces;
 
   TaskSet tasks(pool);
-  // The toolchain files, the plan's check and the depfile's text each
+  // The depfile's text, in pieces made by this thread and idle workers.
+  std::vector<std::string> depfile_pieces;
+  // The toolchain files, the plan's check and the depfile's pieces each
   // arrive once; the last to arrive writes the depfile, unless a toolchain
   // file or the plan failed, which leaves it as it was. One with more to
   // do (`elsewhere`) hands the write to a worker instead.
   std::atomic<int> depfile_waits_for{3};
   auto write_depfile = [&] {
+    std::vector<std::string_view> pieces(depfile_pieces.begin(),
+                                         depfile_pieces.end());
     depfile_ok =
-        WriteBuildNinjaDepfileText(build_settings, depfile_text, &depfile_err);
+        WriteBuildNinjaDepfileText(build_settings, pieces, &depfile_err);
   };
   auto arrive = [&](bool elsewhere) {
     if (depfile_waits_for.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -478,9 +471,9 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   writer->PlanDepfile();
   // The depfile's pieces are taken in turn by this thread and by helpers
   // on whichever workers are idle, so that with one busy worker this thread
-  // still makes them all; the one that finishes the last piece joins them.
+  // still makes them all; the one that finishes the last piece arrives.
   const size_t depfile_piece_count = writer->depfile_piece_count();
-  std::vector<std::string> depfile_pieces(depfile_piece_count);
+  depfile_pieces.resize(depfile_piece_count);
   std::atomic<size_t> next_depfile_piece{0};
   std::atomic<size_t> depfile_pieces_left{depfile_piece_count};
   auto make_depfile_pieces = [&] {
@@ -492,7 +485,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
     if (made == 0 ||
         depfile_pieces_left.fetch_sub(made, std::memory_order_acq_rel) != made)
       return;
-    depfile_text = JoinPieces(depfile_pieces);
     arrive(false);
   };
   for (size_t i = 1; i < depfile_piece_count; ++i)
@@ -525,7 +517,6 @@ bool WriteToolchainAndBuildNinjaFiles(Setup* setup,
   auto leftovers = std::make_unique<Leftovers>();
   leftovers->writer = std::move(build_writer);
   leftovers->texts = std::move(ninja_pieces);
-  leftovers->texts.push_back(std::move(depfile_text));
   for (std::string& piece : depfile_pieces)
     leftovers->texts.push_back(std::move(piece));
   leftovers->rules = std::move(state->rules);

@@ -639,7 +639,7 @@ void Target::PullRecursiveHardDeps() {
     parts.push_back({list.data(), list.data() + list.size()});
   });
   if (!themselves.empty()) {
-    std::sort(themselves.begin(), themselves.end(), std::less<const Target*>());
+    std::sort(themselves.begin(), themselves.end(), AddressLess);
     themselves.erase(std::unique(themselves.begin(), themselves.end()),
                      themselves.end());
     parts.push_back({themselves.data(), themselves.data() + themselves.size()});

@@ -660,7 +660,7 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriter(
   std::unique_ptr<NinjaBuildWriter> writer = MakeBuildNinjaWriterFor(
       build_settings, builder, loader, command_line,
       builder.GetAllGeneratedTargets(), ninja_out, depfile_out);
-  writer->set_dependency_files(BuildNinjaDependencyFiles());
+  SetBuildNinjaDependencyFiles(writer.get());
   return writer;
 }
 
@@ -697,17 +697,6 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
       depfile_out);
 }
 
-std::vector<std::string> BuildNinjaDependencyFiles() {
-  std::vector<std::string> dependency_files;
-  if (g_scheduler) {
-    g_scheduler->input_file_store()->ListPhysicalFiles(&dependency_files);
-    std::vector<std::string> gen_deps = g_scheduler->GetGenDependencies();
-    dependency_files.insert(dependency_files.end(), gen_deps.begin(),
-                            gen_deps.end());
-  }
-  return dependency_files;
-}
-
 void SetBuildNinjaDependencyFiles(NinjaBuildWriter* writer) {
   if (!g_scheduler) {
     writer->set_dependency_files({}, {});
@@ -731,14 +720,21 @@ bool WriteBuildNinjaTexts(const BuildSettings* build_settings,
 
 bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
                                 std::string_view depfile_text, Err* err) {
-  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja.d",
-                          depfile_text, err);
+  return WriteBuildNinjaDepfileText(
+      build_settings, std::span<const std::string_view>(&depfile_text, 1), err);
+}
+
+bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
+                                std::span<const std::string_view> pieces,
+                                Err* err) {
+  return WriteFileFromPiecesWithErr(
+      BuildDirSystemPath(build_settings) + "build.ninja.d", pieces, err);
 }
 
 bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::string_view ninja_text, Err* err) {
-  return WriteFileWithErr(BuildDirSystemPath(build_settings) + "build.ninja",
-                          ninja_text, err);
+  return WriteBuildNinjaText(
+      build_settings, std::span<const std::string_view>(&ninja_text, 1), err);
 }
 
 bool WriteBuildNinjaText(const BuildSettings* build_settings,

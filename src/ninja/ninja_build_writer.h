@@ -58,13 +58,10 @@ class NinjaBuildWriter {
   bool WriteNinja(Err* err);
   void WriteDepfile();
 
-  // Sets the files that the depfile lists (the constructor's
-  // `dependency_files`). Touches only the depfile's half: it may run at the
-  // same time as PlanNinja and the ninja pieces, before PlanDepfile.
-  void set_dependency_files(std::vector<std::string> files) {
-    dependency_files_ = std::move(files);
-  }
-  // The same for `views` of paths that outlive the writer, and `files`.
+  // Sets the files that the depfile lists, in place of the constructor's
+  // `dependency_files`: `views` of paths that outlive the writer, and
+  // `files`. Touches only the depfile's half: it may run at the same time as
+  // PlanNinja and the ninja pieces, before PlanDepfile.
   void set_dependency_files(std::vector<std::string_view> views,
                             std::vector<std::string> files) {
     dependency_file_views_ = std::move(views);
@@ -173,12 +170,10 @@ std::unique_ptr<NinjaBuildWriter> MakeBuildNinjaWriterFor(
     std::vector<const Target*> all_targets, std::ostream& ninja_out,
     std::ostream& depfile_out);
 
-// The system paths that the generation read, which build.ninja.d lists: the
-// run's build files and the files its scripts and functions read, in any
-// order and with repeats. None without a scheduler.
-std::vector<std::string> BuildNinjaDependencyFiles();
-// The same into `writer` without copying the build files' paths: they are
-// views of the run's input file store, which outlives the writer.
+// Gives `writer` the system paths that the generation read, which
+// build.ninja.d lists: the run's build files (views of the run's input file
+// store, which outlives the writer) and the files its scripts and functions
+// read, in any order and with repeats. None without a scheduler.
 void SetBuildNinjaDependencyFiles(NinjaBuildWriter* writer);
 
 // Replaces build.ninja.d and then build.ninja in the build directory with
@@ -193,8 +188,11 @@ bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
                                 std::string_view depfile_text, Err* err);
 bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::string_view ninja_text, Err* err);
-// The same for the text that is `pieces` in order, as the writer's pieces
+// The same for the texts that are `pieces` in order, as the writer's pieces
 // are made: written without joining them.
+bool WriteBuildNinjaDepfileText(const BuildSettings* build_settings,
+                                std::span<const std::string_view> pieces,
+                                Err* err);
 bool WriteBuildNinjaText(const BuildSettings* build_settings,
                          std::span<const std::string_view> pieces, Err* err);
 

@@ -3,6 +3,9 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/files/file_util.h"
 #include "base/path_util.h"
@@ -35,17 +38,17 @@ bool NinjaToolchainWriter::WriteFile(const Settings* settings,
   std::ostringstream rules_out;
   WriteRules(toolchain, ToolchainRulePrefix(settings),
              settings->default_toolchain_label(), rules_out);
-  // Thousands of targets' texts, joined once into a string of the right
-  // size rather than grown piece by piece in a stream and copied out.
-  std::string text = std::move(rules_out).str();
-  size_t size = text.size();
-  for (const TargetRulePair& pair : rules) size += pair.second.size();
-  text.reserve(size);
-  for (const TargetRulePair& pair : rules) text += pair.second;
+  // Thousands of targets' texts, written as they are rather than copied
+  // into one string first.
+  const std::string head = std::move(rules_out).str();
+  std::vector<std::string_view> pieces;
+  pieces.reserve(rules.size() + 1);
+  pieces.push_back(head);
+  for (const TargetRulePair& pair : rules) pieces.push_back(pair.second);
 
   // Replaced whole: a file cut short by a full disk or a kill would stop
   // Ninja, and its regeneration with it.
-  return WriteFileWithErr(path, text, err);
+  return WriteFileFromPiecesWithErr(path, pieces, err);
 }
 
 void NinjaToolchainWriter::WriteRules(const Toolchain* toolchain,

@@ -193,14 +193,19 @@ BuilderRecord* RecordOf(uint64_t payload) {
   return reinterpret_cast<BuilderRecord*>(static_cast<uintptr_t>(payload));
 }
 
+// The slot of `index` holding the record of `label` (whose IndexHash() is
+// `hash`), or the empty one where it belongs.
+template <typename Index>
+auto FindSlot(Index& index, const Label& label, uint64_t hash) {
+  return index.Find(hash, [&label](uint64_t payload) {
+    return RecordOf(payload)->label() == label;
+  });
+}
+
 }  // namespace
 
 BuilderRecord* Builder::FindRecord(const Label& label) const {
-  const HashSlotTable::Slot* slot =
-      index_.Find(IndexHash(label), [&label](uint64_t payload) {
-        return RecordOf(payload)->label() == label;
-      });
-  return RecordOf(slot->payload);
+  return RecordOf(FindSlot(index_, label, IndexHash(label))->payload);
 }
 
 bool Builder::AllWantedResolved() const {
@@ -229,9 +234,7 @@ BuilderRecord* Builder::GetOrCreateRecord(const Label& label,
                                           const ParseNode* request_from,
                                           ItemType kind, Err* err) {
   const uint64_t hash = IndexHash(label);
-  HashSlotTable::Slot* found = index_.Find(hash, [&label](uint64_t payload) {
-    return RecordOf(payload)->label() == label;
-  });
+  HashSlotTable::Slot* found = FindSlot(index_, label, hash);
   BuilderRecord* slot = RecordOf(found->payload);
   if (!slot) {
     auto hint = last_created_ == records_.end() ? records_.end()
